@@ -1,0 +1,26 @@
+# The two entry points: `make run` builds and starts the game, `make test` builds and
+# passes the tests. Both install missing Debian packages first.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test setup release debug bench clean
+
+run: release
+	./build/release/rankfall $(ARGS)
+
+test: setup
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug
+
+setup:
+	bash scripts/setup.sh
+
+release: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build

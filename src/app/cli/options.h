@@ -1,0 +1,30 @@
+// Command-line options shared by the window front end and the headless driver.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    std::optional<eng::LocalDateTime> date;
+    std::string dataDir;    // empty = the default per-user folder
+    std::string assetsDir;  // empty = the built-in assets folder
+    int width = 540, height = 864;
+    std::optional<int> level;
+    bool devBuild = false;
+    bool help = false;
+};
+
+// Parses argv; returns nullopt and fills `error` on a bad option or value.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "app/cli/runtime.h"
+#include "game/game.h"
+
+int main(int argc, char** argv) {
+    return app::Main(argc, argv, [](eng::Engine& engine, const app::Options& options) {
+        rf::GameStart start;
+        start.level = options.level;
+        rf::GameHooks hooks = rf::BuildGame(engine, start);
+        return app::SceneHooks{hooks.state};
+    });
+}

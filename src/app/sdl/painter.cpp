@@ -1,0 +1,358 @@
+// The painter's front door: the sprite vocabulary (sizes, scaling, tint), fonts and glyph
+// masks, backgrounds, the placeholder for unknown names, and dispatch to the families in
+// painter_cards.cpp, painter_icons.cpp and painter_ui.cpp.
+#include "app/sdl/painter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "app/sdl/painter_internal.h"
+
+namespace app {
+
+namespace {
+
+struct NamedInfo {
+    std::string_view name;
+    SpriteInfo info;
+};
+
+constexpr SpriteInfo Tinted(int w, int h, SpriteScaling sc, float bleed = 0) { return {w, h, bleed, sc, true, true}; }
+constexpr SpriteInfo Coloured(int w, int h, SpriteScaling sc, float bleed = 0) { return {w, h, bleed, sc, false, true}; }
+
+constexpr NamedInfo kFixed[] = {
+    {"card/shadow", Coloured(112, 152, SpriteScaling::Fill)},
+    {"card/glow", Coloured(116, 156, SpriteScaling::Fill)},
+    {"ui/pixel", Tinted(4, 4, SpriteScaling::Fill)},
+    {"ui/rrect", Tinted(64, 64, SpriteScaling::Sliced)},
+    {"ui/circle", Tinted(64, 64, SpriteScaling::Fill)},
+    {"ui/dim", Coloured(4, 4, SpriteScaling::Fill)},
+    {"ui/bar", Coloured(800, 100, SpriteScaling::Sliced)},
+    {"ui/toast", Coloured(480, 88, SpriteScaling::Sliced)},
+    {"ui/panel", Coloured(640, 720, SpriteScaling::Sliced, 32)},
+    {"ui/button/gold", Coloured(320, 104, SpriteScaling::Sliced, 14)},
+    {"ui/button/white", Tinted(320, 104, SpriteScaling::Sliced, 14)},
+    {"ui/button/round_gold", Coloured(112, 112, SpriteScaling::Fit, 14)},
+    {"ui/button/round_white", Tinted(112, 112, SpriteScaling::Fit, 14)},
+    {"ui/progress_bg", Coloured(400, 36, SpriteScaling::Sliced)},
+    {"ui/progress_fill", Coloured(400, 36, SpriteScaling::Sliced)},
+    {"ui/badge", Coloured(36, 36, SpriteScaling::Fit)},
+    {"map/level/locked", Coloured(120, 120, SpriteScaling::Fit, 16)},
+    {"map/level/open", Coloured(120, 120, SpriteScaling::Fit, 16)},
+    {"map/level/current", Coloured(120, 120, SpriteScaling::Fit, 16)},
+    {"map/path_dot", Tinted(24, 24, SpriteScaling::Fit)},
+};
+
+constexpr std::string_view kTintedIcons[] = {
+    "undo",     "hint", "settings", "customize", "back",      "close",   "lock",
+    "play",     "check", "arrow_left", "arrow_right", "sound_on", "sound_off", "calendar",
+    "map",      "rate", "more",     "quit",      "share",     "video",   "draw",
+};
+constexpr std::string_view kColouredIcons[] = {
+    "star", "star_empty", "hand", "chest", "chest_open", "gift", "key", "coin", "trophy", "marker",
+};
+
+constexpr unsigned kBgCentre[5] = {0x2E8B57, 0x1E3A5F, 0x7A2839, 0x4A5568, 0xC9A66B};
+constexpr unsigned kBgEdge[5] = {0x17553A, 0x0E1B2E, 0x3B0F1A, 0x1A202C, 0x7A5C32};
+
+bool Starts(std::string_view s, std::string_view prefix, std::string_view* rest) {
+    if (s.substr(0, prefix.size()) != prefix) return false;
+    *rest = s.substr(prefix.size());
+    return true;
+}
+
+// "<a>/<b>" with both non-negative.
+bool ParsePair(std::string_view s, int* a, int* b) {
+    const size_t slash = s.find('/');
+    if (slash == std::string_view::npos) return false;
+    *a = ParseIndex(s.substr(0, slash));
+    *b = ParseIndex(s.substr(slash + 1));
+    return *a >= 0 && *b >= 0;
+}
+
+// A cheap integer hash for grain that does not repeat visibly.
+inline uint32_t Hash(uint32_t x, uint32_t y) {
+    uint32_t h = x * 374761393u + y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// Full-screen radial gradient with grain. Written straight into the surface: a screen is
+// the largest thing we paint and needs no shapes.
+SDL_Surface* PaintBackground(int n, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    const Rgba c0 = Hex(kBgCentre[n]), c1 = Hex(kBgEdge[n]);
+    // The lamp sits a little above the middle of the table.
+    const float cx = w * 0.5f, cy = h * 0.42f;
+    const float reach = std::sqrt(std::max(cx * cx, (w - cx) * (w - cx)) + std::max(cy * cy, (h - cy) * (h - cy)));
+    auto* base = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = base + size_t(y) * s->pitch;
+        const float dy = (y + 0.5f - cy) / reach;
+        for (int x = 0; x < w; ++x, out += 4) {
+            const float dx = (x + 0.5f - cx) / reach;
+            float t = std::sqrt(dx * dx + dy * dy);
+            t = t * t * (3 - 2 * t);  // soft centre, settles into the edge colour
+            // Two grains: per pixel (dithers the gradient) and a coarser felt nap.
+            const float fine = (Hash(uint32_t(x), uint32_t(y)) & 0xFFFF) / 65535.0f - 0.5f;
+            const float nap = (Hash(uint32_t(x / 3), uint32_t(y / 3) + 7919u) & 0xFFFF) / 65535.0f - 0.5f;
+            const float g = 1.0f + fine * 0.022f + nap * 0.018f;
+            const float r = (c0.r + (c1.r - c0.r) * t) * g, gg = (c0.g + (c1.g - c0.g) * t) * g,
+                        b = (c0.b + (c1.b - c0.b) * t) * g;
+            out[0] = uint8_t(std::clamp(int(r * 255.0f + 0.5f), 0, 255));
+            out[1] = uint8_t(std::clamp(int(gg * 255.0f + 0.5f), 0, 255));
+            out[2] = uint8_t(std::clamp(int(b * 255.0f + 0.5f), 0, 255));
+            out[3] = 255;
+        }
+    }
+    return s;
+}
+
+// A missing sprite must be obvious on screen: grey, magenta frame and cross.
+SDL_Surface* PaintUnknown(int w, int h) {
+    Raster r(w, h);
+    r.SetView(1.0f);
+    const float fw = float(w), fh = float(h), t = std::max(2.0f, std::min(fw, fh) * 0.06f);
+    const Box all{0, 0, fw, fh};
+    r.Fill(all, [&](Vec2 p) { return sdf::RoundRect(p, all, 0); }, Hex(0x808080));
+    r.Fill(all, [&](Vec2 p) { return sdf::Outline(sdf::RoundRect(p, Inflate(all, -t * 0.5f), 0), t); },
+           Hex(0xFF00FF));
+    r.Fill(all,
+           [&](Vec2 p) {
+               return std::min(sdf::Segment(p, {t, t}, {fw - t, fh - t}, t * 0.3f),
+                               sdf::Segment(p, {fw - t, t}, {t, fh - t}, t * 0.3f));
+           },
+           Hex(0xFF00FF));
+    return r.ToSurface();
+}
+
+}  // namespace
+
+int ParseIndex(std::string_view s) {
+    if (s.empty() || s.size() > 6) return -1;
+    int v = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v < 0) return -1;
+    return v;
+}
+
+SpriteInfo DescribeSprite(std::string_view name) {
+    std::string_view rest;
+    if (Starts(name, "bg/", &rest)) {
+        const int n = ParseIndex(rest);
+        if (n >= 0 && n < 5) return Coloured(800, 1280, SpriteScaling::Fill);
+        return {};
+    }
+    if (Starts(name, "card/face/", &rest)) {
+        int set = -1, v = -1;
+        if (ParsePair(rest, &set, &v) && set < 16 && v < 52) return Coloured(100, 140, SpriteScaling::Fill);
+        return {};
+    }
+    if (Starts(name, "card/back/", &rest)) {
+        if (ParseIndex(rest) >= 0) return Coloured(100, 140, SpriteScaling::Fill);
+        return {};
+    }
+    if (Starts(name, "icon/cup/", &rest)) {
+        const int k = ParseIndex(rest);
+        if (k >= 1 && k <= 4) return Coloured(96, 96, SpriteScaling::Fit);
+        return {};
+    }
+    if (Starts(name, "icon/", &rest)) {
+        for (auto n : kTintedIcons)
+            if (n == rest) return Tinted(96, 96, SpriteScaling::Fit);
+        for (auto n : kColouredIcons)
+            if (n == rest) return Coloured(96, 96, SpriteScaling::Fit);
+        return {};
+    }
+    for (const auto& f : kFixed)
+        if (f.name == name) return f.info;
+    return {};
+}
+
+std::optional<std::pair<int, int>> NaturalSize(std::string_view name) {
+    const SpriteInfo info = DescribeSprite(name);
+    if (!info.known) return std::nullopt;
+    return std::make_pair(info.naturalW, info.naturalH);
+}
+
+std::vector<std::string> AllKnownSpriteNames() {
+    std::vector<std::string> names;
+    for (int n = 0; n < 5; ++n) names.push_back("bg/" + std::to_string(n));
+    for (int v = 0; v < 52; ++v) names.push_back("card/face/0/" + std::to_string(v));
+    // Every other set through a few ranks that show its index, pips and courts.
+    for (int set = 1; set < 16; ++set)
+        for (int v : {0, 21, 38, 43, 51}) names.push_back("card/face/" + std::to_string(set) + "/" + std::to_string(v));
+    for (int n = 0; n < 16; ++n) names.push_back("card/back/" + std::to_string(n));
+    for (const auto& f : kFixed) names.emplace_back(f.name);
+    for (auto n : kTintedIcons) names.push_back("icon/" + std::string(n));
+    for (auto n : kColouredIcons) names.push_back("icon/" + std::string(n));
+    for (int k = 1; k <= 4; ++k) names.push_back("icon/cup/" + std::to_string(k));
+    return names;
+}
+
+std::optional<unsigned> BackgroundEdgeRgb(std::string_view spriteName) {
+    std::string_view rest;
+    if (!Starts(spriteName, "bg/", &rest)) return std::nullopt;
+    const int n = ParseIndex(rest);
+    if (n < 0 || n > 4) return std::nullopt;
+    return kBgEdge[n];
+}
+
+// ---- fonts ------------------------------------------------------------------------------
+
+FontCache::FontCache() {
+    // TTF_Init counts its callers, so every cache may pair its own Init and Quit.
+    ttfOwned_ = TTF_Init() == 0;
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (ttfOwned_) TTF_Quit();
+}
+
+std::string FontCache::FontPath(FontFace face) {
+    static constexpr const char* kFiles[] = {"DejaVuSans.ttf",      "DejaVuSans-Bold.ttf",     "DejaVuSerif.ttf",
+                                             "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+    const char* dir = SDL_getenv("RF_FONT_DIR");
+    return std::string(dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu") + "/" + kFiles[int(face)];
+}
+
+TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 2048);
+    const auto key = std::make_pair(int(face), pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (missing_.count(int(face))) return nullptr;
+    TTF_Font* font = TTF_OpenFont(FontPath(face).c_str(), pixelSize);
+    if (!font) {
+        SDL_Log("painter: cannot open %s: %s", FontPath(face).c_str(), TTF_GetError());
+        missing_.insert(int(face));
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    fonts_[key] = font;
+    return font;
+}
+
+// ---- painter ----------------------------------------------------------------------------
+
+Painter::Painter() = default;
+Painter::~Painter() = default;
+
+const AlphaMask* Painter::Glyphs(FontFace face, int pixelSize, const std::string& text) {
+    auto key = std::make_tuple(int(face), pixelSize, text);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.get();
+    auto mask = std::make_unique<AlphaMask>();
+    if (TTF_Font* font = fonts_.Get(face, pixelSize); font && !text.empty()) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (argb) {
+                SDL_LockSurface(argb);
+                mask->w = argb->w;
+                mask->h = argb->h;
+                mask->a.resize(size_t(mask->w) * mask->h);
+                for (int y = 0; y < mask->h; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
+                    for (int x = 0; x < mask->w; ++x) mask->a[size_t(y) * mask->w + x] = (row[x] >> 24) / 255.0f;
+                }
+                SDL_UnlockSurface(argb);
+                SDL_FreeSurface(argb);
+            }
+        }
+    }
+    mask->ComputeInk();
+    return glyphs_.emplace(std::move(key), std::move(mask)).first->second.get();
+}
+
+std::pair<int, int> Painter::TextureSizeFor(std::string_view name, float bodyW, float bodyH, float pxPerUnit) {
+    const SpriteInfo info = DescribeSprite(name);
+    float s = pxPerUnit;
+    if (!(info.scaling == SpriteScaling::Sliced && pxPerUnit > 0) && info.naturalW > 0 && info.naturalH > 0)
+        s = std::min(bodyW / float(info.naturalW), bodyH / float(info.naturalH));
+    const float extra = 2.0f * info.bleed * s;
+    return {std::max(1, int(std::lround(bodyW + extra))), std::max(1, int(std::lround(bodyH + extra)))};
+}
+
+SDL_Surface* Painter::Paint(std::string_view name, int texW, int texH, float pxPerUnit) {
+    texW = std::clamp(texW, 1, 8192);
+    texH = std::clamp(texH, 1, 8192);
+    const SpriteInfo info = DescribeSprite(name);
+    if (!info.known) {
+        if (loggedUnknown_.find(name) == loggedUnknown_.end()) {
+            loggedUnknown_.emplace(name);
+            SDL_Log("painter: unknown sprite '%.*s'", int(name.size()), name.data());
+        }
+        return PaintUnknown(texW, texH);
+    }
+    std::string_view rest;
+    if (Starts(name, "bg/", &rest)) return PaintBackground(ParseIndex(rest), texW, texH);
+
+    const float natW = info.naturalW + 2 * info.bleed, natH = info.naturalH + 2 * info.bleed;
+    float s = (info.scaling == SpriteScaling::Sliced && pxPerUnit > 0) ? pxPerUnit : std::min(texW / natW, texH / natH);
+    s = std::max(s, 1e-3f);
+    Raster r(texW, texH);
+    float w = texW / s, h = texH / s;
+    if (info.scaling == SpriteScaling::Fit) {
+        r.SetView(s, (texW - natW * s) * 0.5f, (texH - natH * s) * 0.5f);
+        w = natW;
+        h = natH;
+    } else {
+        r.SetView(s);
+    }
+    PaintCtx ctx{r, *this, w, h, info.bleed};
+    bool painted = false;
+    if (Starts(name, "card/", &rest)) painted = PaintCard(ctx, rest);
+    else if (Starts(name, "ui/", &rest)) painted = PaintUi(ctx, rest);
+    else if (Starts(name, "icon/", &rest)) painted = PaintIcon(ctx, rest);
+    else if (Starts(name, "map/", &rest)) painted = PaintMap(ctx, rest);
+    if (!painted) {
+        // Described but not drawn: a bug in this file, made as visible as a missing name.
+        SDL_Log("painter: no painting for '%.*s'", int(name.size()), name.data());
+        return PaintUnknown(texW, texH);
+    }
+    return r.ToSurface();
+}
+
+// ---- text helpers -------------------------------------------------------------------------
+
+PlacedText PlaceText(PaintCtx& ctx, FontFace face, const std::string& text, float capH, float x, float capTop,
+                     float anchorX, float maxW) {
+    const float s = ctx.r.Scale();
+    const float wantCap = capH * s;
+    int px = std::max(4, int(std::lround(wantCap / 0.729f)));
+    const AlphaMask* ref = ctx.painter.Glyphs(face, px, "H");
+    if (ref->inkY1 <= ref->inkY0) return {};
+    // One correction step lands the cap height on a whole pixel size, so no resampling.
+    const float got = float(ref->inkY1 - ref->inkY0);
+    if (std::fabs(got - wantCap) > 0.5f) {
+        px = std::max(4, int(std::lround(px * wantCap / got)));
+        ref = ctx.painter.Glyphs(face, px, "H");
+        if (ref->inkY1 <= ref->inkY0) return {};
+    }
+    const AlphaMask* m = ctx.painter.Glyphs(face, px, text);
+    if (m->inkX1 <= m->inkX0) return {};
+    const float k = wantCap / float(ref->inkY1 - ref->inkY0);
+    float inkW = (m->inkX1 - m->inkX0) * k / s;
+    const float inkH = (m->inkY1 - m->inkY0) * k / s;
+    if (maxW > 0 && inkW > maxW) inkW = maxW;
+    const float y0 = capTop + (m->inkY0 - ref->inkY0) * k / s;
+    const float x0 = x - anchorX * inkW;
+    return {m, {x0, y0, x0 + inkW, y0 + inkH}};
+}
+
+void DrawText(PaintCtx& ctx, const PlacedText& t, Rgba c, bool rotate180) {
+    if (!t.mask) return;
+    if (!rotate180) {
+        ctx.r.BlitInk(*t.mask, t.ink, c, false);
+        return;
+    }
+    const Box b = ctx.Body();
+    const float sx = b.x0 + b.x1, sy = b.y0 + b.y1;
+    ctx.r.BlitInk(*t.mask, {sx - t.ink.x1, sy - t.ink.y1, sx - t.ink.x0, sy - t.ink.y0}, c, true);
+}
+
+}  // namespace app

@@ -1,0 +1,95 @@
+// Rasterises the engine's draw list with an SDL_Renderer: sprites come from the painter,
+// text from SDL_ttf, both cached as textures (LRU within a memory budget).
+// Drawing never changes game state; it only reads the list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/sdl/painter.h"
+#include "engine/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace app {
+
+// Canvas units (origin at the canvas centre, y up) to output pixels (y down): one uniform
+// scale that fits the whole canvas, centred; the rest is letterbox.
+struct CanvasMapping {
+    float scale = 1;
+    float originX = 0, originY = 0;  // pixel of the canvas centre
+    int viewX = 0, viewY = 0, viewW = 0, viewH = 0;  // the canvas rectangle in pixels
+    float PixelX(float x) const { return originX + x * scale; }
+    float PixelY(float y) const { return originY - y * scale; }
+};
+
+CanvasMapping FitCanvas(float canvasW, float canvasH, int outW, int outH);
+
+class Renderer {
+public:
+    struct Options {
+        size_t textureBudgetBytes = size_t(64) << 20;
+    };
+    // Counters since construction, for tests and the frame-time overlay.
+    struct Stats {
+        int spritePaints = 0;   // textures painted by the painter
+        int textRenders = 0;    // text textures rendered
+        int cachedTextures = 0;
+        size_t textureBytes = 0;
+        double paintSeconds = 0;  // time spent painting and uploading
+    };
+
+    explicit Renderer(SDL_Renderer* renderer);
+    Renderer(SDL_Renderer* renderer, Options options);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the output (outW x outH real pixels, e.g. SDL_GetRendererOutputSize) to the
+    // letterbox colour and draws the list back to front. Does not present.
+    void Draw(const eng::DrawList& list, int outW, int outH);
+
+    const Stats& GetStats() const { return stats_; }
+    void DropCaches();
+    Painter& GetPainter() { return painter_; }
+
+private:
+    struct Entry {
+        std::string key;      // name (sprites) or text key
+        bool text = false;
+        int w = 0, h = 0;     // texture pixels
+        float ppu = 0;        // pixels per unit it was painted for (sliced sprites)
+        SDL_Texture* tex = nullptr;
+        uint64_t lastFrame = 0;
+        std::list<Entry*>::iterator lru;
+    };
+
+    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m);
+    void DrawText(const eng::DrawItem& item, const CanvasMapping& m);
+    Entry* SpriteTexture(const std::string& name, float wantW, float wantH, float ppu, bool sliced);
+    Entry* TextTexture(const eng::DrawItem& item, int pixelSize);
+    Entry* Insert(std::unique_ptr<Entry> e);
+    void Touch(Entry* e);
+    void Evict();
+    void Destroy(Entry* e);
+
+    SDL_Renderer* renderer_;
+    Options options_;
+    Painter painter_;
+    Stats stats_;
+    uint64_t frame_ = 0;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<Entry>>> entries_;
+    std::list<Entry*> lru_;  // front = most recent
+};
+
+// Renders the list offscreen with SDL's software renderer and writes a PNG. Needs no
+// display or video subsystem. false (and *error) on failure.
+bool SaveScreenshot(const eng::DrawList& list, int w, int h, const std::string& path, std::string* error);
+
+}  // namespace app

@@ -1,0 +1,124 @@
+#include "app/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+constexpr int kInitialChannels = 32;
+constexpr int kMaxChannels = 64;
+
+int MixLevel(float v) { return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+
+}  // namespace
+
+std::unique_ptr<eng::AudioBackend> SdlAudioBackend::Create(std::string* error) {
+    auto fail = [&](const char* what) -> std::unique_ptr<eng::AudioBackend> {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio subsystem");
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+        auto r = fail("no audio device");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return r;
+    }
+    std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    b->freq_ = freq;
+    b->format_ = format;
+    b->channels_ = channels;
+    b->channelVoice_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), 0);
+    return b;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& c : clips_)
+        if (c->chunk) Mix_FreeChunk(c->chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::vector<uint8_t> SdlAudioBackend::ConvertClip(const eng::AudioClip& clip, int freq, uint16_t format, int channels) {
+    std::vector<uint8_t> out;
+    if (clip.samples.empty() || clip.sampleRate <= 0 || freq <= 0 || channels <= 0) return out;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, SDL_AudioFormat(format), Uint8(channels), freq) < 0)
+        return out;
+    const size_t inBytes = clip.samples.size() * sizeof(int16_t);
+    if (!cvt.needed) {
+        out.resize(inBytes);
+        std::memcpy(out.data(), clip.samples.data(), inBytes);
+        return out;
+    }
+    // SDL converts in place in a buffer len_mult times the input.
+    std::vector<uint8_t> buf(inBytes * size_t(cvt.len_mult));
+    std::memcpy(buf.data(), clip.samples.data(), inBytes);
+    cvt.buf = buf.data();
+    cvt.len = int(inBytes);
+    if (SDL_ConvertAudio(&cvt) < 0) return out;
+    buf.resize(size_t(cvt.len_cvt));
+    return buf;
+}
+
+int SdlAudioBackend::Load(const eng::AudioClip& clip) {
+    auto c = std::make_unique<Clip>();
+    c->pcm = ConvertClip(clip, freq_, format_, channels_);
+    if (!c->pcm.empty()) c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), Uint32(c->pcm.size()));
+    clips_.push_back(std::move(c));
+    return int(clips_.size()) - 1;
+}
+
+int SdlAudioBackend::FreeChannel() {
+    for (int ch = 0; ch < int(channelVoice_.size()); ++ch)
+        if (!Mix_Playing(ch)) return ch;
+    if (int(channelVoice_.size()) >= kMaxChannels) return -1;
+    const int first = int(channelVoice_.size());
+    channelVoice_.resize(size_t(Mix_AllocateChannels(std::min(kMaxChannels, first + 16))), 0);
+    return first < int(channelVoice_.size()) ? first : -1;
+}
+
+int SdlAudioBackend::Start(int clip, bool loop, float volume) {
+    const int voice = nextVoice_++;
+    if (clip < 0 || clip >= int(clips_.size()) || !clips_[size_t(clip)]->chunk) return voice;  // silent, never playing
+    const int ch = FreeChannel();
+    if (ch < 0) return voice;
+    // Volume before play: setting it after would let the first buffer out at full level.
+    Mix_Volume(ch, MixLevel(volume));
+    if (Mix_PlayChannel(ch, clips_[size_t(clip)]->chunk, loop ? -1 : 0) < 0) return voice;
+    if (const int old = channelVoice_[size_t(ch)]; old != 0) voiceChannel_.erase(old);
+    channelVoice_[size_t(ch)] = voice;
+    voiceChannel_[voice] = ch;
+    return voice;
+}
+
+void SdlAudioBackend::Stop(int voice) {
+    auto it = voiceChannel_.find(voice);
+    if (it == voiceChannel_.end()) return;
+    const int ch = it->second;
+    if (channelVoice_[size_t(ch)] == voice) {
+        Mix_HaltChannel(ch);
+        channelVoice_[size_t(ch)] = 0;
+    }
+    voiceChannel_.erase(it);
+}
+
+bool SdlAudioBackend::IsPlaying(int voice) const {
+    auto it = voiceChannel_.find(voice);
+    if (it == voiceChannel_.end()) return false;
+    // A channel reused by a newer voice no longer speaks for this one.
+    return channelVoice_[size_t(it->second)] == voice && Mix_Playing(it->second) != 0;
+}
+
+void SdlAudioBackend::SetMasterVolume(float v) { Mix_MasterVolume(MixLevel(v)); }
+
+}  // namespace app

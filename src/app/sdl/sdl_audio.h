@@ -1,0 +1,52 @@
+// Sound through SDL_mixer: each clip becomes a chunk in the device's format, each voice a
+// mixer channel. Main thread only, like the AudioBackend it implements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.h"
+
+struct Mix_Chunk;
+
+namespace app {
+
+class SdlAudioBackend final : public eng::AudioBackend {
+public:
+    // Opens the default device at 44100 Hz; nullptr (and *error) when none opens, so the
+    // caller can fall back to eng::MakeHeadlessAudioBackend().
+    static std::unique_ptr<eng::AudioBackend> Create(std::string* error);
+    ~SdlAudioBackend() override;
+
+    int Load(const eng::AudioClip& clip) override;
+    int Start(int clip, bool loop, float volume) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) const override;
+    void SetMasterVolume(float v) override;
+
+    // Mono int16 at the clip's rate -> interleaved PCM at freq/format/channels.
+    static std::vector<uint8_t> ConvertClip(const eng::AudioClip& clip, int freq, uint16_t format, int channels);
+
+    int DeviceFrequency() const { return freq_; }
+    int ChannelCount() const { return int(channelVoice_.size()); }
+
+private:
+    SdlAudioBackend() = default;
+    int FreeChannel();
+
+    struct Clip {
+        std::vector<uint8_t> pcm;  // owned here; the chunk only points at it
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::vector<std::unique_ptr<Clip>> clips_;
+    std::vector<int> channelVoice_;              // voice id that last started on each channel
+    std::unordered_map<int, int> voiceChannel_;  // voice id -> channel, while it owns it
+    int nextVoice_ = 1;
+    int freq_ = 0, channels_ = 0;
+    uint16_t format_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,206 @@
+// The desktop front end: one resizable window, the draw list rendered each time it
+// changes, pointer and keys fed to the engine. When nothing moves the loop sleeps until
+// input or the next timed call is due, so an idle game costs next to nothing.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "app/cli/runtime.h"
+#include "app/sdl/renderer.h"
+#include "app/sdl/sdl_audio.h"
+
+namespace app {
+namespace {
+
+struct SdlSession {
+    bool ok = false;
+    SdlSession() {
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (ok) SDL_InitSubSystem(SDL_INIT_AUDIO);  // no sound device is not fatal
+        TTF_Init();
+        IMG_Init(IMG_INIT_PNG);
+    }
+    ~SdlSession() {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+class Window {
+public:
+    Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
+        : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer) {}
+
+    int Run() {
+        UpdateScreenSize();
+        uint64_t last = SDL_GetPerformanceCounter();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        bool running = true, redraw = true;
+        while (running) {
+            SDL_Event ev;
+            if (WaitForWork(ev)) {
+                do {
+                    if (!Handle(ev, redraw)) running = false;
+                } while (SDL_PollEvent(&ev));
+            }
+            uint64_t now = SDL_GetPerformanceCounter();
+            double dt = std::min(double(now - last) / freq, 1.0);
+            last = now;
+            engine_.Frame(dt);
+            if (rt_.GetPlatform().QuitRequested()) running = false;
+            const eng::DrawList& list = engine_.BuildDrawList();
+            if (redraw || list.revision != drawnRevision_) {
+                int w = 0, h = 0;
+                SDL_GetRendererOutputSize(sdl_, &w, &h);
+                renderer_.Draw(list, w, h);
+                SDL_RenderPresent(sdl_);
+                drawnRevision_ = list.revision;
+                redraw = false;
+            }
+        }
+        return 0;
+    }
+
+private:
+    // Blocks until an event or the next due time when the scene is idle. Returns true
+    // when `ev` holds an event.
+    bool WaitForWork(SDL_Event& ev) {
+        if (engine_.NeedsFrames()) return SDL_PollEvent(&ev) != 0;  // vsync paces the loop
+        auto due = engine_.NextDueIn();
+        int timeout = due ? int(std::ceil(std::clamp(*due, 0.0, 1.0) * 1000.0)) : 1000;
+        return SDL_WaitEventTimeout(&ev, std::max(timeout, 1)) != 0;
+    }
+
+    void UpdateScreenSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        pixelRatio_ = ww > 0 ? float(w) / float(ww) : 1.0f;
+        rt_.GetPlatform().SetScreenSize(w, h);
+    }
+
+    eng::Vec2 ToCanvas(float windowX, float windowY) const {
+        return engine_.ScreenToCanvas(windowX * pixelRatio_, windowY * pixelRatio_);
+    }
+
+    // Returns false when the window should close.
+    bool Handle(const SDL_Event& ev, bool& redraw) {
+        auto& input = engine_.GetInput();
+        switch (ev.type) {
+            case SDL_QUIT: return false;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                redraw = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT) {
+                    auto p = ToCanvas(float(ev.button.x), float(ev.button.y));
+                    input.PointerDown(p.x, p.y);
+                    mouseDown_ = true;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) {
+                    auto p = ToCanvas(float(ev.motion.x), float(ev.motion.y));
+                    input.PointerMove(p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    auto p = ToCanvas(float(ev.button.x), float(ev.button.y));
+                    input.PointerUp(p.x, p.y);
+                    mouseDown_ = false;
+                }
+                break;
+            case SDL_MOUSEWHEEL: input.Wheel(ev.wheel.preciseY != 0 ? ev.wheel.preciseY : float(ev.wheel.y)); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: HandleFinger(ev.tfinger, ev.type); break;
+            case SDL_KEYDOWN:
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) input.Key("back");
+                else if (const char* k = SDL_GetKeyName(ev.key.keysym.sym); k && *k) input.Key(k);
+                break;
+            default: break;
+        }
+        return true;
+    }
+
+    // One finger drives the pointer; others are ignored, as a card game needs no gestures.
+    void HandleFinger(const SDL_TouchFingerEvent& f, uint32_t type) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+        auto p = engine_.ScreenToCanvas(f.x * float(w), f.y * float(h));
+        auto& input = engine_.GetInput();
+        if (type == SDL_FINGERDOWN && !finger_) {
+            finger_ = f.fingerId;
+            input.PointerDown(p.x, p.y);
+        } else if (finger_ && *finger_ == f.fingerId) {
+            if (type == SDL_FINGERMOTION) input.PointerMove(p.x, p.y);
+            else if (type == SDL_FINGERUP) {
+                input.PointerUp(p.x, p.y);
+                finger_.reset();
+            }
+        }
+    }
+
+    Runtime& rt_;
+    eng::Engine& engine_;
+    SDL_Window* window_;
+    SDL_Renderer* sdl_;
+    Renderer renderer_;
+    uint64_t drawnRevision_ = ~uint64_t(0);
+    float pixelRatio_ = 1;
+    bool mouseDown_ = false;
+    std::optional<SDL_FingerID> finger_;
+};
+
+}  // namespace
+
+int RunWindowMain(const Options& options, const SceneFactory& factory) {
+    SdlSession sdl;
+    if (!sdl.ok) {
+        std::cerr << "rankfall: cannot start the display: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("Rankfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::cerr << "rankfall: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, 320, 320);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::cerr << "rankfall: cannot create a renderer: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        return 1;
+    }
+    std::string audioError;
+    auto audio = SdlAudioBackend::Create(&audioError);
+    int rc = 0;
+    {
+        Runtime runtime(options, std::move(audio));
+        if (!audioError.empty()) runtime.GetPlatform().Log("audio: " + audioError + " (playing silently)");
+        runtime.GetPlatform().SetUrlHandler(eng::OpenUrlWithDesktop);
+        runtime.BuildScene(factory);
+        Window w(runtime, window, renderer);
+        rc = w.Run();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return rc;
+}
+
+}  // namespace app

@@ -1,0 +1,298 @@
+// Engine: construction and teardown, the frame loop, canvas, destruction, update lists.
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio.h"
+#include "engine/platform.h"
+
+namespace eng {
+
+Engine::Engine(Platform& platform, PrefsStore& prefs, Audio& audio)
+    : platform_(platform),
+      prefs_(prefs),
+      audio_(audio),
+      scheduler_(&platform),
+      tweens_(time_.frameCount),
+      input_(*this),
+      prefabs_(*this) {
+    root_.reset(new Node(*this, "Canvas", nullptr));
+    CheckCanvas(true);
+}
+
+Engine::~Engine() { TearDown(); }
+
+void Engine::TearDown() {
+    tearingDown_ = true;
+    // Routine frames and callbacks may refer to behaviours: drop them before any node goes.
+    scheduler_.Clear();
+    tweens_.CancelAll();
+    std::vector<Node*> order;
+    std::function<void(Node*)> collect = [&](Node* n) {
+        order.push_back(n);
+        for (size_t i = 0; i < n->ChildCount(); ++i) collect(n->Child(i));
+    };
+    collect(root_.get());
+    for (Node* n : order) n->destroyed_ = true;
+    for (Node* n : order)
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            Component& c = *n->components_[i];
+            if (c.live_) { c.live_ = false; c.OnDisable(); }
+        }
+    for (Node* n : order)
+        for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
+    scheduler_.Clear();
+    tweens_.CancelAll();
+    animators_.clear();
+    scrolls_.clear();
+    grids_.clear();
+    updateList_.clear();
+    fixedList_.clear();
+    startQueue_.clear();
+    root_.reset();
+}
+
+void Engine::Log(const std::string& line) const { platform_.Log(line); }
+
+void Engine::SetTimeScale(double scale) { pendingScale_ = scale < 0 ? 0 : scale; }
+
+// --- canvas
+
+void Engine::CheckCanvas(bool force) {
+    int sw = std::max(1, platform_.ScreenWidth()), sh = std::max(1, platform_.ScreenHeight());
+    bool landscape = sw > sh && platform_.Orientation() != OrientationLock::Portrait;
+    CanvasInfo next;
+    next.landscape = landscape;
+    next.width = landscape ? kPortraitH : kPortraitW;
+    next.height = landscape ? kPortraitW : kPortraitH;
+    next.screenW = sw;
+    next.screenH = sh;
+    bool changed = next.width != canvas_.width || next.height != canvas_.height || next.screenW != canvas_.screenW ||
+                   next.screenH != canvas_.screenH || next.landscape != canvas_.landscape;
+    if (!changed && !force) return;
+    canvas_ = next;
+    root_->SetSize({canvas_.width, canvas_.height});
+    visualDirty_ = true;
+    if (force) return;  // nobody listens yet at construction
+    for (size_t i = 0; i < canvasListeners_.size(); ++i) {
+        if (!canvasListeners_[i].owner.Alive()) continue;
+        auto fn = canvasListeners_[i].fn;  // a listener may add or remove listeners
+        fn(canvas_);
+    }
+    std::erase_if(canvasListeners_, [](const CanvasListener& l) { return !l.owner.Alive(); });
+}
+
+int Engine::AddCanvasListener(std::function<void(const CanvasInfo&)> fn, Owner owner) {
+    canvasListeners_.push_back({nextCanvasListener_, std::move(owner), std::move(fn)});
+    return nextCanvasListener_++;
+}
+
+void Engine::RemoveCanvasListener(int id) {
+    std::erase_if(canvasListeners_, [id](const CanvasListener& l) { return l.id == id; });
+}
+
+float Engine::CanvasScale() const {
+    return std::min(float(canvas_.screenW) / canvas_.width, float(canvas_.screenH) / canvas_.height);
+}
+
+Vec2 Engine::ScreenToCanvas(float px, float py) const {
+    float s = CanvasScale();
+    return {(px - canvas_.screenW * 0.5f) / s, (canvas_.screenH * 0.5f - py) / s};
+}
+
+Vec2 Engine::CanvasToScreen(Vec2 c) const {
+    float s = CanvasScale();
+    return {canvas_.screenW * 0.5f + c.x * s, canvas_.screenH * 0.5f - c.y * s};
+}
+
+// --- tree
+
+Node* Engine::CreateNode(std::string name, Node* parent) {
+    if (!parent) parent = root_.get();
+    std::unique_ptr<Node> node(new Node(*this, std::move(name), parent));
+    Node* raw = node.get();
+    parent->children_.push_back(std::move(node));
+    MarkStructureDirty();
+    if (parent->destroyed_) Destroy(raw);
+    return raw;
+}
+
+void Engine::Destroy(Node* node) {
+    if (!node || node->destroyed_) return;
+    if (node == root_.get()) {
+        Log("Destroy refused: the canvas root");
+        return;
+    }
+    std::function<void(Node*)> mark = [&](Node* n) {
+        n->destroyed_ = true;
+        for (auto& c : n->children_) mark(c.get());
+    };
+    mark(node);
+    destroyQueue_.push_back(node->Handle());
+    visualDirty_ = true;
+}
+
+Node* Engine::Find(std::string_view path) const {
+    std::string_view rootName = root_->Name();
+    if (path == rootName) return root_.get();
+    if (path.size() > rootName.size() && path.substr(0, rootName.size()) == rootName && path[rootName.size()] == '/')
+        return root_->Find(path.substr(rootName.size() + 1));
+    return nullptr;
+}
+
+Node* Engine::FindByName(std::string_view name) const { return root_->FindByName(name); }
+Node* Engine::FindById(uint32_t id) const { return registry_.FindById(id); }
+
+// --- frame
+
+void Engine::Frame(double dt) {
+    if (dt < 0 || !std::isfinite(dt)) dt = 0;
+    time_.timeScale = pendingScale_;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    platform_.AdvanceClock(dt);
+    scheduler_.BeginFrame(time_.frameCount, time_.time, time_.unscaledTime);
+
+    inFrame_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inFrame_};
+
+    CheckCanvas(false);
+    input_.Process();
+    RunBehaviours();
+    scheduler_.Step();
+    tweens_.Step(time_.deltaTime, time_.unscaledDeltaTime);
+    for (size_t i = 0; i < animators_.size(); ++i)
+        if (animators_[i]) animators_[i]->Tick(time_.deltaTime, time_.unscaledDeltaTime);
+    std::erase(animators_, nullptr);
+    for (size_t i = 0; i < scrolls_.size(); ++i)
+        if (scrolls_[i] && scrolls_[i]->IsActiveAndEnabled()) scrolls_[i]->Tick(time_.unscaledDeltaTime);
+    std::erase(scrolls_, nullptr);
+    for (size_t i = 0; i < grids_.size(); ++i)
+        if (grids_[i] && grids_[i]->IsActiveAndEnabled()) grids_[i]->Apply();
+    std::erase(grids_, nullptr);
+    audio_.Update(time_.deltaTime);
+    FlushDestroyed();
+}
+
+void Engine::Advance(double seconds, int fps) {
+    if (fps <= 0) return;
+    long frames = std::lround(seconds * fps);
+    for (long i = 0; i < frames; ++i) Frame(1.0 / fps);
+}
+
+bool Engine::NeedsFrames() const { return NextDueIn().has_value(); }
+
+std::optional<double> Engine::NextDueIn() const {
+    bool everyFrame = input_.HasQueuedEvents() || !destroyQueue_.empty() || tweens_.ActiveCount() > 0 ||
+                      !startQueue_.empty();
+    for (const Animator* a : animators_)
+        if (a && a->IsPlaying() && a->IsActiveAndEnabled()) everyFrame = true;
+    for (const ScrollArea* s : scrolls_)
+        if (s && s->IsMoving() && s->IsActiveAndEnabled()) everyFrame = true;
+    if (everyFrame) return 0.0;
+    return scheduler_.NextDueIn(pendingScale_);
+}
+
+void Engine::QueueStart(Behaviour* b) {
+    if (std::find(startQueue_.begin(), startQueue_.end(), b) == startQueue_.end()) startQueue_.push_back(b);
+}
+
+void Engine::RebuildUpdateLists() {
+    updateList_.clear();
+    fixedList_.clear();
+    std::function<void(Node*)> walk = [&](Node* n) {
+        for (auto& c : n->components_) {
+            if (!c->isBehaviour_) continue;
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (c->hooks_ & kHookUpdate) updateList_.push_back(b);
+            if (c->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
+        }
+        for (auto& child : n->children_) walk(child.get());
+    };
+    walk(root_.get());
+    structureDirty_ = false;
+}
+
+void Engine::RunBehaviours() {
+    // Start: behaviours that became live before this frame, in the order they did.
+    startWork_.swap(startQueue_);
+    startQueue_.clear();
+    for (Behaviour* b : startWork_) {
+        if (b->started_) continue;
+        if (!b->IsActiveAndEnabled()) continue;  // waits for its next OnEnable
+        b->started_ = true;
+        b->Start();
+    }
+    startWork_.clear();
+
+    if (structureDirty_) RebuildUpdateLists();
+    auto ready = [](Behaviour* b) { return b->started_ && b->IsActiveAndEnabled(); };
+    fixedAccumulator_ += time_.deltaTime;
+    while (fixedAccumulator_ + Scheduler::kEpsilon >= FrameTime::kFixedStep) {
+        fixedAccumulator_ -= FrameTime::kFixedStep;
+        // A list rebuilt mid-loop (a behaviour added a node) is re-read by index each step.
+        for (size_t i = 0; i < fixedList_.size(); ++i)
+            if (ready(fixedList_[i])) fixedList_[i]->FixedUpdate();
+        if (structureDirty_) RebuildUpdateLists();
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    // Behaviours added during Update are in the next frame's list (after their Start).
+    size_t count = updateList_.size();
+    for (size_t i = 0; i < count && i < updateList_.size(); ++i)
+        if (ready(updateList_[i])) updateList_[i]->Update();
+}
+
+void Engine::FlushDestroyed() {
+    // OnDestroy may destroy more nodes: loop until the queue stays empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<NodeHandle> batch;
+        batch.swap(destroyQueue_);
+        std::vector<Node*> tops;
+        for (const NodeHandle& h : batch)
+            if (Node* n = h.Get()) tops.push_back(n);
+        // A node destroyed on its own and with an ancestor goes once, with the ancestor.
+        std::erase_if(tops, [&](Node* n) {
+            return std::any_of(tops.begin(), tops.end(), [n](Node* t) { return t != n && n->IsDescendantOf(t); });
+        });
+        std::vector<Node*> order;
+        std::function<void(Node*)> collect = [&](Node* n) {
+            order.push_back(n);
+            for (auto& c : n->children_) collect(c.get());
+        };
+        for (Node* n : tops) collect(n);
+        for (Node* n : order)
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                Component& c = *n->components_[i];
+                if (c.live_) { c.live_ = false; c.OnDisable(); }
+            }
+        for (Node* n : order)
+            for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
+        scheduler_.PurgeDead();
+        tweens_.PurgeDead();
+        std::erase_if(startQueue_, [](Behaviour* b) { return b->GetNode().IsDestroyed(); });
+        std::erase_if(canvasListeners_, [](const CanvasListener& l) { return !l.owner.Alive(); });
+        std::vector<NodeHandle> handles;
+        for (Node* n : tops) handles.push_back(n->Handle());
+        for (const NodeHandle& h : handles)
+            if (Node* n = h.Get()) n->DetachFromParent().reset();
+        MarkStructureDirty();
+    }
+}
+
+// --- registrations
+
+void Engine::RegisterAnimator(Animator* a) { animators_.push_back(a); }
+void Engine::UnregisterAnimator(Animator* a) { std::replace(animators_.begin(), animators_.end(), a, static_cast<Animator*>(nullptr)); }
+void Engine::RegisterScroll(ScrollArea* s) { scrolls_.push_back(s); }
+void Engine::UnregisterScroll(ScrollArea* s) { std::replace(scrolls_.begin(), scrolls_.end(), s, static_cast<ScrollArea*>(nullptr)); }
+void Engine::RegisterGrid(GridLayout* g) { grids_.push_back(g); }
+void Engine::UnregisterGrid(GridLayout* g) { std::replace(grids_.begin(), grids_.end(), g, static_cast<GridLayout*>(nullptr)); }
+
+}  // namespace eng

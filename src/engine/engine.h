@@ -1,0 +1,177 @@
+// Engine: owns the scene tree and steps everything once per Frame, in this order:
+//   canvas check -> input -> behaviours (Start, FixedUpdate, Update) -> scheduler (calls,
+//   routines) -> tweens -> animators -> UI (scroll motion, grid layouts) -> audio ->
+//   end-of-frame destruction.
+// Sections: time -> canvas -> tree -> frame -> services -> drawing and queries.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/behaviour.h"
+#include "engine/catalogue.h"
+#include "engine/draw_list.h"
+#include "engine/handle.h"
+#include "engine/input.h"
+#include "engine/layout.h"
+#include "engine/node.h"
+#include "engine/platform.h"
+#include "engine/scheduler.h"
+#include "engine/tween.h"
+#include "engine/widgets.h"
+
+namespace eng {
+
+class Platform;
+class PrefsStore;
+class Audio;
+
+// Clocks of the current frame. Game time is scaled by timeScale; unscaled time is not.
+struct FrameTime {
+    double time = 0, deltaTime = 0;                  // game seconds
+    double unscaledTime = 0, unscaledDeltaTime = 0;  // real seconds
+    uint64_t frameCount = 0;                         // frames run so far (this one included)
+    double timeScale = 1;
+    static constexpr double kFixedStep = 0.02;       // FixedUpdate step, game seconds
+};
+
+struct CanvasInfo {
+    float width = 800, height = 1280;  // reference canvas, canvas units
+    bool landscape = false;
+    int screenW = 800, screenH = 1280;  // physical pixels it maps to
+};
+
+// One visible node as the driver sees it.
+struct NodeInfo {
+    const Node* node = nullptr;
+    std::string path;
+    Rect rect;            // world rect, canvas units, lower-left corner + size (axis-aligned bounds)
+    float alpha = 1;      // effective: own graphic alpha times the canvas groups above
+    std::string text;     // of a Text component, if any
+    std::string sprite;   // of an Image component, if any
+};
+
+class Engine {
+public:
+    static constexpr float kPortraitW = 800, kPortraitH = 1280;
+
+    Engine(Platform& platform, PrefsStore& prefs, Audio& audio);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Platform& GetPlatform() const { return platform_; }
+    PrefsStore& Prefs() const { return prefs_; }
+    Audio& GetAudio() const { return audio_; }
+    void Log(const std::string& line) const;
+
+    // --- time
+    const FrameTime& Time() const { return time_; }
+    void SetTimeScale(double scale);  // >= 0; takes effect from the next frame
+
+    // --- canvas: 800 x 1280 portrait, 1280 x 800 landscape (screen wider than tall and
+    // the orientation lock not Portrait). Checked at the start of every frame.
+    const CanvasInfo& Canvas() const { return canvas_; }
+    // Called after every change of canvas size or orientation. Dies with `owner`.
+    int AddCanvasListener(std::function<void(const CanvasInfo&)> fn, Owner owner = {});
+    void RemoveCanvasListener(int id);
+    // Screen pixels (origin top-left, y down) <-> canvas units (uniform fit, centred).
+    Vec2 ScreenToCanvas(float px, float py) const;
+    Vec2 CanvasToScreen(Vec2 c) const;
+    float CanvasScale() const;  // screen pixels per canvas unit
+
+    // --- tree. The root is "Canvas", sized to the canvas.
+    Node& Root() const { return *root_; }
+    Node* CreateNode(std::string name, Node* parent = nullptr);  // nullptr = under the root
+    // Marks `node` and its subtree; OnDisable/OnDestroy run and the nodes go at the end of
+    // the frame (or of the next frame, when called outside one). The root can't be destroyed.
+    void Destroy(Node* node);
+    Node* Find(std::string_view path) const;  // absolute: "Canvas/A/B"
+    Node* FindByName(std::string_view name) const;
+    Node* FindById(uint32_t id) const;
+    const NodeRegistry& Registry() const { return registry_; }
+
+    // --- frame
+    void Frame(double dt);                       // dt in real seconds (negative counts as 0)
+    void Advance(double seconds, int fps = 60);  // exactly round(seconds * fps) frames of 1/fps
+    bool InFrame() const { return inFrame_; }
+    // True while a tween, animator, routine, delayed call, scroll motion or queued input
+    // is pending; false means the loop may sleep until the next input.
+    bool NeedsFrames() const;
+    // Real seconds until the next timed wait comes due at the current time scale (0 when
+    // something moves every frame); nullopt when nothing waits.
+    std::optional<double> NextDueIn() const;
+
+    // --- services
+    Scheduler& GetScheduler() { return scheduler_; }
+    eng::Tweens& Tweens() { return tweens_; }
+    Input& GetInput() { return input_; }
+    SpriteCatalogue& Sprites() { return sprites_; }
+    const SpriteCatalogue& Sprites() const { return sprites_; }
+    PrefabRegistry& Prefabs() { return prefabs_; }
+
+    // --- drawing and queries
+    // The draw list of the current tree, rebuilt only when something drawing-relevant
+    // changed; its revision moves only when the items differ. Front ends, after Frame.
+    const DrawList& BuildDrawList();
+    void MarkVisualDirty() { visualDirty_ = true; }
+    // Every active node with non-zero effective alpha, in drawing order.
+    void ForEachVisible(const std::function<void(const NodeInfo&)>& fn) const;
+
+    // Engine-internal bookkeeping, called by nodes and components.
+    void MarkStructureDirty() { structureDirty_ = true; visualDirty_ = true; }
+    void RegisterAnimator(Animator* a);
+    void UnregisterAnimator(Animator* a);
+    void RegisterScroll(ScrollArea* s);
+    void UnregisterScroll(ScrollArea* s);
+    void RegisterGrid(GridLayout* g);
+    void UnregisterGrid(GridLayout* g);
+    void QueueStart(Behaviour* b);
+
+private:
+    friend class Node;
+    void CheckCanvas(bool force);
+    void RunBehaviours();
+    void RebuildUpdateLists();
+    void FlushDestroyed();
+    void TearDown();
+
+    Platform& platform_;
+    PrefsStore& prefs_;
+    Audio& audio_;
+    FrameTime time_;
+    double pendingScale_ = 1, fixedAccumulator_ = 0;
+    CanvasInfo canvas_;
+    struct CanvasListener {
+        int id;
+        Owner owner;
+        std::function<void(const CanvasInfo&)> fn;
+    };
+    std::vector<CanvasListener> canvasListeners_;
+    int nextCanvasListener_ = 1;
+
+    NodeRegistry registry_;
+    uint32_t nextNodeId_ = 1;
+    std::unique_ptr<Node> root_;
+    Scheduler scheduler_;
+    eng::Tweens tweens_;
+    Input input_;
+    SpriteCatalogue sprites_;
+    PrefabRegistry prefabs_;
+
+    std::vector<Behaviour*> updateList_, fixedList_, startQueue_, startWork_;
+    std::vector<Animator*> animators_;
+    std::vector<ScrollArea*> scrolls_;
+    std::vector<GridLayout*> grids_;
+    std::vector<NodeHandle> destroyQueue_;
+    bool structureDirty_ = true, visualDirty_ = true, inFrame_ = false, tearingDown_ = false;
+
+    DrawList drawList_;
+    DrawSink sink_;
+};
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+// Small HTTP(S) GETs that never block the frame: requests run inside libcurl's multi
+// interface, Poll() (once per frame) moves them on and fires finished callbacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+struct FetchResult {
+    bool ok = false;      // transfer done and HTTP status 2xx
+    int httpStatus = 0;   // 0 when no response arrived
+    std::string body;
+    std::string error;    // empty when ok
+};
+
+class WebFetch {
+public:
+    using Callback = std::function<void(const FetchResult&)>;
+
+    WebFetch();
+    ~WebFetch();  // drops unfinished requests without calling them back
+    WebFetch(const WebFetch&) = delete;
+    WebFetch& operator=(const WebFetch&) = delete;
+
+    // Starts a GET of an http or https address; `done` runs later from Poll on the caller's
+    // thread, never from inside Get (refused addresses too). Returns the request id (> 0).
+    int Get(const std::string& url, double timeoutSeconds, Callback done);
+    // Moves transfers on without waiting and calls back the finished ones.
+    void Poll();
+    // Forgets a request: its callback never runs. Unknown ids are ignored.
+    void Cancel(int id);
+    int Pending() const;  // requests whose callback has not run yet
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,116 @@
+#include "game/game.h"
+
+#include "content/board_layout.h"
+#include "engine/platform.h"
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/sound_manager.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/shell/scene_manager.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+
+namespace rf {
+namespace {
+
+// Opens the first screen once every component of the scene is awake.
+class GameBoot final : public eng::Behaviour {
+public:
+    PlayGameController* table = nullptr;
+    void Start() override { table->ShowPlayGame(false, true); }
+};
+
+const char* ModeName(SceneManager::GameMode m) {
+    switch (m) {
+        case SceneManager::GameMode::Arcade: return "Arcade";
+        case SceneManager::GameMode::Classis: return "Classis";
+        case SceneManager::GameMode::Daily: return "Daily";
+    }
+    return "";
+}
+
+nlohmann::json TableJson(const PlayGameController& t) {
+    const TableState& s = t.state;
+    nlohmann::json cards = nlohmann::json::array();
+    for (int i = 0; i < s.BoardCount(); ++i) {
+        const TableCard& c = s.allCardListCustom[size_t(i)];
+        cards.push_back({{"value", c.RealIndex},
+                         {"rank", c.CardIndex},
+                         {"removed", c.IsRemoved},
+                         {"clickable", CheckCardClick(s.allCardListCustom, i)},
+                         {"faceUp", c.isFaceUp},
+                         {"path", t.allCardListCustom[size_t(i)]->GetNode().Path()}});
+    }
+    const GenerationSettings& g = s.settings;
+    nlohmann::json j = {
+        {"level", SceneManager::instance ? SceneManager::instance->CurrentLevel : -1},
+        {"mode", SceneManager::instance ? ModeName(SceneManager::instance->m_GameMode) : "Arcade"},
+        {"shown", t.isShow},
+        {"moves", s.m_MoveCount},
+        {"time", s.m_Time},
+        {"timeText", s.TimeText()},
+        {"clockRunning", s.isStartTime},
+        {"bank", s.CardLeftValue},
+        {"waste", s.CardRightValue},
+        {"wasteRank", s.allCardListCustom.empty() ? 0 : s.CardRight().CardIndex},
+        {"cards", std::move(cards)},
+        {"isBlock", s.isBlock},
+        {"isAnimDraw", t.isAnimDraw},
+        {"isEndGame", t.isEndGame},
+        {"isWin", t.isWin},
+        {"generation",
+         {{"indexGameBoard", g.indexGameBoard},
+          {"typeGenerationLevel", g.typeGenerationLevel == TypeGenerationMode::MANUAL ? "MANUAL" : "RANDOM"},
+          {"levelGenerateBoard", LevelsGenerationName(g.levelGenerateBoard)},
+          {"queueCards", LevelsGenerationName(g.queueCards)},
+          {"chanceQueue", g.chanceQueue},
+          {"levelGenerateBank", LevelsGenerationName(g.levelGenerateBank)},
+          {"chanceBank", g.chanceBank}}},
+        {"board", t.board ? t.board->name : ""},
+        {"undoEnabled", t.view->btnRetry.button->IsInteractable() && t.view->btnRetry.node->ActiveInHierarchy()},
+        {"drawEnabled", t.view->drawButton->IsInteractable() && t.view->DrawBtn->ActiveInHierarchy()},
+    };
+    return j;
+}
+
+}  // namespace
+
+GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
+    eng::Platform& platform = engine.GetPlatform();
+    const std::string assets = platform.AssetsDir();
+
+    eng::Node* managers = engine.CreateNode("Managers");
+    auto& scene = managers->AddComponent<SceneManager>();
+    scene.CurrentLevel = start.level.value_or(2);
+    scene.CurrentMap = scene.CurrentLevel / 20 + 1;
+
+    eng::Node* audioNode = engine.CreateNode("AudioController");
+    auto& audio = audioNode->AddComponent<AudioController>();
+    audio.LoadSoundBank(assets + "/sounds.json");
+    audioNode->AddComponent<SoundManager>();
+    platform.GetSettings();
+    engine.GetAudio().SetMasterVolume(SoundManager::instance && SoundManager::instance->IsOnAudio() ? 1.f : 0.f);
+
+    engine.CreateNode("TutorialManager")->AddComponent<TutorialManager>();
+
+    auto* view = new PlayGameView();  // owned by the holder below
+    view->Build(engine, &engine.Root());
+    auto& table = view->PlayGame->AddComponent<PlayGameController>();
+    table.view = view;
+    struct ViewHolder final : eng::Component {
+        std::unique_ptr<PlayGameView> view;
+    };
+    view->PlayGame->AddComponent<ViewHolder>().view.reset(view);
+
+    BoardLibraryLoad load = LoadBoardLibrary(assets);
+    for (const auto& e : load.errors) engine.Log(e);
+    table.libraryData = std::move(load.library);
+    table.library = &table.libraryData;
+    view->Layout(engine.Canvas(), nullptr);
+
+    managers->AddComponent<GameBoot>().table = &table;
+
+    PlayGameController* t = &table;
+    return {[t] { return nlohmann::json{{"table", TableJson(*t)}}; }};
+}
+
+}  // namespace rf

@@ -1,0 +1,83 @@
+#include "game/shell/prefs.h"
+
+#include <cassert>
+
+#include "game/shell/pref_keys.h"
+
+namespace rf {
+namespace {
+
+// A key outside the table is a spelling that bypassed `keys`; catch it where it is read.
+const PrefKey* Row(std::string_view key, PrefType type) {
+    const PrefKey* row = FindPrefKey(key);
+    assert(row != nullptr && "preference key missing from the key table");
+    assert((row == nullptr || row->type == type) && "preference key read or written as the wrong type");
+    (void)type;
+    return row;
+}
+
+}  // namespace
+
+int Prefs::GetInt(std::string_view key) const {
+    const PrefKey* row = Row(key, PrefType::Int);
+    return store_.GetInt(key, row != nullptr ? row->intDefault : 0);
+}
+
+int Prefs::GetInt(std::string_view key, int def) const {
+    Row(key, PrefType::Int);
+    return store_.GetInt(key, def);
+}
+
+std::string Prefs::GetString(std::string_view key) const {
+    const PrefKey* row = Row(key, PrefType::Text);
+    return store_.GetString(key, row != nullptr ? row->textDefault : std::string_view{});
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+    Row(key, PrefType::Int);
+    store_.SetInt(key, value);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Row(key, PrefType::Text);
+    store_.SetString(key, value);
+}
+
+int Prefs::lastLevelPlay() const {
+    return GetInt(keys::LAST_LEVEL_PLAY);
+}
+void Prefs::lastLevelPlay(int level) {
+    SetInt(keys::LAST_LEVEL_PLAY, level);
+}
+bool Prefs::IsCloseRateUs() const {
+    return Flag(keys::RATEUS_CLOSE);
+}
+void Prefs::IsCloseRateUs(bool closed) {
+    SetFlag(keys::RATEUS_CLOSE, closed);
+}
+bool Prefs::IsAdsDisable() const {
+    return Flag(keys::ADS_DISABLE);
+}
+void Prefs::IsAdsDisable(bool disabled) {
+    SetFlag(keys::ADS_DISABLE, disabled);
+}
+bool Prefs::isNewCardBacks() const {
+    return Flag(keys::IS_NEW_CARDBACKS);
+}
+void Prefs::isNewCardBacks(bool isNew) {
+    SetFlag(keys::IS_NEW_CARDBACKS, isNew);
+}
+int Prefs::StepTutorial() const {
+    return GetInt(keys::STEP_TUTORIAL);
+}
+void Prefs::StepTutorial(int step) {
+    SetInt(keys::STEP_TUTORIAL, step);
+}
+bool Prefs::isFirstOpenApp() const {
+    return Flag(keys::FIRST_OPEN_APP);
+}
+void Prefs::isFirstOpenApp(bool first) {
+    SetFlag(keys::FIRST_OPEN_APP, first);
+}
+
+}  // namespace rf

@@ -1,0 +1,51 @@
+// The game's view of the preferences store: reads take their default from the key table, so
+// no caller repeats a default, and the few keys the game treats as settings have properties.
+// One instance wraps the engine's store for the whole run (the scene manager holds it); tests
+// wrap a store of their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/prefs.h"
+
+namespace rf {
+
+class Prefs {
+public:
+    explicit Prefs(eng::PrefsStore& store) : store_(store) {}
+
+    // `key` must belong to the key table (debug builds assert it) and hold the row's type.
+    int GetInt(std::string_view key) const;
+    int GetInt(std::string_view key, int def) const;  // for readers that pass their own default
+    std::string GetString(std::string_view key) const;
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const { return store_.HasKey(key); }
+    void DeleteKey(std::string_view key) { store_.DeleteKey(key); }
+    void Save() { store_.Save(); }
+    eng::PrefsStore& Store() { return store_; }  // SetMany and tools
+
+    // Properties: the getter reads, the overload taking a value stores it. Flags count as set
+    // only when the stored value is exactly 1.
+    int lastLevelPlay() const;  // "last_level_play"
+    void lastLevelPlay(int level);
+    bool IsCloseRateUs() const;  // "rateus_close"
+    void IsCloseRateUs(bool closed);
+    bool IsAdsDisable() const;  // "ads_disable"
+    void IsAdsDisable(bool disabled);
+    bool isNewCardBacks() const;  // "is_new_cardbacks"
+    void isNewCardBacks(bool isNew);
+    int StepTutorial() const;  // "step_tutorial", 1 before the first step
+    void StepTutorial(int step);
+    bool isFirstOpenApp() const;      // "first_open_app", true until set otherwise
+    void isFirstOpenApp(bool first);  // stores 1 for true, 0 for false, so it reads back as set
+
+private:
+    bool Flag(std::string_view key) const { return GetInt(key) == 1; }
+    void SetFlag(std::string_view key, bool on) { SetInt(key, on ? 1 : 0); }
+
+    eng::PrefsStore& store_;
+};
+
+}  // namespace rf

@@ -1,0 +1,51 @@
+// One card on the table as a scene object: its picture, the flip, shake and deal flight.
+// The card's rules data lives in the table's state (TableCard); this wraps one entry.
+#pragma once
+
+#include "engine/engine.h"
+#include "game/table/card_rules.h"
+
+namespace rf {
+
+class PlayGameController;
+
+class CardController final : public eng::Behaviour {
+public:
+    using CardType = rf::CardType;
+    using CardSuit = rf::CardSuit;
+
+    PlayGameController* table = nullptr;
+    int listIndex = -1;           // position in the table's card list
+    eng::Image* CardBg = nullptr; // the card's picture (face or back)
+    eng::Image* shadow = nullptr;
+    float rotateMemmory = 0;      // local rotation captured at start; the shake returns to it
+    eng::Vec2 DefaultPos;         // resting world position, captured before the deal
+
+    TableCard& Data() const;
+    int CardIndex() const { return Data().CardIndex; }
+    int RealIndex() const { return Data().RealIndex; }
+    bool IsRemoved() const { return Data().IsRemoved; }
+
+    void Start() override;
+    void OnPointerClick(const eng::PointerEvent&) override { OnCardClick(); }
+
+    void SetCardValue(int value);
+    void SetCardValueDefault();
+    bool CheckCardClick() const;
+    void RemoveCard();
+    void OnCardClick();
+    void CardShackle();
+    void ShackleCard(bool faceUp);
+    void FaceUp();
+    void SetDefault() { DefaultPos = GetNode().WorldPosition(); }
+    void OnResetCard() { GetNode().SetRotation(rotateMemmory); }
+    void OnValueChange(float angle) { GetNode().SetRotation(angle); }
+
+    // Picture only: face or back, with covered backs a shade darker.
+    void ShowFace();
+    void ShowBack();
+    bool ShowsBack() const;
+    void SetVisible(bool visible);  // transparent and untouchable, or back to normal
+};
+
+}  // namespace rf

@@ -1,0 +1,42 @@
+#include "game/table/card_rules.h"
+
+#include <cstdio>
+
+namespace rf {
+
+void TableCard::SetCardValue(int value) {
+    if (value < 0 || value >= kDeckSize) return;
+    IsRemoved = false;
+    RealIndex = value;
+    CardIndex = CardIndexOf(value);
+    IsHint = false;
+    isFaceUp = true;
+}
+
+bool CheckCardClick(const std::vector<TableCard>& cards, int index) {
+    if (index < 0 || index >= int(cards.size())) return false;
+    const TableCard& c = cards[size_t(index)];
+    if (c.IsRemoved) return false;
+    for (int r : c.CardRelated)
+        if (r >= 0 && r < int(cards.size()) && !cards[size_t(r)].IsRemoved) return false;
+    return true;
+}
+
+void RebuildCovering(std::vector<TableCard>& cards) {
+    for (auto& c : cards) {
+        c.isSetParentValue = false;
+        c.CardChild.clear();
+    }
+    for (int x = 0; x < int(cards.size()); ++x)
+        for (int r : cards[size_t(x)].CardRelated)
+            if (r >= 0 && r < int(cards.size())) cards[size_t(r)].CardChild.push_back(x);
+}
+
+std::string FormatClock(int seconds) {
+    if (seconds < 0) seconds = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return buf;
+}
+
+}  // namespace rf

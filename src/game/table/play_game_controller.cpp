@@ -1,0 +1,653 @@
+#include "game/table/play_game_controller.h"
+
+#include <algorithm>
+
+#include "engine/platform.h"
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
+#include "game/table/generator.h"
+#include "game/table/play_game_view.h"
+
+namespace rf {
+namespace {
+
+void PlaySound(const char* id) {
+    if (AudioController::instance) AudioController::instance->Play(id);
+}
+
+TutorialManager* Tutorial() { return TutorialManager::instance; }
+
+void UpdateTutorialTime() {
+    if (Tutorial()) Tutorial()->UpdateTime();
+}
+
+// The board choice reads and writes its two keys through the game's store.
+class StoreBoardPrefs final : public BoardPrefs {
+public:
+    explicit StoreBoardPrefs(eng::PrefsStore& s) : prefs_(s) {}
+    int GetInt(const std::string& key, int def) const override { return prefs_.GetInt(key, def); }
+    void SetInt(const std::string& key, int value) override { prefs_.SetInt(key, value); }
+
+private:
+    mutable Prefs prefs_;
+};
+
+}  // namespace
+
+PlayGameController::PlayGameController()
+    : state([](int, int) { return 0; }) {}
+
+PlayGameController::~PlayGameController() {
+    if (SceneManager::instance && SceneManager::instance->playGameController == this)
+        SceneManager::instance->playGameController = nullptr;
+}
+
+int PlayGameController::LevelIndex() const {
+    return SceneManager::instance ? std::max(0, SceneManager::instance->CurrentLevel) : 0;
+}
+
+void PlayGameController::Awake() {
+    eng::Platform& platform = GetEngine().GetPlatform();
+    state = TableState([&platform](int lo, int hi) { return platform.RandomInt(lo, hi); });
+    if (SceneManager::instance) SceneManager::instance->playGameController = this;
+}
+
+void PlayGameController::Start() {
+    view->btnRetry.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->btnCustomize.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->btnSetting.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->btnHint.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->drawButton->AddListener([this] { OnDrawClick(); }, this);
+    view->textEndButton->AddListener(
+        [this] {
+            if (isEndGame) NewGame(true);
+        },
+        this);
+    GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { view->Layout(c, board); }, this);
+
+    if (library) {
+        StoreBoardPrefs prefs(GetEngine().Prefs());
+        if (prefs.GetInt(std::string(keys::LOAD_MAP_FOR_LEVELS), 0) == 0)
+            LoadMapForLevels(LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir()).config, GroupSizes(*library),
+                             prefs);
+    }
+}
+
+// ---------------------------------------------------------------- entering and dealing
+
+void PlayGameController::SetPerLevelControls() {
+    const int level = LevelIndex();
+    Prefs prefs(GetEngine().Prefs());
+    TutorialManager* tut = Tutorial();
+    const int modeSave = SceneManager::instance ? SceneManager::instance->GameModeSave : 0;
+    auto show = [](ControlButton& b, bool on) { b.node->SetActive(on); };
+    if (level == 0 || level == 1) {
+        state.settings.indexGameBoard = level;
+        state.settings.typeGenerationLevel = TypeGenerationMode::MANUAL;
+        prefs.SetInt(keys::Save(modeSave), 0);
+        show(view->btnCustomize, false);
+        show(view->btnRetry, false);
+        show(view->btnHint, false);
+        show(view->btnSetting, level == 1);
+        prefs.SetInt(keys::LAST_GAME_BOARD, level);
+        if (tut) {
+            TutorialFor t = level == 0 ? TutorialFor::FIRST_LEVEL : TutorialFor::SECOND_LEVEL;
+            if (level == 1) tut->CountCard(0);
+            tut->SaveStateTutorial(t, 0);
+            tut->ShowTutorial(t);
+        }
+    } else {
+        state.settings.typeGenerationLevel = TypeGenerationMode::RANDOM;
+        show(view->btnCustomize, true);
+        show(view->btnRetry, true);
+        show(view->btnSetting, true);
+        show(view->btnHint, tut && tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 1);
+    }
+}
+
+void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
+    view->btnRetry.button->SetInteractable(false);
+    TutorialManager* tut = Tutorial();
+    view->countHint->SetActive(tut && tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 0);
+    if (AudioController::instance) {
+        AudioController::instance->Stop("game");  // one music loop, however often the table is entered
+        AudioController::instance->Play("game", true, 0);
+    }
+
+    InteractableAllGameButton(true);
+    if (tut) tut->isPlayGameBoard = true;
+    state.firstCheckDraw = state.isFirstCard = true;
+
+    SetPerLevelControls();
+    SetSettingGeneration();
+
+    view->PlayGame->SetPosition({0, 0});
+    view->group->Show(true);
+    isShow = true;
+
+    UpdateBackCards();
+    for (auto* img : view->bankCardBacks) img->GetNode().SetActive(true);
+
+    ChooseGameBoard();
+    FillListCard();
+
+    const bool lesson = IsFirstLesson();
+    view->bankStack->SetActive(!lesson);
+    view->DrawBtn->SetActive(!lesson);
+
+    HideAllDrop();
+    LoadLevelText();
+    if (!isSetting && isNewGame) StartGame();
+}
+
+void PlayGameController::HidePlayGame() {
+    view->group->Show(false);
+    isShow = false;
+}
+
+void PlayGameController::StartGame() { NewGame(false); }
+
+void PlayGameController::SetSettingGeneration() {
+    ConfigLoad load = LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir());
+    for (const auto& e : load.errors) GetEngine().Log(e);
+    rf::SetSettingGeneration(state.settings, LevelIndex(), load.config);
+}
+
+void PlayGameController::ChooseGameBoard() {
+    if (!library) return;
+    StoreBoardPrefs prefs(GetEngine().Prefs());
+    eng::Platform& platform = GetEngine().GetPlatform();
+    RandomInt random = [&platform](int lo, int hi) { return platform.RandomInt(lo, hi); };
+    const BoardLayout* chosen = rf::ChooseGameBoard(state.settings, LevelIndex(), *library, prefs, random);
+    if (!chosen) GetEngine().Log("no board for level " + std::to_string(LevelIndex()));
+    board = chosen;
+}
+
+void PlayGameController::FillListCard() {
+    // The layers of the previous board go; the new board's cards are built from its layout.
+    for (size_t i = view->Board->ChildCount(); i-- > 0;) GetEngine().Destroy(view->Board->Child(i));
+    allCardListCustom.clear();
+    if (!board) return;
+
+    std::vector<eng::Node*> layers;
+    for (int l = 0; l < board->layerCount; ++l) layers.push_back(view->Board->CreateChild("Layer" + std::to_string(l)));
+    for (size_t i = 0; i < board->cards.size(); ++i) {
+        const BoardCardLayout& c = board->cards[i];
+        eng::Node* node = MakeCardNode(layers[size_t(std::clamp(c.layer, 0, board->layerCount - 1))],
+                                       "Card" + std::to_string(i));
+        node->SetPosition({c.x, c.y});
+        node->SetRotation(c.rotation);
+        auto& cc = node->AddComponent<CardController>();
+        cc.table = this;
+        cc.listIndex = int(i);
+        cc.CardBg = node->Find("Face")->GetComponent<eng::Image>();
+        cc.shadow = node->Find("Shadow")->GetComponent<eng::Image>();
+        cc.rotateMemmory = c.rotation;
+        allCardListCustom.push_back(&cc);
+    }
+    for (eng::Node* pile : {view->cardLeftNode, view->cardRightNode}) {
+        auto* cc = pile->GetComponent<CardController>();
+        if (!cc) {
+            cc = &pile->AddComponent<CardController>();
+            cc->table = this;
+            cc->CardBg = pile->Find("Face")->GetComponent<eng::Image>();
+            cc->shadow = pile->Find("Shadow")->GetComponent<eng::Image>();
+        }
+        cc->listIndex = int(allCardListCustom.size());
+        allCardListCustom.push_back(cc);
+    }
+    CardLeft = allCardListCustom[allCardListCustom.size() - 2];
+    CardRight = allCardListCustom.back();
+    state.SetBoard(rf::FillListCard(*board), state.settings, board->scriptedDraw);
+    view->Layout(GetEngine().Canvas(), board);
+}
+
+void PlayGameController::OnInitNewCardValue() {
+    state.NewGame();
+    for (size_t i = 0; i + 2 < allCardListCustom.size(); ++i) {
+        CardController* c = allCardListCustom[i];
+        c->SetVisible(true);
+        c->ShowFace();
+    }
+    if (!IsFirstLesson() && !state.CardLeftValue.empty()) {
+        state.CardLeft().SetCardValue(state.CardLeftValue[0]);
+        CardLeft->ShowFace();
+    }
+    FillBankCardBacks(0.05f);
+    CardRight->SetVisible(false);
+}
+
+void PlayGameController::NewGame(bool isRetr) {
+    if (allCardListCustom.size() < 2) return;
+    if (isRetr) {
+        view->btnRetry.button->SetInteractable(false);
+        InteractableAllGameButton(true);
+        if (Tutorial()) Tutorial()->isPlayGameBoard = true;
+        SetPerLevelControls();
+        SetSettingGeneration();
+    }
+    StopAllRoutines();
+    GetEngine().Tweens().Cancel(*view->PlayGame);
+    for (CardController* c : allCardListCustom) GetEngine().Tweens().Cancel(c->GetNode());
+
+    isShowWin = isShowLose = false;
+    Prefs(GetEngine().Prefs()).SetInt(keys::Save(SceneManager::instance ? SceneManager::instance->GameModeSave : 0), 0);
+    isEndGame = false;
+    view->toastGroup->SetAlpha(0);
+    StopTimeCount();
+    view->textEndGroup->Show(false);
+
+    PlaySound("button");
+
+    HideAllDrop();
+    OnInitNewCardValue();  // values, bank, counters, waste hidden
+    ShowMove(0);
+    ShowTime(0);
+    HideDrop();
+    CardRight->RemoveCard();
+
+    CardLeft->GetNode().SetScale(1);
+    if (!SceneManager::instance || SceneManager::instance->m_GameMode == SceneManager::GameMode::Arcade)
+        CurrentLevel = LevelIndex() + 1;
+
+    view->CardBack->SetAlpha(0);
+    for (CardController* c : allCardListCustom) c->GetNode().SetScale(0);
+
+    isAnimDraw = true;
+    view->drawButton->SetInteractable(false);
+    dealRoutine_ = StartRoutine(StartSharkle());
+    LoadLevelText();
+}
+
+eng::Routine PlayGameController::StartSharkle() {
+    co_await eng::WaitSeconds(0.6);
+    if (AudioController::instance) AudioController::instance->Play("exam", false, 1.0f);
+    view->CardBack->SetAlpha(0);
+    const eng::Vec2 split = view->SplitTarget->WorldPosition();
+    for (CardController* c : allCardListCustom) {
+        c->ShowBack();
+        c->GetNode().SetScale(1);
+        c->SetDefault();
+        c->GetNode().SetWorldPosition(split);
+    }
+    co_await eng::WaitSeconds(0.1);
+    const int n = state.BoardCount();
+    for (int i = n - 1; i >= 0; --i) {
+        CardController* c = allCardListCustom[size_t(i)];
+        c->ShowBack();
+        co_await eng::WaitSeconds(0.1);
+        c->ShackleCard(c->CheckCardClick());
+    }
+    co_await eng::WaitSeconds(0.1);
+    CardLeft->ShackleCard(false);
+    co_await eng::WaitSeconds(0.1);
+    CardRight->ShackleCard(false);
+    view->CardBack->SetAlpha(1);
+    state.isBlock = false;
+    OnDrawClick();
+    co_await eng::WaitSeconds(0.6);
+    if (Tutorial()) Tutorial()->timeToHint = 5;
+    isAnimDraw = false;
+    view->drawButton->SetInteractable(true);
+}
+
+// ---------------------------------------------------------------- plays and draws
+
+void PlayGameController::OnCardClick(CardController& card) {
+    PlayResult res = state.OnCardClick(card.listIndex);
+    if (res.clockStarted) StartTimeCount();
+    if (!res.accepted) {
+        card.CardShackle();
+        PlaySound("exam");
+        return;
+    }
+    view->btnRetry.button->SetInteractable(true);
+    if (res.wasLastCard) InteractableAllGameButton(false);
+    PlaySound("whoosh");
+    if (LevelIndex() == 1 && Tutorial()) Tutorial()->CountCard(Tutorial()->CountCard() + 1);
+    ShowAnimDrop(card);
+    card.RemoveCard();
+    CheckAllFaceUp(true);
+    PlaySound("success");
+    ShowMove(state.m_MoveCount);
+    GetNextCardPositionForTutorial();
+}
+
+void PlayGameController::CheckAllFaceUp(bool isUp) {
+    if (!isUp) return;
+    for (size_t i = 0; i + 2 < allCardListCustom.size(); ++i) allCardListCustom[i]->FaceUp();
+}
+
+void PlayGameController::OnDrawClick() {
+    if (state.isBlock) return;
+    DrawResult res = state.OnDrawClick();
+    if (res.kind == DrawKind::Ignored) return;
+    if (res.clockStarted) StartTimeCount();
+    PlaySound("card_flip");
+    view->btnRetry.button->SetInteractable(!res.firstDraw);
+    TutorialManager* tut = Tutorial();
+    if (!res.firstDraw && tut && tut->GetStageTutorial(TutorialFor::SECOND_LEVEL) == 2)
+        tut->ShowTutorial(TutorialFor::SECOND_LEVEL);
+    if (res.kind == DrawKind::EmptyBankLoss) {
+        ShowLose();
+        return;
+    }
+    if (res.skippedPlay && tut) tut->ShowTutorial(TutorialFor::EVENT_SKIP);
+    if (!res.error.empty()) GetEngine().Log(res.error);
+    HideBankBackImage();
+    ShowMove(state.m_MoveCount);
+    AnimDraw(true);
+}
+
+int PlayGameController::GetIndexSelectCardBank() {
+    eng::Platform& platform = GetEngine().GetPlatform();
+    RandomInt random = [&platform](int lo, int hi) { return platform.RandomInt(lo, hi); };
+    std::string error;
+    int i = rf::GetIndexSelectCardBank(state.allCardListCustom, state.CardLeftValue, state.settings,
+                                       state.scriptedDrawValue, random, &error);
+    if (!error.empty()) GetEngine().Log(error);
+    return i;
+}
+
+void PlayGameController::AnimDraw(bool isDraw) {
+    if (!isDraw) return;
+    auto& tw = GetEngine().Tweens();
+    eng::Node* drop = view->Drop1;
+    const int v = state.CardRightValue.back();
+    CardLeft->ShowFace();
+    drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(v));
+    drop->SetSize(CardLeft->GetNode().Size());
+    drop->SetScale(1);
+    drop->SetRotation(0);
+    drop->SetWorldPosition(CardLeft->GetNode().WorldPosition());
+    drop->SetAsLastSibling();
+    CardLeft->GetNode().SetScale({0, 1});
+    tw.ScaleX(CardLeft->GetNode(), 1, TIME_DRAW);
+    tw.MoveWorld(*drop, CardRight->GetNode().WorldPosition(), TIME_DRAW)
+        .Ease(eng::Ease::OutQuad)
+        .OnComplete([this] {
+            DrawFinish fin = state.OnDrawFinished();
+            HideDrop();
+            if (!state.CardLeft().IsRemoved && fin.wasteValue >= 0) {
+                CardRight->SetVisible(true);
+                CardRight->ShowFace();
+                GetNextCardPositionForTutorial();
+            }
+            if (!state.CardLeftValue.empty()) {
+                view->CardBack->SetAlpha(1);
+            } else {
+                view->CardBack->SetAlpha(0);
+                if (fin.lost) ShowLose();
+            }
+        });
+}
+
+void PlayGameController::CheckFindNeedCard() {
+    if (!state.CheckFindNeedCard()) ShowLose();
+}
+
+void PlayGameController::InteractableAllGameButton(bool on) {
+    controlsEnabled_ = on;
+    for (ControlButton* b : {&view->btnCustomize, &view->btnSetting, &view->btnHint, &view->btnRetry})
+        b->button->SetInteractable(on);
+    view->drawButton->SetInteractable(on);
+    UpdateTutorialTime();
+}
+
+// ---------------------------------------------------------------- end of game
+
+void PlayGameController::EndTest() {
+    if (isEndGame) return;
+    GameOutcome o = state.EndTest();
+    if (o == GameOutcome::Won) {
+        HideTutorial();
+        ShowWin();
+    } else if (o == GameOutcome::Lost) {
+        HideTutorial();
+        ShowLose();
+    }
+}
+
+void PlayGameController::HideTutorial() {
+    TutorialManager* tut = Tutorial();
+    if (!tut) return;
+    const int level = LevelIndex();
+    if (level == 0 && tut->LoadStateTutorial(TutorialFor::FIRST_LEVEL) == 0) tut->HideTutorial(TutorialFor::FIRST_LEVEL);
+    if (level == 1 && tut->LoadStateTutorial(TutorialFor::SECOND_LEVEL) == 0)
+        tut->HideTutorial(TutorialFor::SECOND_LEVEL);
+}
+
+void PlayGameController::ShowWin() {
+    if (isShowWin) return;
+    isShowWin = true;
+    isEndGame = true;
+    isWin = true;
+    state.isBlock = true;
+    StopTimeCount();
+    if (Tutorial()) Tutorial()->isPlayGameBoard = false;
+    PlaySound("moo");
+    PlaySound("win");
+    view->textEndTitle->SetValue("Well done!");
+    view->textEndHint->SetValue("Cleared in " + state.TimeText() + "  -  tap to deal again");
+    view->textEndGroup->Show(true);
+}
+
+void PlayGameController::ShowLose() {
+    if (isShowLose) return;
+    isShowLose = true;
+    isEndGame = true;
+    isWin = false;
+    state.isBlock = true;
+    if (Tutorial()) Tutorial()->isPlayGameBoard = false;
+    PlaySound("moo");
+    PlaySound("lose");
+    view->textEndTitle->SetValue("No more moves");
+    view->textEndHint->SetValue("Tap to deal again");
+    view->textEndGroup->Show(true);
+}
+
+// ---------------------------------------------------------------- clock and texts
+
+void PlayGameController::MoveCount(int n) {
+    state.m_MoveCount = n;
+    ShowMove(n);
+}
+
+void PlayGameController::Time(int t) {
+    state.m_Time = t;
+    ShowTime(t);
+}
+
+void PlayGameController::ShowMove(int n) { view->MoveText->SetValue(std::to_string(n)); }
+void PlayGameController::ShowTime(int t) { view->TimeText->SetValue(FormatClock(t)); }
+
+void PlayGameController::StartTimeCount() {
+    StopTimeCount();
+    state.isStartTime = true;
+    AddTime();
+    clockId_ = InvokeRepeating([this] { AddTime(); }, 1.0, 1.0);
+}
+
+void PlayGameController::AddTime() {
+    state.AddTime();
+    ShowTime(state.m_Time);
+}
+
+void PlayGameController::StopTimeCount() {
+    if (clockId_) CancelInvoke(clockId_);
+    clockId_ = 0;
+}
+
+void PlayGameController::LoadLevelText() {
+    const int level = LevelIndex();
+    const bool arcade = !SceneManager::instance || SceneManager::instance->m_GameMode == SceneManager::GameMode::Arcade;
+    if (arcade) {
+        Prefs(GetEngine().Prefs()).lastLevelPlay(level);
+        view->LevelText->SetValue("Level " + std::to_string(level + 1));
+    } else {
+        view->LevelText->SetValue("Daily");
+    }
+}
+
+void PlayGameController::ShowToast(const std::string& text, float seconds) {
+    view->ToastText->SetValue(text);
+    auto& tw = GetEngine().Tweens();
+    tw.Cancel(*view->Toast);
+    view->toastGroup->SetAlpha(0);
+    tw.Fade(*view->toastGroup, 1, 0.15f).OnComplete([this, seconds] {
+        GetEngine().Tweens().Fade(*view->toastGroup, 0, 0.25f).Delay(seconds);
+    });
+}
+
+std::string PlayGameController::FaceSprite(int value) const {
+    const int set = std::clamp(Prefs(GetEngine().Prefs()).GetInt(keys::CARD_FACE), 0, 15);
+    return "card/face/" + std::to_string(set) + "/" + std::to_string(value);
+}
+
+std::string PlayGameController::BackSprite() const {
+    return "card/back/" + std::to_string(std::max(0, Prefs(GetEngine().Prefs()).GetInt(keys::FOCUS_CARD)));
+}
+
+void PlayGameController::UpdateBackCards() {
+    const std::string back = BackSprite();
+    view->CardBack->SetSprite(back);
+    for (auto* img : view->bankCardBacks) img->SetSprite(back);
+    for (size_t i = 0; i + 2 < allCardListCustom.size(); ++i) {
+        CardController* c = allCardListCustom[i];
+        if (!c->CheckCardClick() && !c->IsRemoved()) c->ShowBack();
+    }
+    view->backgroundImage->SetSprite(
+        "bg/" + std::to_string(std::clamp(Prefs(GetEngine().Prefs()).GetInt(keys::BACK_GROUND), 0, 4)));
+}
+
+// ---------------------------------------------------------------- animations
+
+void PlayGameController::HideAllDrop() {
+    for (eng::Node* d : view->DropList) GetEngine().Tweens().Cancel(*d);
+    view->DropList.clear();
+    for (size_t i = 0; i < view->DropHolder->ChildCount(); ++i) {
+        eng::Node* d = view->DropHolder->Child(i);
+        if (d == view->Drop1 || d == view->Drop2) continue;
+        GetEngine().Tweens().Cancel(*d);
+        d->SetScale(0);
+        d->SetRotation(0);
+        d->SetPosition({0, -10000});
+        view->DropList.push_back(d);
+    }
+}
+
+void PlayGameController::HideDrop() {
+    for (eng::Node* d : {view->Drop1, view->Drop2}) {
+        d->SetScale(0);
+        d->SetRotation(0);
+    }
+}
+
+void PlayGameController::ShowAnimDrop(CardController& card) {
+    if (view->DropList.empty()) {
+        // More plays in flight than copies: the pool grows rather than dropping a flight.
+        eng::Node* extra = view->DropHolder->CreateChild("Drop" + std::to_string(view->DropHolder->ChildCount() + 1));
+        extra->AddComponent<eng::Image>("card/back/0");
+        view->DropList.push_back(extra);
+    }
+    eng::Node* copy = view->DropList.front();
+    view->DropList.erase(view->DropList.begin());
+    copy->SetAsLastSibling();
+    const eng::Vec2 start = card.GetNode().WorldPosition();
+    const eng::Vec2 ws = card.GetNode().WorldScale();
+    copy->GetComponent<eng::Image>()->SetSprite(FaceSprite(card.RealIndex()));
+    copy->SetSize({kCardWidth * ws.x, kCardHeight * ws.y});
+    copy->SetScale(1);
+    copy->SetRotation(0);
+    copy->SetPosition(start);
+
+    auto& tw = GetEngine().Tweens();
+    tw.Rotate(*copy, 180, 0.125f).Loops(8).OnComplete([this] { EndTest(); });
+    const eng::Vec2 h = view->Heart1->WorldPosition();
+    const eng::Vec2 target = view->TargetDrop->WorldPosition();
+    std::vector<eng::Vec2> path = {start,
+                                   {(start.x + h.x) / 3, start.y + jumpHeight},
+                                   {h.x, start.y + jumpHeight},
+                                   {h.x, start.y}};
+    const float grow = CardRight->GetNode().WorldScale().x * kCardWidth / std::max(1.0f, copy->Size().x);
+    tw.Scale(*copy, {grow, grow}, timeDrop);
+    eng::NodeHandle ch = copy->Handle();
+    tw.Path(*copy, path, timeDrop * 0.5f).Ease(eng::Ease::OutQuad).OnComplete([this, ch, target] {
+        if (eng::Node* c = ch.Get())
+            GetEngine().Tweens().Move(*c, target, timeDrop * 0.5f).OnComplete([this, ch] {
+                if (eng::Node* c2 = ch.Get()) OnDropArrived(c2);
+            });
+    });
+}
+
+void PlayGameController::OnDropArrived(eng::Node* copy) {
+    state.isBlock = false;
+    copy->SetAsFirstSibling();
+    copy->SetScale(0);
+    copy->SetRotation(0);
+    view->DropList.push_back(copy);
+    if (!state.CardRightValue.empty()) {
+        state.CardRight().SetCardValue(state.CardRightValue.back());
+        CardRight->SetVisible(true);
+        CardRight->ShowFace();
+    }
+}
+
+void PlayGameController::FillBankCardBacks(float delay) {
+    if (bankRoutine_) StopRoutine(bankRoutine_);
+    bankRoutine_ = StartRoutine(FillBankRoutine(delay, true));
+}
+
+void PlayGameController::FillBankCard(float delay) {
+    if (IsFirstLesson()) return;
+    if (bankRoutine_) StopRoutine(bankRoutine_);
+    bankRoutine_ = StartRoutine(FillBankRoutine(delay, false));
+}
+
+eng::Routine PlayGameController::FillBankRoutine(float delay, bool hideFirst) {
+    auto& backs = view->bankCardBacks;
+    if (hideFirst)
+        for (auto* img : backs) img->GetNode().SetActive(false);
+    LayoutBankStack();
+    for (size_t i = 0; i < state.CardLeftValue.size() && i < backs.size(); ++i) {
+        if (hideFirst || !backs[i]->GetNode().ActiveSelf()) {
+            co_await eng::WaitSeconds(delay);
+            backs[i]->GetNode().SetActive(true);
+        }
+    }
+}
+
+void PlayGameController::HideBankBackImage() {
+    auto& backs = view->bankCardBacks;
+    if (backs.empty()) return;
+    eng::Image* first = backs.front();
+    first->GetNode().SetActive(false);
+    backs.erase(backs.begin());
+    backs.push_back(first);
+    LayoutBankStack();
+}
+
+void PlayGameController::LayoutBankStack() {
+    // The first image is the top of the deck: it draws last and sits nearest the bank card.
+    auto& backs = view->bankCardBacks;
+    const int n = int(backs.size());
+    for (int i = 0; i < n; ++i) {
+        eng::Node& node = backs[size_t(i)]->GetNode();
+        node.SetSiblingIndex(n - 1 - i);
+        node.SetPosition({float(i) * 0.6f, -float(i) * 1.5f - 3});
+    }
+}
+
+void PlayGameController::GetNextCardPositionForTutorial() {
+    const int level = LevelIndex();
+    TutorialManager* tut = Tutorial();
+    if ((level != 0 && level != 1) || !tut) return;
+    const int i = state.FirstPlayableCard();
+    tut->nextPositionHandler = i >= 0 ? allCardListCustom[size_t(i)]->GetNode().Handle() : eng::NodeHandle{};
+    tut->timeToHint = 2;
+}
+
+}  // namespace rf

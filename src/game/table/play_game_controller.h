@@ -1,0 +1,129 @@
+// The table: shows the board of the current level, deals, takes plays and draws, counts
+// moves and seconds, finds the game won or lost, and animates all of it. The rules are in
+// TableState and the generator; this class drives them and moves the pictures.
+// Sections: screen references -> state -> entering and dealing -> plays and draws ->
+// end of game -> clock and texts -> animations.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/board_layout.h"
+#include "content/config_game_board.h"
+#include "engine/engine.h"
+#include "game/table/card_controller.h"
+#include "game/table/table_state.h"
+
+namespace rf {
+
+struct PlayGameView;
+
+class PlayGameController final : public eng::Behaviour {
+public:
+    static constexpr int TOTAL_VALUE = 13;
+    static constexpr float TIME_ANIM = 0.4f;  // undo flight
+    static constexpr float TIME_DRAW = 0.2f;  // draw flight
+    int TIME_RATE = 60;
+    float jumpHeight = 50;  // height of the played card's arc
+    float timeDrop = 1;     // flight time of a played card
+
+    // --- screen references (built by the view)
+    PlayGameView* view = nullptr;
+    std::vector<CardController*> allCardListCustom;  // board cards, then bank, then waste
+    CardController* CardLeft = nullptr;
+    CardController* CardRight = nullptr;
+
+    // --- state
+    TableState state;
+    BoardLibrary libraryData;  // the designer's boards, loaded once
+    const BoardLibrary* library = nullptr;
+    const BoardLayout* board = nullptr;  // layout in play
+    int CurrentLevel = 0;                // level number shown (index + 1)
+    bool ShowAds = false;
+    bool isEndGame = false;
+    bool isHinting = false;
+    bool isAnimDraw = false;
+    bool isShow = false;
+    bool isWin = false;
+    bool isShowWin = false, isShowLose = false;
+
+    PlayGameController();
+    ~PlayGameController() override;
+
+    void Awake() override;
+    void Start() override;
+
+    // --- entering and dealing
+    void ShowPlayGame(bool isSetting, bool isNewGame);
+    void HidePlayGame();
+    void StartGame();
+    void NewGame(bool isRetr);
+    void SetSettingGeneration();
+    void ChooseGameBoard();
+    void FillListCard();
+    void OnInitNewCardValue();
+
+    // --- plays and draws
+    void OnCardClick(CardController& card);
+    void OnDrawClick();
+    int GetIndexSelectCardBank();
+    bool CheckWin() const { return state.CheckWin(); }
+    bool CheckLose() const { return state.CheckLose(); }
+    bool IsLosing() const { return state.IsLosing(); }
+    bool IsLastCard() const { return state.IsLastCard(); }
+    void CheckAllFaceUp(bool isUp);
+    void CheckFindNeedCard();
+    void InteractableAllGameButton(bool isInteractable);
+
+    // --- end of game
+    void ShowWin();
+    void ShowLose();
+
+    // --- clock and texts
+    int MoveCount() const { return state.m_MoveCount; }
+    void MoveCount(int n);
+    int Time() const { return state.m_Time; }
+    void Time(int t);
+    void ShowMove(int n);
+    void ShowTime(int t);
+    void StartTimeCount();
+    void AddTime();
+    void StopTimeCount();
+    void LoadLevelText();
+    void ShowToast(const std::string& text, float seconds = 1.5f);
+
+    // Backs of every covered card and of the bank stack take the current design.
+    void UpdateBackCards();
+    std::string FaceSprite(int value) const;
+    std::string BackSprite() const;
+
+    // Level index of the board in play.
+    int LevelIndex() const;
+    bool IsFirstLesson() const { return state.settings.IsFirstLesson(); }
+
+private:
+    eng::Routine StartSharkle();
+    void ShowAnimDrop(CardController& card);
+    void OnDropArrived(eng::Node* copy);
+    void AnimDraw(bool isDraw);
+    void FillBankCardBacks(float delay);
+    void FillBankCard(float delay);
+    eng::Routine FillBankRoutine(float delay, bool hideFirst);
+    void HideBankBackImage();
+    void LayoutBankStack();
+    void HideAllDrop();
+    void HideDrop();
+    void EndTest();
+    void GetNextCardPositionForTutorial();
+    void HideTutorial();
+    void BindCards();
+    void SetPerLevelControls();
+    void ApplyControlVisibility();
+
+    eng::RoutineId dealRoutine_, bankRoutine_;
+    eng::InvokeId clockId_ = 0;
+    bool controlsEnabled_ = true;
+};
+
+}  // namespace rf

@@ -1,0 +1,80 @@
+// The table screen as built nodes: bars, board, bank and waste, controls, flying copies,
+// toast and end text. Lays itself out for portrait and landscape.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/board_layout.h"
+#include "engine/engine.h"
+
+namespace rf {
+
+struct ControlButton {
+    eng::Node* node = nullptr;
+    eng::Button* button = nullptr;
+    eng::Image* icon = nullptr;
+    eng::Text* caption = nullptr;
+};
+
+// A card object: a soft shadow under a picture that takes the touches.
+eng::Node* MakeCardNode(eng::Node* parent, const std::string& name);
+
+struct PlayGameView {
+    static constexpr int kBankStackImages = 24;
+
+    eng::Node* PlayGame = nullptr;  // the screen
+    eng::CanvasGroup* group = nullptr;
+    eng::Node* background = nullptr;
+    eng::Image* backgroundImage = nullptr;
+
+    eng::Node* topBar = nullptr;
+    eng::Text* LevelText = nullptr;
+    eng::Text* MoveText = nullptr;
+    eng::Text* TimeText = nullptr;
+
+    eng::Node* Board = nullptr;      // holds the layers of the board in play
+    float boardScale = 1;
+
+    eng::Node* bankArea = nullptr;
+    eng::Node* bankStack = nullptr;  // parent of bankCardBacks
+    std::vector<eng::Image*> bankCardBacks;  // in stack order; the first is the next to hide
+    eng::Node* cardLeftNode = nullptr;
+    eng::Node* cardRightNode = nullptr;
+    eng::Image* CardBack = nullptr;  // back over the bank card
+    eng::Node* DrawBtn = nullptr;
+    eng::Button* drawButton = nullptr;
+    eng::Node* wasteSlot = nullptr;  // faint outline where the waste lies
+
+    eng::Node* bottomBar = nullptr;
+    ControlButton btnRetry, btnHint, btnSetting, btnCustomize;
+    eng::Node* countHint = nullptr;
+    eng::Node* handHint = nullptr;
+
+    eng::Node* DropHolder = nullptr;
+    std::vector<eng::Node*> DropList;  // pool of played-card copies
+    eng::Node* Drop1 = nullptr;
+    eng::Node* Drop2 = nullptr;
+    eng::Node* TargetDrop = nullptr;
+    eng::Node* Heart1 = nullptr;
+    eng::Node* SplitTarget = nullptr;
+    eng::Node* Center = nullptr;
+
+    eng::Node* Toast = nullptr;
+    eng::CanvasGroup* toastGroup = nullptr;
+    eng::Text* ToastText = nullptr;
+    eng::Node* TextEnd = nullptr;
+    eng::CanvasGroup* textEndGroup = nullptr;
+    eng::Text* textEndTitle = nullptr;
+    eng::Text* textEndHint = nullptr;
+    eng::Button* textEndButton = nullptr;
+
+    // Builds every node under `parent`.
+    void Build(eng::Engine& engine, eng::Node* parent);
+    // Places everything for the canvas; the board keeps its card positions and only scales.
+    void Layout(const eng::CanvasInfo& canvas, const BoardLayout* board);
+    // Card size (canvas units) of the bank and waste cards.
+    static constexpr float kPileScale = 1.0f;
+};
+
+}  // namespace rf

@@ -1,0 +1,172 @@
+#include "game/table/table_state.h"
+
+namespace rf {
+
+void TableState::SetBoard(std::vector<TableCard> cards, const GenerationSettings& s, int scriptedValue) {
+    allCardListCustom = std::move(cards);
+    settings = s;
+    scriptedDrawValue = scriptedValue;
+    CardLeftValue.clear();
+    CardRightValue.clear();
+    outcome = GameOutcome::Playing;
+}
+
+bool TableState::StartClock() {
+    if (isStartTime) return false;
+    isStartTime = true;
+    return true;
+}
+
+// ---- deal ----
+
+void TableState::NewGame() {
+    isBlock = false;
+    isStartTime = false;
+    isFirstCard = firstCheckDraw = true;
+    m_Time = 0;
+    m_MoveCount = 0;
+    indexCardBank = -1;
+    preCard = -1;
+    outcome = GameOutcome::Playing;
+    if (allCardListCustom.size() < 2) return;
+    OnInitNewCardValue(allCardListCustom, settings, random_, CardLeftValue, CardRightValue);
+    CardRight().RemoveCard();
+    CardRight().isFaceUp = false;
+    CardLeft().isFaceUp = false;
+    for (int i = 0; i < BoardCount(); ++i) allCardListCustom[size_t(i)].isFaceUp = CheckCardClick(allCardListCustom, i);
+}
+
+// ---- play ----
+
+PlayResult TableState::OnCardClick(int index) {
+    PlayResult res;
+    res.card = index;
+    res.clockStarted = StartClock();
+    preCard = index;
+    if (index < 0 || index >= BoardCount() || !CanPlay(index)) return res;
+
+    res.accepted = true;
+    res.wasLastCard = IsLastCard();
+    TableCard& c = allCardListCustom[size_t(index)];
+    res.value = c.RealIndex;
+    CardRightValue.push_back(c.RealIndex);
+    CardRight().CardIndex = c.CardIndex;  // the next play compares with it at once
+    c.RemoveCard();
+    for (int i = 0; i < BoardCount(); ++i) {
+        TableCard& o = allCardListCustom[size_t(i)];
+        if (!o.isFaceUp && CheckCardClick(allCardListCustom, i)) {
+            o.isFaceUp = true;
+            res.newlyOpen.push_back(i);
+        }
+    }
+    ++m_MoveCount;
+    return res;
+}
+
+// ---- draw ----
+
+DrawResult TableState::OnDrawClick() {
+    DrawResult res;
+    if (isBlock || allCardListCustom.size() < 2) return res;
+    res.clockStarted = StartClock();
+    res.firstDraw = isFirstCard;
+    isFirstCard = false;
+    if (CardLeftValue.empty()) {
+        res.kind = DrawKind::EmptyBankLoss;
+        outcome = GameOutcome::Lost;
+        return res;
+    }
+    res.skippedPlay = CheckFindNeedCard() && !firstCheckDraw;
+    firstCheckDraw = false;
+    ++m_MoveCount;
+
+    isBlock = true;
+    const int i = GetIndexSelectCardBank(allCardListCustom, CardLeftValue, settings, scriptedDrawValue, random_, &res.error);
+    const int at = i >= 0 && i < int(CardLeftValue.size()) ? i : 0;
+    indexCardBank = at;
+    const int v = CardLeftValue[size_t(at)];
+    CardLeft().SetCardValue(v);
+    CardLeft().isFaceUp = true;
+    CardLeftValue.erase(CardLeftValue.begin() + at);
+    CardRightValue.push_back(v);
+    res.kind = DrawKind::Drawn;
+    res.bankIndex = at;
+    res.value = v;
+    res.bankNowEmpty = CardLeftValue.empty();
+    return res;
+}
+
+DrawFinish TableState::OnDrawFinished() {
+    DrawFinish fin;
+    isBlock = false;
+    if (!CardLeft().IsRemoved && !CardRightValue.empty()) {
+        CardRight().SetCardValue(CardRightValue.back());
+        fin.wasteValue = CardRightValue.back();
+    }
+    if (CardLeftValue.empty() && !CheckFindNeedCard()) {
+        fin.lost = true;
+        outcome = GameOutcome::Lost;
+    }
+    return fin;
+}
+
+// ---- end tests ----
+
+GameOutcome TableState::EndTest() {
+    if (outcome != GameOutcome::Playing) return outcome;
+    if (CheckWin()) outcome = GameOutcome::Won;
+    else if (CheckLose()) outcome = GameOutcome::Lost;
+    return outcome;
+}
+
+bool TableState::CheckWin() const {
+    for (int i = 0; i < BoardCount(); ++i)
+        if (!allCardListCustom[size_t(i)].IsRemoved) return false;
+    return true;
+}
+
+bool TableState::CheckLose() const { return CardLeftValue.empty() && IsLosing(); }
+
+bool TableState::IsLosing() const {
+    // The bank card counts too, with the rank it last showed; only the waste card is left out.
+    const int wasteRank = CardRight().CardIndex;
+    for (int i = 0; i + 1 < int(allCardListCustom.size()); ++i)
+        if (CheckCardClick(allCardListCustom, i) && IsNeighbourRank(allCardListCustom[size_t(i)].CardIndex, wasteRank))
+            return false;
+    return true;
+}
+
+bool TableState::CheckFindNeedCard() const { return FirstPlayableCard() >= 0; }
+
+bool TableState::IsLastCard() const {
+    int left = 0;
+    for (int i = 0; i < BoardCount(); ++i) left += allCardListCustom[size_t(i)].IsRemoved ? 0 : 1;
+    return left <= 1;
+}
+
+bool TableState::CanPlay(int index) const {
+    return index >= 0 && index < BoardCount() && CheckCardClick(allCardListCustom, index) &&
+           IsNeighbourRank(allCardListCustom[size_t(index)].CardIndex, CardRight().CardIndex);
+}
+
+int TableState::FirstPlayableCard() const {
+    for (int i = 0; i < BoardCount(); ++i)
+        if (CanPlay(i)) return i;
+    return -1;
+}
+
+int TableState::CountOpenedBy(int index) const {
+    if (index < 0 || index >= BoardCount()) return 0;
+    int opened = 0;
+    for (int k : allCardListCustom[size_t(index)].CardChild) {
+        const TableCard& under = allCardListCustom[size_t(k)];
+        if (under.IsRemoved) continue;
+        bool onlyThis = true;
+        for (int r : under.CardRelated)
+            if (r != index && !allCardListCustom[size_t(r)].IsRemoved) { onlyThis = false; break; }
+        opened += onlyThis ? 1 : 0;
+    }
+    return opened;
+}
+
+}  // namespace rf

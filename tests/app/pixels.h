@@ -1,0 +1,46 @@
+// Pixel access for the front-end tests: surfaces in, 8-bit RGBA out.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace app::test {
+
+struct Px {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// Any surface -> RGBA32, so every reader sees bytes in R, G, B, A order.
+inline SurfacePtr AsRgba(SDL_Surface* s) {
+    return SurfacePtr(s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+}
+
+inline Px At(const SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+inline bool Near(Px p, int r, int g, int b, int tol) {
+    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+// Mean absolute difference over all channels of two same-sized RGBA32 surfaces.
+inline double MeanDiff(const SDL_Surface* a, const SDL_Surface* b) {
+    double sum = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) {
+            const Px p = At(a, x, y), q = At(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a);
+        }
+    return sum / (4.0 * a->w * a->h);
+}
+
+}  // namespace app::test

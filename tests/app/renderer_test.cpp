@@ -1,0 +1,331 @@
+// The renderer, offscreen through SDL's software renderer: where things land, how they
+// turn, fill, tint and align, and what the texture cache repaints.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/sdl/renderer.h"
+#include "pixels.h"
+
+namespace app {
+namespace {
+
+using test::At;
+using test::Px;
+using test::SurfacePtr;
+
+eng::DrawItem Sprite(const char* name, float cx, float cy, float w, float h, eng::Color c = {}) {
+    eng::DrawItem it;
+    it.sprite = name;
+    it.cx = cx;
+    it.cy = cy;
+    it.w = w;
+    it.h = h;
+    it.color = c;
+    return it;
+}
+
+eng::DrawItem Text(const char* text, float cx, float cy, float w, float h, float size) {
+    eng::DrawItem it;
+    it.kind = eng::DrawItem::Kind::Text;
+    it.text = text;
+    it.cx = cx;
+    it.cy = cy;
+    it.w = w;
+    it.h = h;
+    it.fontSize = size;
+    return it;
+}
+
+// A software renderer drawing into a surface we can read back.
+class Offscreen {
+public:
+    Offscreen(int w, int h, Renderer::Options o = {})
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+          sdl_(SDL_CreateSoftwareRenderer(surface_.get())),
+          renderer_(sdl_, o) {}
+    ~Offscreen() {
+        renderer_.DropCaches();
+        SDL_DestroyRenderer(sdl_);
+    }
+    // Draws and returns the frame as RGBA32.
+    SurfacePtr Draw(const eng::DrawList& list) {
+        renderer_.Draw(list, surface_->w, surface_->h);
+        SDL_RenderFlush(sdl_);
+        return test::AsRgba(surface_.get());
+    }
+    Renderer& R() { return renderer_; }
+
+private:
+    SurfacePtr surface_;
+    SDL_Renderer* sdl_;
+    Renderer renderer_;
+};
+
+eng::DrawList Square(float canvas) {
+    eng::DrawList list;
+    list.canvasW = list.canvasH = canvas;
+    list.items.push_back(Sprite("ui/dim", 0, 0, canvas, canvas));
+    return list;
+}
+
+TEST(CanvasMapping, FitsTheCanvasCentredWithOneScale) {
+    struct Case {
+        float cw, ch;
+        int ow, oh;
+        float x, y;    // canvas point
+        float px, py;  // expected pixel
+        float scale;
+    };
+    const Case cases[] = {
+        {800, 1280, 400, 640, 0, 0, 200, 320, 0.5f},        // portrait, exact fit
+        {800, 1280, 400, 640, 400, 640, 400, 0, 0.5f},      // top-right corner
+        {800, 1280, 400, 640, -400, -640, 0, 640, 0.5f},    // bottom-left corner
+        {800, 1280, 1280, 800, 0, 0, 640, 400, 0.625f},     // portrait canvas, landscape window: pillarbox
+        {800, 1280, 1280, 800, -400, 640, 390, 0, 0.625f},
+        {1280, 800, 2560, 1600, 640, 400, 2560, 0, 2.0f},   // landscape on a HiDPI output
+        {1280, 800, 1280, 1280, 0, -400, 640, 1040, 1.0f},  // letterbox above and below
+    };
+    for (const Case& c : cases) {
+        const CanvasMapping m = FitCanvas(c.cw, c.ch, c.ow, c.oh);
+        EXPECT_FLOAT_EQ(m.scale, c.scale);
+        EXPECT_FLOAT_EQ(m.PixelX(c.x), c.px) << c.cw << "x" << c.ch << " on " << c.ow << "x" << c.oh;
+        EXPECT_FLOAT_EQ(m.PixelY(c.y), c.py) << c.cw << "x" << c.ch << " on " << c.ow << "x" << c.oh;
+    }
+    const CanvasMapping m = FitCanvas(800, 1280, 1280, 800);
+    EXPECT_EQ(m.viewX, 390);
+    EXPECT_EQ(m.viewW, 500);
+    EXPECT_EQ(m.viewH, 800);
+}
+
+TEST(Screenshot, WritesTheTableAsAPng) {
+    eng::DrawList list;  // 800 x 1280 portrait
+    list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+    for (int i = 0; i < 3; ++i) list.items.push_back(Sprite("card/face/0/20", -250.0f + 250 * i, 200, 150, 210));
+    list.items.push_back(Text("Rankfall", 0, -300, 600, 100, 80));
+    list.items.back().bold = true;
+    const std::string path = std::string(RF_BINARY_DIR) + "/screenshot_test.png";
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(list, 400, 640, path, &error)) << error;
+    SurfacePtr png = test::AsRgba(IMG_Load(path.c_str()));
+    ASSERT_TRUE(png) << IMG_GetError();
+    EXPECT_EQ(png->w, 400);
+    EXPECT_EQ(png->h, 640);
+    const CanvasMapping m = FitCanvas(800, 1280, 400, 640);
+    // Left of each card's centre pip, below its index: plain paper.
+    for (int i = 0; i < 3; ++i) {
+        const float cx = -250.0f + 250 * i - 150 * 0.35f;
+        const Px paper = At(png.get(), int(m.PixelX(cx)), int(m.PixelY(200)));
+        EXPECT_TRUE(test::Near(paper, 255, 255, 255, 12)) << "card " << i;
+    }
+    const Px felt = At(png.get(), int(m.PixelX(0)), int(m.PixelY(-100)));
+    EXPECT_GT(felt.g, felt.r + 40);
+    EXPECT_GT(felt.g, felt.b + 20);
+    int white = 0;
+    for (int x = int(m.PixelX(-300)); x < int(m.PixelX(300)); ++x)
+        for (int y = int(m.PixelY(-270)); y < int(m.PixelY(-330)); ++y) white += test::Near(At(png.get(), x, y), 255, 255, 255, 30);
+    EXPECT_GT(white, 200) << "the title's letters";
+    EXPECT_FALSE(SaveScreenshot(list, 400, 640, "/nonexistent-dir/x.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+// Rotation is counter-clockwise on screen for a positive angle in the y-up canvas.
+TEST(Renderer, PositiveRotationTurnsCounterClockwise) {
+    Offscreen out(400, 400);
+    eng::DrawList list = Square(800);
+    list.items.push_back(Sprite("ui/pixel", 0, 0, 300, 24, eng::Color{1, 0, 0, 1}));
+    list.items.back().rotation = 30;
+    SurfacePtr img = out.Draw(list);
+    const CanvasMapping m = FitCanvas(800, 800, 400, 400);
+    const float ex = 130 * std::cos(30 * float(M_PI) / 180), ey = 130 * std::sin(30 * float(M_PI) / 180);
+    EXPECT_TRUE(test::Near(At(img.get(), int(m.PixelX(ex)), int(m.PixelY(ey))), 255, 0, 0, 40)) << "right end raised";
+    EXPECT_TRUE(test::Near(At(img.get(), int(m.PixelX(ex)), int(m.PixelY(-ey))), 0, 0, 0, 10));
+    EXPECT_TRUE(test::Near(At(img.get(), int(m.PixelX(-ex)), int(m.PixelY(-ey))), 255, 0, 0, 40)) << "left end lowered";
+}
+
+TEST(Renderer, FillAmountShowsThePartFromItsOrigin) {
+    struct Case {
+        eng::FillMethod method;
+        float amount;
+        float shownX, shownY, hiddenX, hiddenY;  // canvas points
+    };
+    const Case cases[] = {
+        {eng::FillMethod::Horizontal, 0.5f, -50, 0, 50, 0},   // from the left
+        {eng::FillMethod::Vertical, 0.5f, 0, -50, 0, 50},     // from the bottom
+        {eng::FillMethod::Radial, 0.25f, 50, 80, -50, 80},    // clockwise from 12 o'clock
+        {eng::FillMethod::Radial, 0.25f, 80, 50, 80, -50},
+        {eng::FillMethod::Radial, 0.75f, -50, -80, -50, 80},
+        {eng::FillMethod::Horizontal, 0.0f, -500, 0, -90, 0},  // nothing shown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.method));
+        SCOPED_TRACE(c.amount);
+        Offscreen out(400, 400);
+        eng::DrawList list = Square(400);
+        list.items.push_back(Sprite("ui/pixel", 0, 0, 200, 200));
+        list.items.back().fill = c.method;
+        list.items.back().fillAmount = c.amount;
+        SurfacePtr img = out.Draw(list);
+        const CanvasMapping m = FitCanvas(400, 400, 400, 400);
+        if (c.amount > 0) {
+            EXPECT_TRUE(test::Near(At(img.get(), int(m.PixelX(c.shownX)), int(m.PixelY(c.shownY))), 255, 255, 255, 10));
+        }
+        EXPECT_TRUE(test::Near(At(img.get(), int(m.PixelX(c.hiddenX)), int(m.PixelY(c.hiddenY))), 0, 0, 0, 10));
+    }
+}
+
+TEST(Renderer, TintsAndFadesWhiteSprites) {
+    Offscreen out(200, 200);
+    eng::DrawList list = Square(200);
+    list.items.push_back(Sprite("ui/rrect", -50, 0, 80, 80, eng::Color{1, 0.5f, 0, 1}));
+    list.items.push_back(Sprite("ui/pixel", 50, 0, 80, 80, eng::Color{0, 0, 1, 0.5f}));
+    SurfacePtr img = out.Draw(list);
+    EXPECT_TRUE(test::Near(At(img.get(), 50, 100), 255, 128, 0, 3));
+    EXPECT_TRUE(test::Near(At(img.get(), 150, 100), 0, 0, 128, 3));
+}
+
+TEST(Renderer, LetterboxTakesTheBackgroundEdgeColourAndNothingSpillsIntoIt) {
+    for (bool withBackground : {true, false}) {
+        Offscreen out(640, 400);  // a portrait canvas in a landscape window
+        eng::DrawList list;
+        if (withBackground) list.items.push_back(Sprite("bg/1", 0, 0, 800, 1280));
+        list.items.push_back(Sprite("ui/pixel", 0, 0, 3000, 100));
+        SurfacePtr img = out.Draw(list);
+        const Px side = At(img.get(), 5, 200);
+        if (withBackground) {
+            EXPECT_TRUE(test::Near(side, 0x0E, 0x1B, 0x2E, 0));
+        } else {
+            EXPECT_LT(std::max({side.r, side.g, side.b}), 20);
+        }
+        EXPECT_TRUE(test::Near(At(img.get(), 320, 200), 255, 255, 255, 0));
+    }
+}
+
+// Columns where white ink appears in the frame's middle band.
+std::pair<int, int> InkColumns(const SDL_Surface* s, int y0, int y1) {
+    int lo = s->w, hi = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (At(s, x, y).r > 128) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return {lo, hi};
+}
+
+TEST(Renderer, TextAlignsInItsRect) {
+    struct Case {
+        eng::TextAlign align;
+        int lo, hi;  // expected ink columns (+- 6 px); -1 = don't care
+    };
+    // The rect spans pixels 100..500 of a 600 px wide frame.
+    const Case cases[] = {{eng::TextAlign::Left, 100, -1}, {eng::TextAlign::Right, -1, 500}, {eng::TextAlign::Center, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.align));
+        Offscreen out(600, 200);
+        eng::DrawList list = Square(600);
+        list.canvasH = 200;
+        list.items.push_back(Text("HHHH", 0, 0, 400, 100, 40));
+        list.items.back().align = c.align;
+        SurfacePtr img = out.Draw(list);
+        const auto [lo, hi] = InkColumns(img.get(), 80, 120);
+        ASSERT_LT(lo, hi);
+        if (c.lo >= 0) {
+            EXPECT_NEAR(lo, c.lo, 6);
+        }
+        if (c.hi >= 0) {
+            EXPECT_NEAR(hi, c.hi, 6);
+        }
+        if (c.align == eng::TextAlign::Center) {
+            EXPECT_NEAR(lo + hi, 600, 6);
+        }
+    }
+}
+
+TEST(Renderer, TextBreaksLinesAndDropsItsShadowDownward) {
+    Offscreen out(300, 300);
+    eng::DrawList list = Square(300);
+    list.items[0].sprite = "ui/pixel";
+    list.items[0].color = eng::Color{0.5f, 0.5f, 0.5f, 1};
+    list.items.push_back(Text("H\nH", 0, 0, 200, 200, 40));
+    list.items.back().shadow = true;
+    SurfacePtr img = out.Draw(list);
+    // Rows with white ink: two runs separated by a gap.
+    std::vector<int> rows;
+    int darkBelow = 0;
+    for (int y = 0; y < 300; ++y) {
+        bool ink = false;
+        for (int x = 0; x < 300; ++x) {
+            const Px p = At(img.get(), x, y);
+            ink |= p.r > 200;
+            if (p.r < 110) ++darkBelow;
+        }
+        if (ink) rows.push_back(y);
+    }
+    ASSERT_FALSE(rows.empty());
+    int runs = 1;
+    for (size_t i = 1; i < rows.size(); ++i) runs += rows[i] > rows[i - 1] + 1;
+    EXPECT_EQ(runs, 2);
+    EXPECT_GT(darkBelow, 20) << "shadow pixels";
+    // The shadow sits under the glyphs: the row just below each line's ink is darker than grey.
+    const int afterFirst = [&] {
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (rows[i] > rows[i - 1] + 1) return rows[i - 1] + 1;
+        return -1;
+    }();
+    ASSERT_GT(afterFirst, 0);
+    int darkOnRow = 0;
+    for (int x = 0; x < 300; ++x) darkOnRow += At(img.get(), x, afterFirst).r < 110;
+    EXPECT_GT(darkOnRow, 5);
+}
+
+TEST(Renderer, CacheReusesNearSizesAndRepaintsRealChanges) {
+    Offscreen out(400, 640);
+    auto table = [](float scale) {
+        eng::DrawList list;
+        list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+        for (int i = 0; i < 5; ++i) {
+            list.items.push_back(Sprite("card/face/0/0", -300.0f + 150 * i, 0, 100 * scale, 140 * scale));
+            list.items.back().sprite = "card/face/0/" + std::to_string(i);
+        }
+        list.items.push_back(Text("Level 1", 0, 500, 400, 60, 40));
+        return list;
+    };
+    out.Draw(table(1.0f));
+    const Renderer::Stats first = out.R().GetStats();
+    EXPECT_EQ(first.spritePaints, 6);
+    EXPECT_EQ(first.textRenders, 1);
+    out.Draw(table(1.0f));
+    out.Draw(table(1.03f));  // a press or tween step
+    EXPECT_EQ(out.R().GetStats().spritePaints, 6);
+    EXPECT_EQ(out.R().GetStats().textRenders, 1);
+    out.Draw(table(1.25f));
+    EXPECT_EQ(out.R().GetStats().spritePaints, 11);
+}
+
+TEST(Renderer, EvictsBeyondItsBudgetButKeepsWhatTheFrameUses) {
+    Renderer::Options small;
+    small.textureBudgetBytes = 600 * 1024;
+    Offscreen out(400, 640, small);
+    for (int n = 0; n < 20; ++n) {
+        eng::DrawList list;
+        list.items.push_back(Sprite("card/back/0", 0, 0, 300, 420));
+        list.items.back().sprite = "card/back/" + std::to_string(n);  // ~ 150 x 210 px each
+        list.items.push_back(Sprite("card/face/0/0", 0, 0, 300, 420));
+        out.Draw(list);
+        EXPECT_LE(out.R().GetStats().textureBytes, small.textureBudgetBytes);
+    }
+    const int paints = out.R().GetStats().spritePaints;
+    EXPECT_EQ(paints, 21) << "the face, used every frame, is never evicted";
+    // A frame needing more than the budget still draws everything it needs.
+    eng::DrawList big;
+    big.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));  // 400 x 640 px = 1 MB
+    SurfacePtr img = out.Draw(big);
+    EXPECT_GT(out.R().GetStats().textureBytes, small.textureBudgetBytes);
+    EXPECT_GT(At(img.get(), 200, 320).g, 100);
+}
+
+}  // namespace
+}  // namespace app

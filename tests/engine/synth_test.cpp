@@ -1,0 +1,224 @@
+#include "engine/synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+constexpr int kRate = 44100;
+
+// Every id the game plays; the bank must have exactly these.
+const std::set<std::string> kSoundIds = {
+    "menu",   "game",        "button",     "card_flip",   "card_appear", "whoosh",     "success",
+    "exam",   "hint",        "moo",        "win",         "lose",        "window_win", "win_star",
+    "petard", "window_lose", "window_open", "open_chest", "move"};
+
+std::string BankPath() { return std::string(RF_ASSETS_DIR) + "/sounds.json"; }
+
+json BankJson() {
+    std::ifstream in(BankPath());
+    return json::parse(in);
+}
+
+// Rendering the whole bank takes a moment: once for all tests.
+const std::vector<eng::SoundBankEntry>& Bank() {
+    static const std::vector<eng::SoundBankEntry> bank = [] {
+        std::string error;
+        auto b = eng::LoadSoundBank(BankPath(), kRate, &error);
+        if (!b) ADD_FAILURE() << error;
+        return b.value_or(std::vector<eng::SoundBankEntry>{});
+    }();
+    return bank;
+}
+
+int Peak(const std::vector<int16_t>& s) {
+    int peak = 0;
+    for (int16_t x : s) peak = std::max(peak, std::abs(int(x)));
+    return peak;
+}
+
+// Largest jump between neighbouring samples in [from, to).
+int MaxJump(const std::vector<int16_t>& s, size_t from, size_t to) {
+    int jump = 0;
+    for (size_t i = from + 1; i < to; ++i) jump = std::max(jump, std::abs(int(s[i]) - int(s[i - 1])));
+    return jump;
+}
+
+eng::AudioClip Render(const std::string& recipe) {
+    std::string error;
+    auto clip = eng::RenderRecipe(json::parse(recipe), kRate, &error);
+    EXPECT_TRUE(clip) << error;
+    return clip.value_or(eng::AudioClip{});
+}
+
+TEST(SoundBank, HoldsExactlyTheGameSoundsWithMusicLooping) {
+    std::set<std::string> ids;
+    for (const auto& e : Bank()) {
+        ids.insert(e.id);
+        EXPECT_EQ(e.clip.name, e.id);
+        EXPECT_EQ(e.loop, e.id == "menu" || e.id == "game") << e.id;
+        EXPECT_GT(e.clipVolume, 0.0f) << e.id;
+        EXPECT_LE(e.clipVolume, 1.0f) << e.id;
+    }
+    EXPECT_EQ(ids, kSoundIds);
+}
+
+TEST(SoundBank, ClipsAreAudibleUnclippedAndOneShotsStartWithoutClick) {
+    const int fullScale = 32767;
+    for (const auto& e : Bank()) {
+        SCOPED_TRACE(e.id);
+        ASSERT_FALSE(e.clip.samples.empty());
+        EXPECT_EQ(e.clip.sampleRate, kRate);
+        const int peak = Peak(e.clip.samples);
+        EXPECT_LT(peak, int(fullScale * 0.75)) << "peak above about -3 dBFS";
+        EXPECT_GT(peak, int(fullScale * 0.25)) << "far too quiet";
+        if (e.loop) continue;
+        EXPECT_GE(e.clip.Duration(), 0.03);
+        EXPECT_LE(e.clip.Duration(), 1.7);
+        for (size_t i = 0; i < 4; ++i) EXPECT_LT(std::abs(int(e.clip.samples[i])), fullScale / 50) << "sample " << i;
+        EXPECT_LT(std::abs(int(e.clip.samples.back())), fullScale / 50) << "ends in a step";
+    }
+}
+
+TEST(SoundBank, MusicLoopsAreWholeBarsWithASeamlessJoin) {
+    const json bank = BankJson();
+    int loops = 0;
+    for (const auto& e : Bank()) {
+        if (!e.loop) continue;
+        SCOPED_TRACE(e.id);
+        ++loops;
+        const json* recipe = nullptr;
+        for (const auto& s : bank["sounds"])
+            if (s["id"] == e.id) recipe = &s["recipe"];
+        ASSERT_NE(recipe, nullptr);
+        const double bars = (*recipe)["bars"].get<double>() * recipe->value("beatsPerBar", 4);
+        const double samples = bars * 60.0 / (*recipe)["tempo"].get<double>() * kRate;
+        EXPECT_EQ(samples, std::round(samples)) << "a bar is not a whole number of samples";
+        EXPECT_EQ(double(e.clip.samples.size()), samples);
+        EXPECT_GE(e.clip.Duration(), 16.0);
+        EXPECT_LE(e.clip.Duration(), 30.0);
+
+        // The step from the last sample to the first is no bigger than the steps around it.
+        const auto& s = e.clip.samples;
+        const size_t n = s.size(), around = 2000;
+        const int local = std::max(MaxJump(s, 0, around), MaxJump(s, n - around, n));
+        EXPECT_LE(std::abs(int(s.front()) - int(s.back())), local);
+        // A silent start would mean the last bar's tails were lost instead of wrapped.
+        EXPECT_GT(Peak({s.begin(), s.begin() + 2000}), Peak(s) / 20);
+
+        if (e.id == "game") {  // its voices are mixed on several threads
+            std::string error;
+            auto again = eng::RenderRecipe(*recipe, kRate, &error);
+            ASSERT_TRUE(again) << error;
+            EXPECT_TRUE(again->samples == e.clip.samples) << "rendering is not deterministic";
+        }
+    }
+    EXPECT_EQ(loops, 2);
+}
+
+TEST(Synth, NotesSoundAtTheirPitch) {
+    struct Case {
+        std::string note;  // as written in JSON
+        double hz;
+    };
+    const Case cases[] = {{"\"A4\"", 440.0}, {"\"C4\"", 261.626}, {"\"F#3\"", 184.997},
+                          {"\"Bb2\"", 116.541}, {"69", 440.0},     {"\"72\"", 523.251}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        auto clip = Render(R"({"voices": [{"note": )" + c.note +
+                           R"(, "length": 1, "env": {"attack": 0.01, "sustain": 1, "release": 0.01}}]})");
+        // Count rising zero crossings over the steady middle half second.
+        const auto& s = clip.samples;
+        ASSERT_GE(s.size(), size_t(kRate));
+        int crossings = 0;
+        for (size_t i = kRate / 4 + 1; i < size_t(kRate) * 3 / 4; ++i) crossings += s[i - 1] < 0 && s[i] >= 0;
+        EXPECT_NEAR(crossings * 2.0, c.hz, c.hz * 0.01 + 2);
+    }
+    for (const char* bad : {"", "H4", "C10", "C#", "Cb-2", "128", "4C"})
+        EXPECT_FALSE(eng::NoteFrequency(bad)) << bad;
+}
+
+TEST(Synth, LoopTailsWrapAroundToTheStart) {
+    // One bar of 2 s with a single note in its last half beat; its one-second release must
+    // ring on into the loop's start, and be over well before the note comes again.
+    auto clip = Render(R"({
+        "loop": true, "tempo": 120, "bars": 1,
+        "instruments": {"tone": [{"wave": "triangle", "env": {"attack": 0.01, "sustain": 1, "release": 1, "curve": 2}}]},
+        "tracks": [{"instrument": "tone", "steps": 2, "bars": [". . . . . . . A3"]}]})");
+    const auto& s = clip.samples;
+    ASSERT_EQ(s.size(), size_t(2 * kRate));
+    EXPECT_GT(Peak({s.begin(), s.begin() + kRate / 5}), Peak(s) / 4);
+    EXPECT_LT(Peak({s.begin() + kRate, s.begin() + kRate * 7 / 4}), Peak(s) / 100) << "the tail runs too long";
+    EXPECT_LE(std::abs(int(s.front()) - int(s.back())),
+              std::max(MaxJump(s, 0, 2000), MaxJump(s, s.size() - 2000, s.size())));
+}
+
+TEST(Synth, MalformedRecipesNameTheField) {
+    const std::string seq = R"("tempo": 100, "bars": 1, "instruments": {"keys": [{"wave": "sine"}]}, )";
+    struct Case {
+        std::string recipe, field;
+    };
+    const Case cases[] = {
+        {R"({"voices": [{"wave": "sqare", "note": "C4"}]})", "voices[0].wave"},
+        {R"({"voices": [{"note": "C4"}, {"note": "H4"}]})", "voices[1].note"},
+        {R"({"voices": [{"wave": "sine"}]})", "voices[0]:"},
+        {R"({"voices": [{"note": "C4", "env": {"atack": 0.1}}]})", "voices[0].env.atack"},
+        {R"({"voices": [{"note": "C4", "gain": -1}]})", "voices[0].gain"},
+        {R"({"voices": [{"note": "C4", "filters": [{"type": "lowpass"}]}]})", "voices[0].filters[0].freq"},
+        {R"({"voices": [{"note": "C4"}], "reverb": {"mix": "lots"}})", "reverb.mix"},
+        {R"({"voices": [{"note": "C4"}], "loop": true})", "loop"},
+        {"{" + seq + R"("tracks": [{"instrument": "keys", "bars": ["C4 - E4"]}]})", "tracks[0].bars[0]"},
+        {"{" + seq + R"("tracks": [{"instrument": "keys", "bars": ["C4 - E4 X9"]}]})", "tracks[0].bars[0]"},
+        {"{" + seq + R"("tracks": [{"instrument": "piano", "bars": ["C4 - - -"]}]})", "tracks[0].instrument"},
+        {"{" + seq + R"("tracks": [{"instrument": "keys", "notes": [{"at": 0}]}]})", "tracks[0].notes[0].note"},
+        {R"({})", "recipe:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        std::string error;
+        EXPECT_FALSE(eng::RenderRecipe(json::parse(c.recipe), kRate, &error));
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+}
+
+TEST(SoundBank, LoadErrorsNameTheFileAndTheField) {
+    const std::string path = ::testing::TempDir() + "/synth_test_bank.json";
+    const std::string good = R"({"id": "a", "recipe": {"voices": [{"note": "C5"}]}})";
+    struct Case {
+        std::string text, field;
+    };
+    const Case cases[] = {
+        {R"({"sounds": [)" + good + R"(, {"id": "b", "clipVolume": 2, "recipe": {"voices": [{"note": "C5"}]}}]})",
+         "sounds[1].clipVolume"},
+        {R"({"sounds": [)" + good + ", " + good + "]}", "sounds[1].id"},
+        {R"({"sounds": [{"id": "c", "recipe": {"voices": [{"note": "C5", "bend": 99}]}}]})",
+         "sounds[0].recipe.voices[0].bend"},
+        {R"({"sound": []})", "sounds"},
+        {R"({"sounds": [)", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path) << c.text;
+        std::string error;
+        EXPECT_FALSE(eng::LoadSoundBank(path, kRate, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+    std::filesystem::remove(path);
+    std::string error;
+    EXPECT_FALSE(eng::LoadSoundBank(path, kRate, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+}  // namespace
