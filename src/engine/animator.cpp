@@ -80,7 +80,8 @@ std::vector<AnimClip> ParseAnimClips(const nlohmann::json& doc, const std::strin
     std::vector<AnimClip> out;
     for (size_t ci = 0; ci < list->size(); ++ci) {
         const auto& jc = (*list)[ci];
-        std::string label = "#" + std::to_string(ci);
+        std::string label = std::to_string(ci);
+        label.insert(label.begin(), '#');  // not "#" + ...: g++ 12 -O3 warns falsely on that
         if (!jc.is_object()) Fail(source, label, "must be an object");
         if (!jc.contains("name") || !jc["name"].is_string()) Fail(source, label, "missing text field 'name'");
         AnimClip clip;

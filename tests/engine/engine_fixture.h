@@ -12,6 +12,13 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 
+// "C" + std::to_string(i) trips a false g++ 12 -O3 warning; this says the same.
+inline std::string Numbered(const char* base, int i) {
+    std::string s = base;
+    s += std::to_string(i);
+    return s;
+}
+
 // Records what happens, in order, for lifecycle and timing checks.
 using Trace = std::vector<std::string>;
 

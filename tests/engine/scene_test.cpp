@@ -105,7 +105,7 @@ TEST_F(EngineTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(engine.Root().ChildCount(), 0u);
 
     // Slots are reused by new nodes; the old handle stays invalid.
-    for (int i = 0; i < 4; ++i) engine.CreateNode("New" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) engine.CreateNode(Numbered("New", i));
     EXPECT_FALSE(hb.Valid());
     EXPECT_FALSE(hbc.Valid());
 }

@@ -48,11 +48,19 @@ int Peak(const std::vector<int16_t>& s) {
     return peak;
 }
 
-// Largest jump between neighbouring samples in [from, to).
-int MaxJump(const std::vector<int16_t>& s, size_t from, size_t to) {
-    int jump = 0;
-    for (size_t i = from + 1; i < to; ++i) jump = std::max(jump, std::abs(int(s[i]) - int(s[i - 1])));
-    return jump;
+// A typical (90th percentile) jump between neighbouring samples near a loop's seam, and the
+// jump across the seam itself.
+struct Seam {
+    int jump, typical;
+};
+Seam MeasureSeam(const std::vector<int16_t>& s, size_t around) {
+    std::vector<int> jumps;
+    for (size_t i = 1; i < around; ++i) {
+        jumps.push_back(std::abs(int(s[i]) - int(s[i - 1])));
+        jumps.push_back(std::abs(int(s[s.size() - i]) - int(s[s.size() - i - 1])));
+    }
+    std::nth_element(jumps.begin(), jumps.begin() + jumps.size() * 9 / 10, jumps.end());
+    return {std::abs(int(s.front()) - int(s.back())), jumps[jumps.size() * 9 / 10]};
 }
 
 eng::AudioClip Render(const std::string& recipe) {
@@ -62,22 +70,16 @@ eng::AudioClip Render(const std::string& recipe) {
     return clip.value_or(eng::AudioClip{});
 }
 
-TEST(SoundBank, HoldsExactlyTheGameSoundsWithMusicLooping) {
+TEST(SoundBank, HoldsEveryGameSoundAudibleUnclippedAndClickFree) {
+    const int fullScale = 32767;
     std::set<std::string> ids;
     for (const auto& e : Bank()) {
+        SCOPED_TRACE(e.id);
         ids.insert(e.id);
         EXPECT_EQ(e.clip.name, e.id);
-        EXPECT_EQ(e.loop, e.id == "menu" || e.id == "game") << e.id;
-        EXPECT_GT(e.clipVolume, 0.0f) << e.id;
-        EXPECT_LE(e.clipVolume, 1.0f) << e.id;
-    }
-    EXPECT_EQ(ids, kSoundIds);
-}
-
-TEST(SoundBank, ClipsAreAudibleUnclippedAndOneShotsStartWithoutClick) {
-    const int fullScale = 32767;
-    for (const auto& e : Bank()) {
-        SCOPED_TRACE(e.id);
+        EXPECT_EQ(e.loop, e.id == "menu" || e.id == "game");
+        EXPECT_GT(e.clipVolume, 0.0f);
+        EXPECT_LE(e.clipVolume, 1.0f);
         ASSERT_FALSE(e.clip.samples.empty());
         EXPECT_EQ(e.clip.sampleRate, kRate);
         const int peak = Peak(e.clip.samples);
@@ -85,10 +87,11 @@ TEST(SoundBank, ClipsAreAudibleUnclippedAndOneShotsStartWithoutClick) {
         EXPECT_GT(peak, int(fullScale * 0.25)) << "far too quiet";
         if (e.loop) continue;
         EXPECT_GE(e.clip.Duration(), 0.03);
-        EXPECT_LE(e.clip.Duration(), 1.7);
+        EXPECT_LE(e.clip.Duration(), 1.6);
         for (size_t i = 0; i < 4; ++i) EXPECT_LT(std::abs(int(e.clip.samples[i])), fullScale / 50) << "sample " << i;
         EXPECT_LT(std::abs(int(e.clip.samples.back())), fullScale / 50) << "ends in a step";
     }
+    EXPECT_EQ(ids, kSoundIds);
 }
 
 TEST(SoundBank, MusicLoopsAreWholeBarsWithASeamlessJoin) {
@@ -111,9 +114,8 @@ TEST(SoundBank, MusicLoopsAreWholeBarsWithASeamlessJoin) {
 
         // The step from the last sample to the first is no bigger than the steps around it.
         const auto& s = e.clip.samples;
-        const size_t n = s.size(), around = 2000;
-        const int local = std::max(MaxJump(s, 0, around), MaxJump(s, n - around, n));
-        EXPECT_LE(std::abs(int(s.front()) - int(s.back())), local);
+        const Seam seam = MeasureSeam(s, 2000);
+        EXPECT_LE(seam.jump, seam.typical);
         // A silent start would mean the last bar's tails were lost instead of wrapped.
         EXPECT_GT(Peak({s.begin(), s.begin() + 2000}), Peak(s) / 20);
 
@@ -160,8 +162,8 @@ TEST(Synth, LoopTailsWrapAroundToTheStart) {
     ASSERT_EQ(s.size(), size_t(2 * kRate));
     EXPECT_GT(Peak({s.begin(), s.begin() + kRate / 5}), Peak(s) / 4);
     EXPECT_LT(Peak({s.begin() + kRate, s.begin() + kRate * 7 / 4}), Peak(s) / 100) << "the tail runs too long";
-    EXPECT_LE(std::abs(int(s.front()) - int(s.back())),
-              std::max(MaxJump(s, 0, 2000), MaxJump(s, s.size() - 2000, s.size())));
+    const Seam seam = MeasureSeam(s, 500);
+    EXPECT_LE(seam.jump, seam.typical);
 }
 
 TEST(Synth, MalformedRecipesNameTheField) {

@@ -172,7 +172,7 @@ TEST_F(EngineTest, GridPlacesActiveChildrenInCells) {
     g.cellSize = {100, 50};
     g.spacing = {10, 20};
     std::vector<Node*> kids;
-    for (int i = 0; i < 5; ++i) kids.push_back(grid->CreateChild("C" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) kids.push_back(grid->CreateChild(Numbered("C", i)));
     kids[1]->SetActive(false);
     g.Apply();
     // Upper-left start, 3 columns fit 320: x = -110, 0, 110; rows at y = 175, 105.

@@ -287,39 +287,36 @@ SDL_Surface* Raster::ToSurface() const {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w_, 1), std::max(h_, 1), 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     auto* base = static_cast<uint8_t*>(s->pixels);
-    auto to8 = [](float v) { return uint8_t(std::clamp(int(v * 255.0f + 0.5f), 0, 255)); };
+    auto to8 = [](float v) { return uint8_t(v >= 255.0f ? 255 : int(v + 0.5f)); };
+    constexpr float kClear = 1.0f / 512.0f;
     for (int y = 0; y < h_; ++y) {
         uint8_t* out = base + size_t(y) * s->pitch;
-        for (int x = 0; x < w_; ++x, out += 4) {
-            const float* p = PixelAt(x, y);
-            float r = p[0], g = p[1], b = p[2], a = p[3];
-            if (a < 1.0f / 512.0f) {
-                // Borrow the neighbours' colour for filtering; alpha stays zero.
-                r = g = b = a = 0;
-                const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w_ || ny[k] >= h_) continue;
-                    const float* q = PixelAt(nx[k], ny[k]);
-                    r += q[0];
-                    g += q[1];
-                    b += q[2];
-                    a += q[3];
-                }
-                if (a > 0) {
-                    out[0] = to8(r / a);
-                    out[1] = to8(g / a);
-                    out[2] = to8(b / a);
-                } else {
-                    out[0] = out[1] = out[2] = 0;
-                }
-                out[3] = 0;
+        const float* p = &px_[size_t(y) * w_ * 4];
+        for (int x = 0; x < w_; ++x, out += 4, p += 4) {
+            if (p[3] >= kClear) {
+                const float k = 255.0f / p[3];
+                out[0] = to8(p[0] * k);
+                out[1] = to8(p[1] * k);
+                out[2] = to8(p[2] * k);
+                out[3] = to8(p[3] * 255.0f);
                 continue;
             }
-            const float inv = 1.0f / a;
-            out[0] = to8(r * inv);
-            out[1] = to8(g * inv);
-            out[2] = to8(b * inv);
-            out[3] = to8(a);
+            // Transparent: borrow the neighbours' colour for filtering; alpha stays zero.
+            float r = 0, g = 0, b = 0, a = 0;
+            const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+            for (int n = 0; n < 4; ++n) {
+                if (nx[n] < 0 || ny[n] < 0 || nx[n] >= w_ || ny[n] >= h_) continue;
+                const float* q = PixelAt(nx[n], ny[n]);
+                r += q[0];
+                g += q[1];
+                b += q[2];
+                a += q[3];
+            }
+            const float k = a >= kClear ? 255.0f / a : 0.0f;
+            out[0] = to8(r * k);
+            out[1] = to8(g * k);
+            out[2] = to8(b * k);
+            out[3] = 0;
         }
     }
     return s;

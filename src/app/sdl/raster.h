@@ -209,25 +209,22 @@ public:
 
     // Fills the shape `dist` (units -> signed distance in units) with `paint`
     // (units -> colour), only looking at pixels inside `bounds` (units).
+    //
+    // dist must not overestimate (|dist| <= the true distance, as every function in
+    // app::sdf): then a pixel d pixels from the edge has d - 1 more like it along the row,
+    // so runs deep inside or far outside are filled or skipped without evaluating dist.
     template <class Dist, class Paint>
     void Fill(Box bounds, const Dist& dist, const Paint& paint, float opacity = 1.0f) {
-        int x0, y0, x1, y1;
-        if (!PixelRect(bounds, 1.0f, x0, y0, x1, y1)) return;
-        const float inv = 1.0f / s_;
-        for (int y = y0; y < y1; ++y) {
-            const float uy = (y + 0.5f - oy_) * inv;
-            float* row = &px_[(size_t(y) * w_ + x0) * 4];
-            for (int x = x0; x < x1; ++x, row += 4) {
-                const Vec2 u{(x + 0.5f - ox_) * inv, uy};
-                const float cov = std::clamp(0.5f - dist(u) * s_, 0.0f, 1.0f) * opacity;
-                if (cov <= 0.0f) continue;
-                Over(row, paint(u), cov);
-            }
-        }
+        FillRows<true>(bounds, dist, paint, opacity);
     }
     template <class Dist>
     void Fill(Box bounds, const Dist& dist, Rgba c, float opacity = 1.0f) {
-        Fill(bounds, dist, Solid{c}, opacity);
+        FillRows<true>(bounds, dist, Solid{c}, opacity);
+    }
+    // For fields that may overestimate or jump (layered patterns): every pixel evaluated.
+    template <class Dist, class Paint>
+    void FillDense(Box bounds, const Dist& dist, const Paint& paint, float opacity = 1.0f) {
+        FillRows<false>(bounds, dist, paint, opacity);
     }
 
     // Removes coverage (destination-out): punches holes through everything painted so far.
@@ -303,6 +300,32 @@ public:
     SDL_Surface* ToSurface() const;
 
 private:
+    template <bool Skip, class Dist, class Paint>
+    void FillRows(Box bounds, const Dist& dist, const Paint& paint, float opacity) {
+        int x0, y0, x1, y1;
+        if (!PixelRect(bounds, 1.0f, x0, y0, x1, y1)) return;
+        const float inv = 1.0f / s_;
+        for (int y = y0; y < y1; ++y) {
+            const float uy = (y + 0.5f - oy_) * inv;
+            float* row = &px_[size_t(y) * w_ * 4];
+            for (int x = x0; x < x1;) {
+                const Vec2 u{(x + 0.5f - ox_) * inv, uy};
+                const float d = dist(u) * s_;
+                if (d >= 0.5f) {  // outside: the next floor(d - 0.5) pixels are too
+                    x += Skip ? 1 + int(std::min(d - 0.5f, float(x1 - x))) : 1;
+                    continue;
+                }
+                if (d <= -0.5f) {  // fully covered, and so are the next floor(-d - 0.5)
+                    const int end = Skip ? std::min(x1, x + 1 + int(std::min(-d - 0.5f, float(x1 - x)))) : x + 1;
+                    for (; x < end; ++x) Over(row + size_t(x) * 4, paint(Vec2{(x + 0.5f - ox_) * inv, uy}), opacity);
+                    continue;
+                }
+                Over(row + size_t(x) * 4, paint(u), (0.5f - d) * opacity);
+                ++x;
+            }
+        }
+    }
+
     // Pixel rectangle covering `bounds` plus `pad` pixels; false when empty.
     bool PixelRect(Box bounds, float pad, int& x0, int& y0, int& x1, int& y1, bool clip = true) const;
 

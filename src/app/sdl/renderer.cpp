@@ -152,7 +152,8 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
         SDL_Vertex out;
         out.position = {cx + lx * ca - ly * sa, cy + lx * sa + ly * ca};
         out.color = col;
-        out.tex_coord = {0.5f + lx / (2 * hw), 0.5f + ly / (2 * hh)};
+        // Clamped: the software renderer drops triangles whose coordinates stray outside 0..1.
+        out.tex_coord = {std::clamp(0.5f + lx / (2 * hw), 0.0f, 1.0f), std::clamp(0.5f + ly / (2 * hh), 0.0f, 1.0f)};
         return out;
     };
     v.push_back(vertex(0, 0));
@@ -163,11 +164,9 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
     }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
-    // One call per triangle: the software renderer mishandles some longer indexed fans.
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-        const SDL_Vertex tri[3] = {v[0], v[i], v[i + 1]};
-        SDL_RenderGeometry(r, tex, tri, 3, nullptr, 0);
-    }
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    SDL_RenderGeometry(r, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/dialogs/audio_controller.h"
 
+#include <map>
+
 #include "engine/audio.h"
 #include "engine/synth.h"
 #include "game/dialogs/tutorial_manager.h"
@@ -15,18 +17,25 @@ AudioController::~AudioController() {
 void AudioController::Awake() { instance = this; }
 
 void AudioController::LoadSoundBank(const std::string& path) {
+    // Rendering the bank is the slowest part of a start; a process renders each file once
+    // (tests build many scenes in one process).
+    static std::map<std::string, std::vector<eng::SoundBankEntry>> rendered;
     eng::Audio& audio = GetEngine().GetAudio();
-    std::string error;
-    auto bank = eng::LoadSoundBank(path, 44100, &error);
-    if (!bank) {
-        GetEngine().Log("[SoundManager] " + error);
-        return;
+    auto it = rendered.find(path);
+    if (it == rendered.end()) {
+        std::string error;
+        auto bank = eng::LoadSoundBank(path, 44100, &error);
+        if (!bank) {
+            GetEngine().Log("[SoundManager] " + error);
+            return;
+        }
+        it = rendered.emplace(path, std::move(*bank)).first;
     }
-    for (auto& entry : *bank) {
+    for (const auto& entry : it->second) {
         SoundInfo info;
         info.id = entry.id;
         info.clipVolume = entry.clipVolume;
-        info.audioClip = audio.AddClip(std::move(entry.clip));
+        info.audioClip = audio.AddClip(entry.clip);
         soundInfos.push_back(std::move(info));
     }
 }

@@ -584,7 +584,8 @@ void PlayGameController::ShowAnimDrop(CardController& card) {
 }
 
 void PlayGameController::OnDropArrived(eng::Node* copy) {
-    state.isBlock = false;
+    // The copy can land just after the end test found the game over: the end keeps the block.
+    if (!isEndGame) state.isBlock = false;
     copy->SetAsFirstSibling();
     copy->SetScale(0);
     copy->SetRotation(0);

@@ -1,0 +1,79 @@
+// The whole game on a headless engine: in-memory store, silent audio, the shipped assets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "game/game.h"
+#include "game/shell/scene_manager.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+
+namespace rf::test {
+
+struct GameTest : ::testing::Test {
+    eng::Platform platform;
+    eng::PrefsStore prefs{":memory:"};
+    eng::Audio audio{eng::MakeHeadlessAudioBackend()};
+    std::unique_ptr<eng::Engine> engine;
+
+    // Builds the game and runs its first frame (every Start).
+    void Boot(int level = 2, uint64_t seed = 11) {
+        platform.SetAssetsDir(RF_ASSETS_DIR);
+        platform.SetScreenSize(800, 1280);
+        platform.Seed(seed);
+        engine = std::make_unique<eng::Engine>(platform, prefs, audio);
+        GameStart start;
+        start.level = level;
+        BuildGame(*engine, start);
+        engine->Frame(0);
+    }
+    void TearDown() override { engine.reset(); }
+
+    PlayGameController& Table() { return *SceneManager::instance->playGameController; }
+    TableState& State() { return Table().state; }
+    void Advance(double s) { engine->Advance(s); }
+
+    // Runs until the deal animation (with its automatic draw) has finished.
+    void FinishDeal() {
+        for (int i = 0; i < 60 * 20 && Table().isAnimDraw; ++i) engine->Frame(1.0 / 60);
+        ASSERT_FALSE(Table().isAnimDraw);
+        Advance(0.5);  // the draw's flight
+    }
+    std::vector<std::string> Sounds() { return audio.TakePlayedLog(); }
+    static bool Has(const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+    bool LogHas(const std::string& part) {
+        for (const auto& line : platform.TakeLog())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // An open board card, or -1.
+    int OpenCard() {
+        for (int i = 0; i < State().BoardCount(); ++i)
+            if (CheckCardClick(State().allCardListCustom, i)) return i;
+        return -1;
+    }
+    int CoveredCard() {
+        for (int i = 0; i < State().BoardCount(); ++i)
+            if (!CheckCardClick(State().allCardListCustom, i)) return i;
+        return -1;
+    }
+    void SetWaste(int value) {
+        State().CardRightValue.push_back(value);
+        State().CardRight().SetCardValue(value);
+    }
+    CardController& Card(int i) { return *Table().allCardListCustom[size_t(i)]; }
+};
+
+inline int V(int rank, int suit = 0) { return 4 * (rank - 1) + suit; }
+
+}  // namespace rf::test
