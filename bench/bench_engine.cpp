@@ -25,14 +25,19 @@ void BM_EngineFrame(benchmark::State& state) {
             eng::Node* n = panel->CreateChild("Item" + std::to_string(i));
             n->SetPosition({float(i % 8) * 90 - 320, float(i / 8) * 120 - 600});
             n->SetSize({80, 112});
-            if (i % 5 == 4) n->AddComponent<eng::Text>("Level " + std::to_string(i), 24);
-            else n->AddComponent<eng::Image>("card_back_" + std::to_string(i % 6));
+            if (i % 5 == 4)
+                n->AddComponent<eng::Text>("Level " + std::to_string(i), 24);
+            else
+                n->AddComponent<eng::Image>("card_back_" + std::to_string(i % 6));
             leaves.push_back(n);
         }
     }
     for (int t = 0; t < 100; ++t) {
         eng::Node* n = leaves[size_t(t * 3) % leaves.size()];
-        engine.Tweens().Move(*n, n->Position() + eng::Vec2{40, 40}, 0.7f).Loops(-1, eng::LoopType::Yoyo).Ease(eng::Ease::InOutQuad);
+        engine.Tweens()
+            .Move(*n, n->Position() + eng::Vec2{40, 40}, 0.7f)
+            .Loops(-1, eng::LoopType::Yoyo)
+            .Ease(eng::Ease::InOutQuad);
     }
     engine.Frame(1.0 / 60);
     engine.BuildDrawList();

@@ -38,7 +38,8 @@ float AnimTrack::Sample(float t) const {
     if (keys.empty()) return 0;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
     const AnimKey& b = *it;
     const AnimKey& a = *(it - 1);
     if (property == AnimProperty::Active) return a.value;  // steps, never blends
@@ -49,10 +50,12 @@ float AnimTrack::Sample(float t) const {
 void AnimClip::Normalise() {
     float end = 0;
     for (auto& track : tracks) {
-        std::stable_sort(track.keys.begin(), track.keys.end(), [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+        std::stable_sort(track.keys.begin(), track.keys.end(),
+                         [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
         if (!track.keys.empty()) end = std::max(end, track.keys.back().time);
     }
-    std::stable_sort(cues.begin(), cues.end(), [](const AnimCue& a, const AnimCue& b) { return a.time < b.time; });
+    std::stable_sort(cues.begin(), cues.end(),
+                     [](const AnimCue& a, const AnimCue& b) { return a.time < b.time; });
     if (!cues.empty()) end = std::max(end, cues.back().time);
     if (length <= 0) length = end;
 }
@@ -64,7 +67,8 @@ namespace {
     throw AnimClipError(source + ": clip '" + clip + "': " + what);
 }
 
-float Number(const nlohmann::json& j, const std::string& source, const std::string& clip, const std::string& field) {
+float Number(const nlohmann::json& j, const std::string& source, const std::string& clip,
+             const std::string& field) {
     if (!j.is_number()) Fail(source, clip, field + " must be a number");
     return j.get<float>();
 }
@@ -103,17 +107,21 @@ std::vector<AnimClip> ParseAnimClips(const nlohmann::json& doc, const std::strin
                     if (!jt["path"].is_string()) Fail(source, n, where + ".path must be text");
                     track.path = jt["path"].get<std::string>();
                 }
-                if (!jt.contains("property") || !jt["property"].is_string()) Fail(source, n, where + ".property missing");
+                if (!jt.contains("property") || !jt["property"].is_string())
+                    Fail(source, n, where + ".property missing");
                 std::string prop = jt["property"].get<std::string>();
                 auto it = std::find_if(std::begin(kProperties), std::end(kProperties),
                                        [&](const PropertyName& p) { return prop == p.name; });
-                if (it == std::end(kProperties)) Fail(source, n, where + ".property '" + prop + "' is unknown");
+                if (it == std::end(kProperties))
+                    Fail(source, n, where + ".property '" + prop + "' is unknown");
                 track.property = it->property;
                 if (!jt.contains("keys") || !jt["keys"].is_array() || jt["keys"].empty())
                     Fail(source, n, where + ".keys must be a non-empty array");
                 for (const auto& jk : jt["keys"]) {
-                    if (!jk.is_array() || jk.size() != 2) Fail(source, n, where + ".keys entries are [time, value]");
-                    track.keys.push_back({Number(jk[0], source, n, where + " key time"), Number(jk[1], source, n, where + " key value")});
+                    if (!jk.is_array() || jk.size() != 2)
+                        Fail(source, n, where + ".keys entries are [time, value]");
+                    track.keys.push_back({Number(jk[0], source, n, where + " key time"),
+                                          Number(jk[1], source, n, where + " key value")});
                 }
                 clip.tracks.push_back(std::move(track));
             }
@@ -121,9 +129,11 @@ std::vector<AnimClip> ParseAnimClips(const nlohmann::json& doc, const std::strin
         if (jc.contains("cues")) {
             if (!jc["cues"].is_array()) Fail(source, n, "cues must be an array");
             for (const auto& jq : jc["cues"]) {
-                if (!jq.is_object() || !jq.contains("name") || !jq["name"].is_string() || !jq.contains("time"))
+                if (!jq.is_object() || !jq.contains("name") || !jq["name"].is_string() ||
+                    !jq.contains("time"))
                     Fail(source, n, "cues entries are {\"time\": t, \"name\": text}");
-                clip.cues.push_back({Number(jq["time"], source, n, "cue time"), jq["name"].get<std::string>()});
+                clip.cues.push_back(
+                    {Number(jq["time"], source, n, "cue time"), jq["name"].get<std::string>()});
             }
         }
         clip.Normalise();
@@ -144,8 +154,12 @@ std::vector<AnimClip> LoadAnimClips(const std::string& jsonText, const std::stri
 
 // --- animator
 
-void Animator::Awake() { GetEngine().RegisterAnimator(this); }
-void Animator::OnDestroy() { GetEngine().UnregisterAnimator(this); }
+void Animator::Awake() {
+    GetEngine().RegisterAnimator(this);
+}
+void Animator::OnDestroy() {
+    GetEngine().UnregisterAnimator(this);
+}
 
 void Animator::AddClip(AnimClip clip) {
     clip.Normalise();
@@ -172,7 +186,9 @@ void Animator::Play(const std::string& name) {
     targets_.clear();
     for (const AnimTrack& track : current_->tracks) {
         Node* target = track.path.empty() ? &GetNode() : GetNode().Find(track.path);
-        if (!target) GetEngine().Log("Animator clip '" + name + "': no node '" + track.path + "' under " + GetNode().Path());
+        if (!target)
+            GetEngine().Log("Animator clip '" + name + "': no node '" + track.path + "' under " +
+                            GetNode().Path());
         targets_.push_back(target ? target->Handle() : NodeHandle{});
     }
     time_ = 0;
@@ -187,7 +203,9 @@ void Animator::Stop() {
     ++playSerial_;
 }
 
-bool Animator::IsPlaying(const std::string& name) const { return playing_ && current_ && current_->name == name; }
+bool Animator::IsPlaying(const std::string& name) const {
+    return playing_ && current_ && current_->name == name;
+}
 
 const std::string& Animator::CurrentClip() const {
     static const std::string kNone;
@@ -210,12 +228,24 @@ void Animator::Apply(float t) {
         const AnimTrack& track = current_->tracks[i];
         float v = track.Sample(t);
         switch (track.property) {
-            case AnimProperty::X: n->SetPosition({v, n->Position().y}); break;
-            case AnimProperty::Y: n->SetPosition({n->Position().x, v}); break;
-            case AnimProperty::ScaleX: n->SetScale(Vec2{v, n->Scale().y}); break;
-            case AnimProperty::ScaleY: n->SetScale(Vec2{n->Scale().x, v}); break;
-            case AnimProperty::Scale: n->SetScale(Vec2{v, v}); break;
-            case AnimProperty::Rotation: n->SetRotation(v); break;
+            case AnimProperty::X:
+                n->SetPosition({v, n->Position().y});
+                break;
+            case AnimProperty::Y:
+                n->SetPosition({n->Position().x, v});
+                break;
+            case AnimProperty::ScaleX:
+                n->SetScale(Vec2{v, n->Scale().y});
+                break;
+            case AnimProperty::ScaleY:
+                n->SetScale(Vec2{n->Scale().x, v});
+                break;
+            case AnimProperty::Scale:
+                n->SetScale(Vec2{v, v});
+                break;
+            case AnimProperty::Rotation:
+                n->SetRotation(v);
+                break;
             case AnimProperty::ImageAlpha:
                 if (auto* img = n->GetComponent<Image>()) img->SetAlpha(v);
                 break;
@@ -228,7 +258,9 @@ void Animator::Apply(float t) {
             case AnimProperty::Fill:
                 if (auto* img = n->GetComponent<Image>()) img->SetFillAmount(v);
                 break;
-            case AnimProperty::Active: n->SetActive(v >= 0.5f); break;
+            case AnimProperty::Active:
+                n->SetActive(v >= 0.5f);
+                break;
         }
     }
 }
@@ -239,13 +271,18 @@ void Animator::FireCues(double from, double to, bool includeFrom) {
     uint64_t serial = playSerial_;
     auto clip = current_;  // a cue may Play another clip; keep this one alive while walking
     for (const AnimCue& cue : clip->cues) {
-        bool inside = (includeFrom ? cue.time >= from - kEps : cue.time > from + kEps) && cue.time <= to + kEps;
+        bool inside =
+            (includeFrom ? cue.time >= from - kEps : cue.time > from + kEps) && cue.time <= to + kEps;
         if (!inside) continue;
         bool heard = false;
         auto now = listeners_;
         for (const Listener& l : now)
-            if (l.cue == cue.name && l.owner.Alive() && l.fn) { heard = true; l.fn(); }
-        if (!heard) GetEngine().Log("Animator cue '" + cue.name + "' of '" + clip->name + "' has no listener");
+            if (l.cue == cue.name && l.owner.Alive() && l.fn) {
+                heard = true;
+                l.fn();
+            }
+        if (!heard)
+            GetEngine().Log("Animator cue '" + cue.name + "' of '" + clip->name + "' has no listener");
         if (serial != playSerial_ || GetNode().IsDestroyed()) return;
     }
 }

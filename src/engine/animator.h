@@ -5,11 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -18,7 +17,19 @@ namespace eng {
 
 // What a track drives on its target node. Alphas drive the target's Image, Text or
 // CanvasGroup; Active switches the node on when the value is >= 0.5.
-enum class AnimProperty { X, Y, ScaleX, ScaleY, Scale, Rotation, ImageAlpha, TextAlpha, GroupAlpha, Fill, Active };
+enum class AnimProperty {
+    X,
+    Y,
+    ScaleX,
+    ScaleY,
+    Scale,
+    Rotation,
+    ImageAlpha,
+    TextAlpha,
+    GroupAlpha,
+    Fill,
+    Active
+};
 
 struct AnimKey {
     float time = 0, value = 0;  // seconds from the clip start
@@ -60,7 +71,7 @@ class Animator final : public Component {
 public:
     void AddClip(AnimClip clip);
     void AddClip(std::shared_ptr<const AnimClip> clip);
-    bool HasClip(const std::string& name) const;
+    bool HasClip(const std::string& name) const;  // a clip of that name was added
 
     // Starts `name` from its beginning; its first sample is applied in this frame's animator
     // step. An unknown name is logged and changes nothing.
@@ -71,7 +82,7 @@ public:
     const std::string& CurrentClip() const;  // "" when none was played
     double ClipTime() const { return time_; }
     float Speed() const { return speed_; }
-    void SetSpeed(float s) { speed_ = s < 0 ? 0 : s; }
+    void SetSpeed(float s) { speed_ = s < 0 ? 0 : s; }  // clip seconds per game second, >= 0
     bool Unscaled() const { return unscaled_; }
     void SetUnscaled(bool on) { unscaled_ = on; }  // run on while the game is frozen
 

@@ -28,7 +28,7 @@ public:
     // Delayed calls bound to this behaviour (seconds of game time unless `clock` says so).
     InvokeId Invoke(std::function<void()> fn, double delay, Clock clock = Clock::Game);
     InvokeId InvokeRepeating(std::function<void()> fn, double delay, double rate, Clock clock = Clock::Game);
-    void CancelInvoke();            // all of this behaviour's calls
+    void CancelInvoke();  // all of this behaviour's calls
     void CancelInvoke(InvokeId id);
     bool IsInvoking() const;
 

@@ -26,10 +26,11 @@ Bounds Intersect(const Bounds& a, const Bounds& b) {
 }
 
 bool SameItem(const DrawItem& a, const DrawItem& b) {
-    return a.kind == b.kind && a.cx == b.cx && a.cy == b.cy && a.w == b.w && a.h == b.h && a.rotation == b.rotation &&
-           a.color == b.color && a.fill == b.fill && a.fillAmount == b.fillAmount && a.fontSize == b.fontSize &&
-           a.bold == b.bold && a.align == b.align && a.shadow == b.shadow && a.nodeId == b.nodeId &&
-           a.sprite == b.sprite && a.text == b.text;
+    return a.kind == b.kind && a.cx == b.cx && a.cy == b.cy && a.w == b.w && a.h == b.h &&
+           a.rotation == b.rotation && a.color == b.color && a.fill == b.fill &&
+           a.fillAmount == b.fillAmount && a.fontSize == b.fontSize && a.bold == b.bold &&
+           a.align == b.align && a.shadow == b.shadow && a.nodeId == b.nodeId && a.sprite == b.sprite &&
+           a.text == b.text;
 }
 
 // Calls visit(node, ctx, cull) for every drawn node, back to front.
@@ -48,7 +49,8 @@ void Walk(Node& n, const DrawContext& parent, Bounds cull, Visit& visit) {
     visit(n, ctx, cull);
     if (const ScrollArea* s = n.GetScrollArea(); s && s->clip && s->Enabled()) {
         Vec2 o = ctx.world.Origin();
-        cull = Intersect(cull, BoxOf(o.x, o.y, std::fabs(n.Size().x * ctx.scale.x), std::fabs(n.Size().y * ctx.scale.y), ctx.rotation));
+        cull = Intersect(cull, BoxOf(o.x, o.y, std::fabs(n.Size().x * ctx.scale.x),
+                                     std::fabs(n.Size().y * ctx.scale.y), ctx.rotation));
     }
     for (size_t i = 0; i < n.ChildCount(); ++i) Walk(*n.Child(i), ctx, cull, visit);
 }
@@ -95,7 +97,8 @@ void Engine::ForEachVisible(const std::function<void(const NodeInfo&)>& fn) cons
     NodeInfo info;
     auto visit = [&](Node& n, const DrawContext& ctx, const Bounds& cull) {
         Vec2 o = ctx.world.Origin();
-        Bounds box = BoxOf(o.x, o.y, std::fabs(n.Size().x * ctx.scale.x), std::fabs(n.Size().y * ctx.scale.y), ctx.rotation);
+        Bounds box = BoxOf(o.x, o.y, std::fabs(n.Size().x * ctx.scale.x), std::fabs(n.Size().y * ctx.scale.y),
+                           ctx.rotation);
         if (cull.on && !cull.Overlaps(box)) return;
         info.alpha = ctx.alpha;
         info.text.clear();

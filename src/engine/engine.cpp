@@ -21,7 +21,9 @@ Engine::Engine(Platform& platform, PrefsStore& prefs, Audio& audio)
     CheckCanvas(true);
 }
 
-Engine::~Engine() { TearDown(); }
+Engine::~Engine() {
+    TearDown();
+}
 
 void Engine::TearDown() {
     tearingDown_ = true;
@@ -38,7 +40,10 @@ void Engine::TearDown() {
     for (Node* n : order)
         for (size_t i = 0; i < n->components_.size(); ++i) {
             Component& c = *n->components_[i];
-            if (c.live_) { c.live_ = false; c.OnDisable(); }
+            if (c.live_) {
+                c.live_ = false;
+                c.OnDisable();
+            }
         }
     for (Node* n : order)
         for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
@@ -53,9 +58,13 @@ void Engine::TearDown() {
     root_.reset();
 }
 
-void Engine::Log(const std::string& line) const { platform_.Log(line); }
+void Engine::Log(const std::string& line) const {
+    platform_.Log(line);
+}
 
-void Engine::SetTimeScale(double scale) { pendingScale_ = scale < 0 ? 0 : scale; }
+void Engine::SetTimeScale(double scale) {
+    pendingScale_ = scale < 0 ? 0 : scale;
+}
 
 // --- canvas
 
@@ -68,8 +77,9 @@ void Engine::CheckCanvas(bool force) {
     next.height = landscape ? kPortraitW : kPortraitH;
     next.screenW = sw;
     next.screenH = sh;
-    bool changed = next.width != canvas_.width || next.height != canvas_.height || next.screenW != canvas_.screenW ||
-                   next.screenH != canvas_.screenH || next.landscape != canvas_.landscape;
+    bool changed = next.width != canvas_.width || next.height != canvas_.height ||
+                   next.screenW != canvas_.screenW || next.screenH != canvas_.screenH ||
+                   next.landscape != canvas_.landscape;
     if (!changed && !force) return;
     canvas_ = next;
     root_->SetSize({canvas_.width, canvas_.height});
@@ -136,13 +146,18 @@ void Engine::Destroy(Node* node) {
 Node* Engine::Find(std::string_view path) const {
     std::string_view rootName = root_->Name();
     if (path == rootName) return root_.get();
-    if (path.size() > rootName.size() && path.substr(0, rootName.size()) == rootName && path[rootName.size()] == '/')
+    if (path.size() > rootName.size() && path.substr(0, rootName.size()) == rootName &&
+        path[rootName.size()] == '/')
         return root_->Find(path.substr(rootName.size() + 1));
     return nullptr;
 }
 
-Node* Engine::FindByName(std::string_view name) const { return root_->FindByName(name); }
-Node* Engine::FindById(uint32_t id) const { return registry_.FindById(id); }
+Node* Engine::FindByName(std::string_view name) const {
+    return root_->FindByName(name);
+}
+Node* Engine::FindById(uint32_t id) const {
+    return registry_.FindById(id);
+}
 
 // --- frame
 
@@ -187,7 +202,9 @@ void Engine::Advance(double seconds, int fps) {
     for (long i = 0; i < frames; ++i) Frame(1.0 / fps);
 }
 
-bool Engine::NeedsFrames() const { return NextDueIn().has_value(); }
+bool Engine::NeedsFrames() const {
+    return NextDueIn().has_value();
+}
 
 std::optional<double> Engine::NextDueIn() const {
     bool everyFrame = input_.HasQueuedEvents() || !destroyQueue_.empty() || tweens_.ActiveCount() > 0 ||
@@ -259,7 +276,8 @@ void Engine::FlushDestroyed() {
             if (Node* n = h.Get()) tops.push_back(n);
         // A node destroyed on its own and with an ancestor goes once, with the ancestor.
         std::erase_if(tops, [&](Node* n) {
-            return std::any_of(tops.begin(), tops.end(), [n](Node* t) { return t != n && n->IsDescendantOf(t); });
+            return std::any_of(tops.begin(), tops.end(),
+                               [n](Node* t) { return t != n && n->IsDescendantOf(t); });
         });
         std::vector<Node*> order;
         std::function<void(Node*)> collect = [&](Node* n) {
@@ -270,7 +288,10 @@ void Engine::FlushDestroyed() {
         for (Node* n : order)
             for (size_t i = 0; i < n->components_.size(); ++i) {
                 Component& c = *n->components_[i];
-                if (c.live_) { c.live_ = false; c.OnDisable(); }
+                if (c.live_) {
+                    c.live_ = false;
+                    c.OnDisable();
+                }
             }
         for (Node* n : order)
             for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
@@ -288,11 +309,23 @@ void Engine::FlushDestroyed() {
 
 // --- registrations
 
-void Engine::RegisterAnimator(Animator* a) { animators_.push_back(a); }
-void Engine::UnregisterAnimator(Animator* a) { std::replace(animators_.begin(), animators_.end(), a, static_cast<Animator*>(nullptr)); }
-void Engine::RegisterScroll(ScrollArea* s) { scrolls_.push_back(s); }
-void Engine::UnregisterScroll(ScrollArea* s) { std::replace(scrolls_.begin(), scrolls_.end(), s, static_cast<ScrollArea*>(nullptr)); }
-void Engine::RegisterGrid(GridLayout* g) { grids_.push_back(g); }
-void Engine::UnregisterGrid(GridLayout* g) { std::replace(grids_.begin(), grids_.end(), g, static_cast<GridLayout*>(nullptr)); }
+void Engine::RegisterAnimator(Animator* a) {
+    animators_.push_back(a);
+}
+void Engine::UnregisterAnimator(Animator* a) {
+    std::replace(animators_.begin(), animators_.end(), a, static_cast<Animator*>(nullptr));
+}
+void Engine::RegisterScroll(ScrollArea* s) {
+    scrolls_.push_back(s);
+}
+void Engine::UnregisterScroll(ScrollArea* s) {
+    std::replace(scrolls_.begin(), scrolls_.end(), s, static_cast<ScrollArea*>(nullptr));
+}
+void Engine::RegisterGrid(GridLayout* g) {
+    grids_.push_back(g);
+}
+void Engine::UnregisterGrid(GridLayout* g) {
+    std::replace(grids_.begin(), grids_.end(), g, static_cast<GridLayout*>(nullptr));
+}
 
 }  // namespace eng

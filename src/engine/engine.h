@@ -36,7 +36,7 @@ struct FrameTime {
     double unscaledTime = 0, unscaledDeltaTime = 0;  // real seconds
     uint64_t frameCount = 0;                         // frames run so far (this one included)
     double timeScale = 1;
-    static constexpr double kFixedStep = 0.02;       // FixedUpdate step, game seconds
+    static constexpr double kFixedStep = 0.02;  // FixedUpdate step, game seconds
 };
 
 struct CanvasInfo {
@@ -49,25 +49,26 @@ struct CanvasInfo {
 struct NodeInfo {
     const Node* node = nullptr;
     std::string path;
-    Rect rect;            // world rect, canvas units, lower-left corner + size (axis-aligned bounds)
-    float alpha = 1;      // effective: own graphic alpha times the canvas groups above
-    std::string text;     // of a Text component, if any
-    std::string sprite;   // of an Image component, if any
+    Rect rect;           // world rect, canvas units, lower-left corner + size (axis-aligned bounds)
+    float alpha = 1;     // effective: own graphic alpha times the canvas groups above
+    std::string text;    // of a Text component, if any
+    std::string sprite;  // of an Image component, if any
 };
 
 class Engine {
 public:
     static constexpr float kPortraitW = 800, kPortraitH = 1280;
 
-    Engine(Platform& platform, PrefsStore& prefs, Audio& audio);
+    Engine(Platform& platform, PrefsStore& prefs,
+           Audio& audio);  // the three outlive the engine; one engine per run
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    Platform& GetPlatform() const { return platform_; }
-    PrefsStore& Prefs() const { return prefs_; }
-    Audio& GetAudio() const { return audio_; }
-    void Log(const std::string& line) const;
+    Platform& GetPlatform() const { return platform_; }  // machine services, for any game code
+    PrefsStore& Prefs() const { return prefs_; }         // the preferences store
+    Audio& GetAudio() const { return audio_; }           // audio output
+    void Log(const std::string& line) const;             // one plain line to the engine log
 
     // --- time
     const FrameTime& Time() const { return time_; }
@@ -78,7 +79,7 @@ public:
     const CanvasInfo& Canvas() const { return canvas_; }
     // Called after every change of canvas size or orientation. Dies with `owner`.
     int AddCanvasListener(std::function<void(const CanvasInfo&)> fn, Owner owner = {});
-    void RemoveCanvasListener(int id);
+    void RemoveCanvasListener(int id);  // no-op for an unknown id
     // Screen pixels (origin top-left, y down) <-> canvas units (uniform fit, centred).
     Vec2 ScreenToCanvas(float px, float py) const;
     Vec2 CanvasToScreen(Vec2 c) const;
@@ -91,14 +92,15 @@ public:
     // the frame (or of the next frame, when called outside one). The root can't be destroyed.
     void Destroy(Node* node);
     Node* Find(std::string_view path) const;  // absolute: "Canvas/A/B"
-    Node* FindByName(std::string_view name) const;
-    Node* FindById(uint32_t id) const;
-    const NodeRegistry& Registry() const { return registry_; }
+    Node* FindByName(
+        std::string_view name) const;   // first match, depth first from the root; nullptr when none
+    Node* FindById(uint32_t id) const;  // by Node::Id (DrawItem::nodeId); nullptr once gone
+    const NodeRegistry& Registry() const { return registry_; }  // live node count, id lookups
 
     // --- frame
     void Frame(double dt);                       // dt in real seconds (negative counts as 0)
     void Advance(double seconds, int fps = 60);  // exactly round(seconds * fps) frames of 1/fps
-    bool InFrame() const { return inFrame_; }
+    bool InFrame() const { return inFrame_; }    // true while Frame runs
     // True while a tween, animator, routine, delayed call, scroll motion or queued input
     // is pending; false means the loop may sleep until the next input.
     bool NeedsFrames() const;
@@ -108,22 +110,25 @@ public:
 
     // --- services
     Scheduler& GetScheduler() { return scheduler_; }
-    eng::Tweens& Tweens() { return tweens_; }
-    Input& GetInput() { return input_; }
-    SpriteCatalogue& Sprites() { return sprites_; }
+    eng::Tweens& Tweens() { return tweens_; }        // tween factory and cancel, for any game code
+    Input& GetInput() { return input_; }             // queue events (front ends), hit tests, listeners
+    SpriteCatalogue& Sprites() { return sprites_; }  // natural sprite sizes; filled at start-up
     const SpriteCatalogue& Sprites() const { return sprites_; }
-    PrefabRegistry& Prefabs() { return prefabs_; }
+    PrefabRegistry& Prefabs() { return prefabs_; }  // screen factories by path
 
     // --- drawing and queries
     // The draw list of the current tree, rebuilt only when something drawing-relevant
     // changed; its revision moves only when the items differ. Front ends, after Frame.
     const DrawList& BuildDrawList();
-    void MarkVisualDirty() { visualDirty_ = true; }
+    void MarkVisualDirty() { visualDirty_ = true; }  // components call it when a drawn value changed
     // Every active node with non-zero effective alpha, in drawing order.
     void ForEachVisible(const std::function<void(const NodeInfo&)>& fn) const;
 
     // Engine-internal bookkeeping, called by nodes and components.
-    void MarkStructureDirty() { structureDirty_ = true; visualDirty_ = true; }
+    void MarkStructureDirty() {
+        structureDirty_ = true;
+        visualDirty_ = true;
+    }
     void RegisterAnimator(Animator* a);
     void UnregisterAnimator(Animator* a);
     void RegisterScroll(ScrollArea* s);

@@ -21,7 +21,9 @@ struct NodeHandle {
     bool Valid() const { return Get() != nullptr; }
     explicit operator bool() const { return Valid(); }
     Node* operator->() const { return Get(); }
-    bool operator==(const NodeHandle& o) const { return registry == o.registry && index == o.index && generation == o.generation; }
+    bool operator==(const NodeHandle& o) const {
+        return registry == o.registry && index == o.index && generation == o.generation;
+    }
 };
 
 // Weak reference to a component. Components live exactly as long as their node.
@@ -41,14 +43,14 @@ struct Handle {
 // Slot table behind NodeHandle. Owned by the Engine; one per engine.
 class NodeRegistry {
 public:
-    NodeHandle Add(Node* node);             // engine only: registers a new node
-    void Remove(NodeHandle h);              // engine only: the node is being deleted
+    NodeHandle Add(Node* node);  // engine only: registers a new node
+    void Remove(NodeHandle h);   // engine only: the node is being deleted
     Node* Resolve(const NodeHandle& h) const {
         if (h.index >= slots_.size()) return nullptr;
         const Slot& s = slots_[h.index];
         return s.generation == h.generation ? s.node : nullptr;
     }
-    Node* FindById(uint32_t id) const;      // node by its serial id, or nullptr
+    Node* FindById(uint32_t id) const;  // node by its serial id, or nullptr
     size_t Count() const { return byId_.size(); }
 
 private:
@@ -61,7 +63,9 @@ private:
     std::unordered_map<uint32_t, Node*> byId_;
 };
 
-inline Node* NodeHandle::Get() const { return registry ? registry->Resolve(*this) : nullptr; }
+inline Node* NodeHandle::Get() const {
+    return registry ? registry->Resolve(*this) : nullptr;
+}
 
 // Who a callback belongs to. It dies with that node (or the node of that component);
 // `key` tells owners on one node apart so one behaviour can cancel only its own calls.
@@ -75,7 +79,7 @@ struct Owner {
     Owner(const Node* n);       // NOLINT: implicit on purpose, so `Invoke(this, ...)` reads well
     Owner(const Component* c);  // NOLINT
     bool IsGlobal() const { return key == nullptr; }
-    bool Alive() const;         // global, or the node still exists and is not being destroyed
+    bool Alive() const;  // global, or the node still exists and is not being destroyed
 };
 
 }  // namespace eng

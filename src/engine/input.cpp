@@ -27,13 +27,25 @@ Node* HitNode(Node* n, const Affine2& parentWorld, Vec2 p) {
 
 }  // namespace
 
-void Input::PointerDown(float x, float y) { queue_.push_back({Event::Kind::Down, {x, y}}); }
-void Input::PointerMove(float x, float y) { queue_.push_back({Event::Kind::Move, {x, y}}); }
-void Input::PointerUp(float x, float y) { queue_.push_back({Event::Kind::Up, {x, y}}); }
-void Input::Wheel(float notches) { queue_.push_back({Event::Kind::Wheel, {}, notches}); }
-void Input::Key(std::string name) { queue_.push_back({Event::Kind::Key, {}, 0, std::move(name)}); }
+void Input::PointerDown(float x, float y) {
+    queue_.push_back({Event::Kind::Down, {x, y}});
+}
+void Input::PointerMove(float x, float y) {
+    queue_.push_back({Event::Kind::Move, {x, y}});
+}
+void Input::PointerUp(float x, float y) {
+    queue_.push_back({Event::Kind::Up, {x, y}});
+}
+void Input::Wheel(float notches) {
+    queue_.push_back({Event::Kind::Wheel, {}, notches});
+}
+void Input::Key(std::string name) {
+    queue_.push_back({Event::Kind::Key, {}, 0, std::move(name)});
+}
 
-Node* Input::HitTest(float x, float y) const { return HitNode(&engine_.Root(), Affine2{}, {x, y}); }
+Node* Input::HitTest(float x, float y) const {
+    return HitNode(&engine_.Root(), Affine2{}, {x, y});
+}
 
 int Input::AddKeyListener(std::function<void(const std::string&)> fn, Owner owner) {
     keyListeners_.push_back({nextKey_, std::move(owner), std::move(fn)});
@@ -69,11 +81,21 @@ void Input::Process() {
     queue_.clear();
     for (const Event& e : work_) {
         switch (e.kind) {
-            case Event::Kind::Down: HandleDown(e.p); break;
-            case Event::Kind::Move: HandleMove(e.p); break;
-            case Event::Kind::Up: HandleUp(e.p); break;
-            case Event::Kind::Wheel: HandleWheel(e.amount); break;
-            case Event::Kind::Key: HandleKey(e.key); break;
+            case Event::Kind::Down:
+                HandleDown(e.p);
+                break;
+            case Event::Kind::Move:
+                HandleMove(e.p);
+                break;
+            case Event::Kind::Up:
+                HandleUp(e.p);
+                break;
+            case Event::Kind::Wheel:
+                HandleWheel(e.amount);
+                break;
+            case Event::Kind::Key:
+                HandleKey(e.key);
+                break;
         }
     }
     work_.clear();

@@ -25,7 +25,7 @@ public:
     void PointerDown(float x, float y);
     void PointerMove(float x, float y);
     void PointerUp(float x, float y);
-    void Wheel(float notches);  // positive = away from the user (shows what is above)
+    void Wheel(float notches);   // positive = away from the user (shows what is above)
     void Key(std::string name);  // e.g. "back"
 
     // The topmost active raycast target at (x, y) whose canvas groups all block raycasts;
@@ -36,9 +36,9 @@ public:
     // clicks have fired so far, so the driver can tell which node took a tap.
     NodeHandle LastClicked() const { return lastClicked_; }
     uint64_t ClickCount() const { return clicks_; }
-    bool PointerIsDown() const { return down_; }
+    bool PointerIsDown() const { return down_; }  // as of the events handled so far
     Vec2 PointerPosition() const { return pointer_; }
-    bool HasQueuedEvents() const { return !queue_.empty(); }
+    bool HasQueuedEvents() const { return !queue_.empty(); }  // events waiting for the next Frame
 
     // Key listeners, called in the order added; each dies with its owner.
     int AddKeyListener(std::function<void(const std::string&)> fn, Owner owner = {});

@@ -10,8 +10,12 @@ namespace eng {
 
 // --- grid
 
-void GridLayout::Awake() { GetEngine().RegisterGrid(this); }
-void GridLayout::OnDestroy() { GetEngine().UnregisterGrid(this); }
+void GridLayout::Awake() {
+    GetEngine().RegisterGrid(this);
+}
+void GridLayout::OnDestroy() {
+    GetEngine().UnregisterGrid(this);
+}
 
 void GridLayout::Apply() {
     Node& node = GetNode();
@@ -23,7 +27,8 @@ void GridLayout::Apply() {
     Vec2 size = node.Size();
     float innerW = size.x - padding.left - padding.right;
     int cols = columns;
-    if (cols <= 0) cols = std::max(1, int(std::floor((innerW + spacing.x + 1e-3f) / (cellSize.x + spacing.x))));
+    if (cols <= 0)
+        cols = std::max(1, int(std::floor((innerW + spacing.x + 1e-3f) / (cellSize.x + spacing.x))));
     cols = std::min(cols, count);
     int rows = (count + cols - 1) / cols;
 
@@ -57,8 +62,12 @@ void GridLayout::Apply() {
 
 // --- scroll area
 
-void ScrollArea::Awake() { GetEngine().RegisterScroll(this); }
-void ScrollArea::OnDestroy() { GetEngine().UnregisterScroll(this); }
+void ScrollArea::Awake() {
+    GetEngine().RegisterScroll(this);
+}
+void ScrollArea::OnDestroy() {
+    GetEngine().UnregisterScroll(this);
+}
 
 void ScrollArea::OnDisable() {
     dragging_ = false;
@@ -176,7 +185,9 @@ void ScrollArea::OnDrag(const PointerEvent& e) {
     Notify();
 }
 
-void ScrollArea::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+void ScrollArea::OnEndDrag(const PointerEvent&) {
+    dragging_ = false;
+}
 
 void ScrollArea::Tick(double dt) {
     if (!content_.Valid() || dt <= 0) return;
@@ -198,7 +209,10 @@ void ScrollArea::Tick(double dt) {
             float temp = (velocity_ + omega * change) * float(dt);
             velocity_ = (velocity_ - omega * temp) * decay;
             y = target + (change + temp) * decay;
-            if (std::fabs(y - target) < 0.01f) { y = target; velocity_ = 0; }
+            if (std::fabs(y - target) < 0.01f) {
+                y = target;
+                velocity_ = 0;
+            }
         } else if (velocity_ != 0) {
             if (inertia) {
                 velocity_ *= std::pow(decelerationRate, float(dt));
@@ -209,7 +223,10 @@ void ScrollArea::Tick(double dt) {
             }
             if (movement == Movement::Clamped) {
                 float o = OutOfBounds(y);
-                if (o != 0) { y -= o; velocity_ = 0; }
+                if (o != 0) {
+                    y -= o;
+                    velocity_ = 0;
+                }
             }
         }
         SetContentY(y);

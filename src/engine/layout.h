@@ -17,7 +17,17 @@ class GridLayout final : public Component {
 public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     // Where the block of cells sits inside the node rect when it is smaller.
-    enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum class Align {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
     struct Padding {
         float left = 0, right = 0, top = 0, bottom = 0;
     };
@@ -42,7 +52,7 @@ public:
     enum class Movement { Elastic, Clamped, Unrestricted };
 
     Movement movement = Movement::Elastic;
-    float elasticity = 0.1f;         // seconds to spring back when pulled past an end
+    float elasticity = 0.1f;  // seconds to spring back when pulled past an end
     bool inertia = true;
     float decelerationRate = 0.135f;  // fraction of the speed left after one second
     float wheelStep = 60;             // canvas units per wheel notch
@@ -52,7 +62,7 @@ public:
     void SetContent(Node* content);
     Node* Content() const { return content_.Get(); }
 
-    float VerticalNormalizedPosition() const;  // 0 = bottom .. 1 = top
+    float VerticalNormalizedPosition() const;     // 0 = bottom .. 1 = top
     void SetVerticalNormalizedPosition(float v);  // clamped to 0..1; keeps any velocity
     float Velocity() const { return velocity_; }  // canvas units/s, > 0 = content moving up
     void SetVelocity(float v) { velocity_ = v; }
@@ -76,8 +86,8 @@ public:
 private:
     float ContentY() const;
     void SetContentY(float y);
-    float Range() const;           // how far the content can move, >= 0
-    float TopY() const;            // content y that shows its top (position 1)
+    float Range() const;               // how far the content can move, >= 0
+    float TopY() const;                // content y that shows its top (position 1)
     float OutOfBounds(float y) const;  // signed distance past the nearest end, 0 inside
     void Notify();
 

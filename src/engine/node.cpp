@@ -50,7 +50,9 @@ bool Owner::Alive() const {
 
 // --- component
 
-Engine& Component::GetEngine() const { return node_->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return node_->GetEngine();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && node_->ActiveInHierarchy() && !node_->IsDestroyed();
@@ -92,9 +94,15 @@ InvokeId Behaviour::InvokeRepeating(std::function<void()> fn, double delay, doub
     return GetEngine().GetScheduler().InvokeRepeating(Owner(this), std::move(fn), delay, rate, clock);
 }
 
-void Behaviour::CancelInvoke() { GetEngine().GetScheduler().CancelInvoke(Owner(this)); }
-void Behaviour::CancelInvoke(InvokeId id) { GetEngine().GetScheduler().CancelInvoke(Owner(this), id); }
-bool Behaviour::IsInvoking() const { return GetEngine().GetScheduler().IsInvoking(Owner(this)); }
+void Behaviour::CancelInvoke() {
+    GetEngine().GetScheduler().CancelInvoke(Owner(this));
+}
+void Behaviour::CancelInvoke(InvokeId id) {
+    GetEngine().GetScheduler().CancelInvoke(Owner(this), id);
+}
+bool Behaviour::IsInvoking() const {
+    return GetEngine().GetScheduler().IsInvoking(Owner(this));
+}
 
 RoutineId Behaviour::StartRoutine(Routine routine) {
     if (!GetNode().ActiveInHierarchy() || GetNode().IsDestroyed()) {
@@ -104,9 +112,15 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
     return GetEngine().GetScheduler().Start(Owner(this), std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineId id) { GetEngine().GetScheduler().Stop(id); }
-void Behaviour::StopAllRoutines() { GetEngine().GetScheduler().StopAll(Owner(this)); }
-const FrameTime& Behaviour::Time() const { return GetEngine().Time(); }
+void Behaviour::StopRoutine(RoutineId id) {
+    GetEngine().GetScheduler().Stop(id);
+}
+void Behaviour::StopAllRoutines() {
+    GetEngine().GetScheduler().StopAll(Owner(this));
+}
+const FrameTime& Behaviour::Time() const {
+    return GetEngine().Time();
+}
 
 // --- node
 
@@ -122,9 +136,13 @@ Node::~Node() {
     engine_.registry_.Remove(handle_);
 }
 
-void Node::MarkDirty() const { engine_.MarkVisualDirty(); }
+void Node::MarkDirty() const {
+    engine_.MarkVisualDirty();
+}
 
-Node* Node::CreateChild(std::string name) { return engine_.CreateNode(std::move(name), this); }
+Node* Node::CreateChild(std::string name) {
+    return engine_.CreateNode(std::move(name), this);
+}
 
 bool Node::IsDescendantOf(const Node* ancestor) const {
     for (const Node* n = parent_; n; n = n->parent_)
@@ -204,7 +222,10 @@ Node* Node::Find(std::string_view path) const {
         if (part.empty()) continue;
         const Node* next = nullptr;
         for (const auto& c : n->children_)
-            if (c->name_ == part) { next = c.get(); break; }
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
         n = next;
     }
     return const_cast<Node*>(n);
@@ -279,7 +300,9 @@ Affine2 Node::LocalToWorld() const {
     return m;
 }
 
-void Node::SetWorldPosition(Vec2 p) { SetPosition(parent_ ? parent_->WorldToLocal(p) : p); }
+void Node::SetWorldPosition(Vec2 p) {
+    SetPosition(parent_ ? parent_->WorldToLocal(p) : p);
+}
 
 Vec2 Node::WorldScale() const {
     Vec2 s{1, 1};

@@ -29,32 +29,32 @@ public:
 
     // --- identity
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    uint32_t Id() const { return id_; }             // serial, never reused; DrawItem::nodeId
-    NodeHandle Handle() const { return handle_; }
-    Engine& GetEngine() const { return engine_; }
+    void SetName(std::string name) { name_ = std::move(name); }  // keep sibling names unique for paths
+    uint32_t Id() const { return id_; }                          // serial, never reused; DrawItem::nodeId
+    NodeHandle Handle() const { return handle_; }  // weak reference; reads null once the node is gone
+    Engine& GetEngine() const { return engine_; }  // the engine that owns this node
 
     // --- tree. Sibling order is drawing order: later siblings draw on top.
     Node* Parent() const { return parent_; }
-    size_t ChildCount() const { return children_.size(); }
+    size_t ChildCount() const { return children_.size(); }  // children in drawing order
     Node* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     Node* CreateChild(std::string name);  // appended as the last sibling
     // Moves under `parent` (nullptr = the canvas root) as its last child; keepWorld keeps
     // where it appears on screen. Refused (logged) when it would make a cycle.
     void SetParent(Node* parent, bool keepWorld = true);
-    int SiblingIndex() const;
+    int SiblingIndex() const;         // position among the siblings, 0 = drawn first
     void SetSiblingIndex(int index);  // clamped to the sibling range
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling() { SetSiblingIndex(int(1u << 30)); }
     // Descendant by relative path "A/B/C" (names joined by "/"); nullptr when missing.
     Node* Find(std::string_view path) const;
-    Node* FindByName(std::string_view name) const;  // first match depth first, this node included
-    std::string Path() const;                      // from the root, e.g. "Canvas/PlayGame/DrawBtn"
-    bool IsDescendantOf(const Node* ancestor) const;
+    Node* FindByName(std::string_view name) const;    // first match depth first, this node included
+    std::string Path() const;                         // from the root, e.g. "Canvas/PlayGame/DrawBtn"
+    bool IsDescendantOf(const Node* ancestor) const;  // strictly below `ancestor`
 
     // --- activity
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }  // active and every ancestor active
     void SetActive(bool active);  // OnEnable/OnDisable run for the affected components at once
     bool IsDestroyed() const { return destroyed_; }  // marked by Engine::Destroy, gone at frame end
 
@@ -70,10 +70,10 @@ public:
     void SetSize(Vec2 s);
     Vec2 WorldPosition() const { return LocalToWorld().Origin(); }
     void SetWorldPosition(Vec2 p);
-    Vec2 WorldScale() const;
-    float WorldRotation() const;
-    Affine2 LocalTransform() const;
-    Affine2 LocalToWorld() const;  // this node's space to canvas space
+    Vec2 WorldScale() const;         // product of the scales up the tree
+    float WorldRotation() const;     // sum of the rotations up the tree, degrees
+    Affine2 LocalTransform() const;  // this node's space -> its parent's
+    Affine2 LocalToWorld() const;    // this node's space to canvas space
     Vec2 WorldToLocal(Vec2 world) const { return LocalToWorld().ApplyInverse(world); }
     // Display-only scale on top of Scale() (press feedback); not part of the game's state.
     float VisualScale() const { return visualScale_; }
@@ -88,8 +88,8 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;  // this node first, depth first
     template <class T>
-    T* GetComponentInParent() const;  // this node first, then its ancestors
-    size_t ComponentCount() const { return components_.size(); }
+    T* GetComponentInParent() const;                              // this node first, then its ancestors
+    size_t ComponentCount() const { return components_.size(); }  // in the order added
     Component* ComponentAt(size_t i) const { return components_[i].get(); }
 
     // Cached for drawing and hit testing (first of each kind added).
@@ -125,9 +125,11 @@ template <class T>
 constexpr uint32_t HooksOf() {
     uint32_t m = 0;
     using C = Component;
-    if constexpr (!std::is_same_v<decltype(&T::OnPointerDown), decltype(&C::OnPointerDown)>) m |= kHookPointerDown;
+    if constexpr (!std::is_same_v<decltype(&T::OnPointerDown), decltype(&C::OnPointerDown)>)
+        m |= kHookPointerDown;
     if constexpr (!std::is_same_v<decltype(&T::OnPointerUp), decltype(&C::OnPointerUp)>) m |= kHookPointerUp;
-    if constexpr (!std::is_same_v<decltype(&T::OnPointerClick), decltype(&C::OnPointerClick)>) m |= kHookPointerClick;
+    if constexpr (!std::is_same_v<decltype(&T::OnPointerClick), decltype(&C::OnPointerClick)>)
+        m |= kHookPointerClick;
     if constexpr (!std::is_same_v<decltype(&T::OnBeginDrag), decltype(&C::OnBeginDrag)> ||
                   !std::is_same_v<decltype(&T::OnDrag), decltype(&C::OnDrag)> ||
                   !std::is_same_v<decltype(&T::OnEndDrag), decltype(&C::OnEndDrag)>)
@@ -135,7 +137,8 @@ constexpr uint32_t HooksOf() {
     if constexpr (std::is_base_of_v<Behaviour, T>) {
         using B = Behaviour;
         if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&B::Update)>) m |= kHookUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&B::FixedUpdate)>) m |= kHookFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&B::FixedUpdate)>)
+            m |= kHookFixedUpdate;
     }
     return m;
 }

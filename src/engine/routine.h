@@ -17,9 +17,9 @@ class Scheduler;
 struct RoutineWait {
     enum class Kind : uint8_t { None, Frames, GameTime, RealTime, Until };
     Kind kind = Kind::None;
-    uint64_t frame = 0;            // Frames: resume on this frame number or later
-    double due = 0;                // GameTime / RealTime: resume once that clock reaches it
-    std::function<bool()> until;   // Until: resume once it answers true
+    uint64_t frame = 0;           // Frames: resume on this frame number or later
+    double due = 0;               // GameTime / RealTime: resume once that clock reaches it
+    std::function<bool()> until;  // Until: resume once it answers true
 };
 
 // Shared state of one started routine (its whole chain of nested routines).
@@ -60,7 +60,10 @@ public:
     Routine() = default;
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            Reset();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     ~Routine() { Reset(); }

@@ -9,22 +9,33 @@
 namespace eng {
 
 namespace detail {
-uint64_t SchedulerFrame(const Scheduler& s) { return s.Frame(); }
-double SchedulerGameTime(const Scheduler& s) { return s.GameTime(); }
-double SchedulerRealTime(const Scheduler& s) { return s.RealTime(); }
+uint64_t SchedulerFrame(const Scheduler& s) {
+    return s.Frame();
+}
+double SchedulerGameTime(const Scheduler& s) {
+    return s.GameTime();
+}
+double SchedulerRealTime(const Scheduler& s) {
+    return s.RealTime();
+}
 }  // namespace detail
 
 namespace {
-bool SameOwner(const Owner& a, const Owner& b) { return a.key == b.key && a.node == b.node; }
+bool SameOwner(const Owner& a, const Owner& b) {
+    return a.key == b.key && a.node == b.node;
+}
 }  // namespace
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 InvokeId Scheduler::Invoke(Owner owner, std::function<void()> fn, double delay, Clock clock) {
     return AddCall(std::move(owner), std::move(fn), delay, -1, clock);
 }
 
-InvokeId Scheduler::InvokeRepeating(Owner owner, std::function<void()> fn, double delay, double rate, Clock clock) {
+InvokeId Scheduler::InvokeRepeating(Owner owner, std::function<void()> fn, double delay, double rate,
+                                    Clock clock) {
     return AddCall(std::move(owner), std::move(fn), delay, std::max(0.0, rate), clock);
 }
 
@@ -60,8 +71,9 @@ void Scheduler::CancelInvoke(InvokeId id) {
 }
 
 bool Scheduler::IsInvoking(const Owner& owner) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const auto& c) { return !c->dead && SameOwner(c->owner, owner) && c->owner.Alive(); });
+    return std::any_of(calls_.begin(), calls_.end(), [&](const auto& c) {
+        return !c->dead && SameOwner(c->owner, owner) && c->owner.Alive();
+    });
 }
 
 size_t Scheduler::PendingCalls() const {
@@ -88,8 +100,10 @@ RoutineId Scheduler::Start(Owner owner, Routine routine) {
 void Scheduler::Stop(RoutineId id) {
     for (auto& r : routines_) {
         if (r->id != id || r->dead) continue;
-        if (r->running) r->stopRequested = true;
-        else r->dead = true;
+        if (r->running)
+            r->stopRequested = true;
+        else
+            r->dead = true;
     }
     Compact();
 }
@@ -97,8 +111,10 @@ void Scheduler::Stop(RoutineId id) {
 void Scheduler::StopAll(const Owner& owner) {
     for (auto& r : routines_) {
         if (r->dead || !SameOwner(r->owner, owner)) continue;
-        if (r->running) r->stopRequested = true;
-        else r->dead = true;
+        if (r->running)
+            r->stopRequested = true;
+        else
+            r->dead = true;
     }
     Compact();
 }
@@ -116,11 +132,16 @@ size_t Scheduler::RunningRoutines() const {
 bool Scheduler::Ready(const Running& r) const {
     const RoutineWait& w = r.state->wait;
     switch (w.kind) {
-        case RoutineWait::Kind::None: return true;
-        case RoutineWait::Kind::Frames: return frame_ >= w.frame;
-        case RoutineWait::Kind::GameTime: return gameTime_ + kEpsilon >= w.due;
-        case RoutineWait::Kind::RealTime: return realTime_ + kEpsilon >= w.due;
-        case RoutineWait::Kind::Until: return !w.until || w.until();
+        case RoutineWait::Kind::None:
+            return true;
+        case RoutineWait::Kind::Frames:
+            return frame_ >= w.frame;
+        case RoutineWait::Kind::GameTime:
+            return gameTime_ + kEpsilon >= w.due;
+        case RoutineWait::Kind::RealTime:
+            return realTime_ + kEpsilon >= w.due;
+        case RoutineWait::Kind::Until:
+            return !w.until || w.until();
     }
     return true;
 }
@@ -164,7 +185,10 @@ void Scheduler::RunCalls() {
     due_.clear();
     for (auto& c : calls_) {
         if (c->dead) continue;
-        if (!c->owner.Alive()) { c->dead = true; continue; }
+        if (!c->owner.Alive()) {
+            c->dead = true;
+            continue;
+        }
         if (Now(c->clock) + kEpsilon >= c->due) due_.push_back(c.get());
     }
     std::sort(due_.begin(), due_.end(), [](const Call* a, const Call* b) {
@@ -173,14 +197,20 @@ void Scheduler::RunCalls() {
     for (Call* c : due_) {
         // A repeating call catches up when its rate is shorter than the frame, up to a bound.
         for (int guardCount = 0; guardCount < 1000 && !c->dead; ++guardCount) {
-            if (!c->owner.Alive()) { c->dead = true; break; }
+            if (!c->owner.Alive()) {
+                c->dead = true;
+                break;
+            }
             if (c->rate < 0) {
                 c->dead = true;
                 c->fn();
                 break;
             }
             c->fn();
-            if (c->rate <= 0) { c->due = Now(c->clock); break; }
+            if (c->rate <= 0) {
+                c->due = Now(c->clock);
+                break;
+            }
             c->due += c->rate;
             if (Now(c->clock) + kEpsilon < c->due) break;
         }
@@ -191,7 +221,10 @@ void Scheduler::RunRoutines() {
     for (size_t i = 0; i < routines_.size(); ++i) {
         Running& r = *routines_[i];
         if (r.dead || r.running) continue;
-        if (!r.owner.Alive()) { r.dead = true; continue; }
+        if (!r.owner.Alive()) {
+            r.dead = true;
+            continue;
+        }
         if (r.lastResumed >= frame_ || !Ready(r)) continue;
         Resume(r);
     }
@@ -202,8 +235,10 @@ void Scheduler::PurgeDead() {
         if (!c->owner.Alive()) c->dead = true;
     for (auto& r : routines_)
         if (!r->owner.Alive()) {
-            if (r->running) r->stopRequested = true;
-            else r->dead = true;
+            if (r->running)
+                r->stopRequested = true;
+            else
+                r->dead = true;
         }
     Compact();
 }
@@ -217,7 +252,8 @@ void Scheduler::Clear() {
 
 void Scheduler::Compact() {
     if (stepping_ > 0) return;
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->dead; }), calls_.end());
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->dead; }),
+                 calls_.end());
     // Frames are destroyed after leaving the list: a destructor in a frame may call back in.
     std::vector<std::unique_ptr<Running>> doomed;
     for (auto& r : routines_)
@@ -236,17 +272,22 @@ std::optional<double> Scheduler::NextDueIn(double timeScale) const {
         if (!best || seconds < *best) best = seconds;
     };
     auto timed = [&](Clock clock, double due) {
-        if (clock == Clock::Real) consider(due - realTime_);
-        else if (timeScale > 0) consider((due - gameTime_) / timeScale);
+        if (clock == Clock::Real)
+            consider(due - realTime_);
+        else if (timeScale > 0)
+            consider((due - gameTime_) / timeScale);
     };
     for (const auto& c : calls_)
         if (!c->dead) timed(c->clock, c->due);
     for (const auto& r : routines_) {
         if (r->dead || r->stopRequested) continue;
         const RoutineWait& w = r->state->wait;
-        if (w.kind == RoutineWait::Kind::GameTime) timed(Clock::Game, w.due);
-        else if (w.kind == RoutineWait::Kind::RealTime) timed(Clock::Real, w.due);
-        else consider(0);
+        if (w.kind == RoutineWait::Kind::GameTime)
+            timed(Clock::Game, w.due);
+        else if (w.kind == RoutineWait::Kind::RealTime)
+            timed(Clock::Real, w.due);
+        else
+            consider(0);
     }
     return best;
 }

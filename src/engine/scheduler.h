@@ -35,17 +35,17 @@ public:
     // Calls `fn` after `delay` seconds, then every `rate` seconds (rate <= 0: every frame).
     InvokeId InvokeRepeating(Owner owner, std::function<void()> fn, double delay, double rate,
                              Clock clock = Clock::Game);
-    void CancelInvoke(const Owner& owner);             // every call of exactly this owner
+    void CancelInvoke(const Owner& owner);  // every call of exactly this owner
     void CancelInvoke(const Owner& owner, InvokeId id);
     void CancelInvoke(InvokeId id);
-    bool IsInvoking(const Owner& owner) const;
-    size_t PendingCalls() const;
+    bool IsInvoking(const Owner& owner) const;  // any pending call of that owner
+    size_t PendingCalls() const;                // calls not yet fired or cancelled
 
     // Starts `routine` for `owner` and runs it at once up to its first wait.
     RoutineId Start(Owner owner, Routine routine);
-    void Stop(RoutineId id);                           // safe from inside the routine itself
+    void Stop(RoutineId id);  // safe from inside the routine itself
     void StopAll(const Owner& owner);
-    bool IsRunning(RoutineId id) const;
+    bool IsRunning(RoutineId id) const;  // started and not yet ended or stopped
     size_t RunningRoutines() const;
 
     // Engine only: the clocks of the frame that begins, before anything runs in it, so

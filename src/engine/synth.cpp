@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -57,7 +58,6 @@ public:
     }
 
     std::string At(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-    const std::string& Path() const { return path_; }
     bool Has(const std::string& key) const { return j_.contains(key); }
 
     const json* Find(const std::string& key) {
@@ -346,10 +346,11 @@ std::vector<NoteEvent> ParseBar(const std::string& text, const std::string& path
         std::string notes = token;
         if (auto at = token.find('@'); at != std::string::npos) {
             notes = token.substr(0, at);
-            std::string velText = token.substr(at + 1);
-            char* end = nullptr;
-            e.vel = std::strtod(velText.c_str(), &end);
-            if (velText.empty() || *end != '\0' || !(e.vel >= 0 && e.vel <= 4)) Fail(path, where + "bad velocity");
+            const char* first = token.data() + at + 1;
+            const char* last = token.data() + token.size();
+            auto [end, ec] = std::from_chars(first, last, e.vel);  // not locale-dependent, unlike strtod
+            if (first == last || ec != std::errc() || end != last || !(e.vel >= 0 && e.vel <= 4))
+                Fail(path, where + "bad velocity");
         }
         std::istringstream chord(notes);
         for (std::string name; std::getline(chord, name, '+');) {
@@ -676,8 +677,8 @@ private:
     double floor_ = 0, mul_ = 1, e_ = 1;
 };
 
-// Attack is a smoothstep (no slope at the start, so no click even when short), decay and
-// release fall exponentially to exactly zero.
+// Attack is a smoothstep (no slope at the start), decay and release fall exponentially to
+// exactly zero. None is shorter than a millisecond or two, so no recipe can click.
 class Envelope {
 public:
     Envelope(const EnvSpec& e, double gate, double sampleRate)
@@ -1021,7 +1022,7 @@ std::vector<VoiceJob> CollectVoices(const Recipe& r, double samplesPerBeat, doub
 
 // Music has thousands of voices: they are mixed in a fixed number of groups, on threads when
 // there is enough work. The groups do not depend on the machine, so neither do the samples.
-constexpr int kVoiceGroups = 8;
+constexpr int kVoiceGroups = 4;
 constexpr double kThreadedCost = 2e6;
 
 Bus MixVoices(const std::vector<VoiceJob>& jobs, int64_t loopLength, double sampleRate) {
@@ -1160,6 +1161,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
     std::string id;
     try {
         CheckRate(sampleRate);
+        if (!bank.is_object()) throw RecipeError{"expected an object with a list of sounds"};
         Fields top(bank, "");
         const json* sounds = top.OptArray("sounds");
         if (!sounds) Fail("sounds", "missing");

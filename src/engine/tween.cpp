@@ -13,16 +13,26 @@ float Evaluate(Ease ease, float t) {
     constexpr float kPi = 3.14159265358979323846f;
     t = std::clamp(t, 0.f, 1.f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) * (2 - 2 * t) / 2;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - (1 - t) * (1 - t) * (1 - t);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) * (2 - 2 * t) / 2;
         case Ease::OutBack: {
             constexpr float c1 = 1.70158f, c3 = c1 + 1;
             float u = t - 1;
@@ -34,8 +44,12 @@ float Evaluate(Ease ease, float t) {
 
 namespace {
 
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 Mix(Vec2 a, Vec2 b, float t) { return {Mix(a.x, b.x, t), Mix(a.y, b.y, t)}; }
+float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vec2 Mix(Vec2 a, Vec2 b, float t) {
+    return {Mix(a.x, b.x, t), Mix(a.y, b.y, t)};
+}
 Color Mix(Color a, Color b, float t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), std::clamp(Mix(a.a, b.a, t), 0.f, 1.f)};
 }
@@ -101,28 +115,40 @@ Tween& Tweens::Add(std::unique_ptr<Tween> t, Owner owner, float seconds) {
 
 Tween& Tweens::Move(Node& node, Vec2 to, float seconds) {
     Node* n = &node;
-    return Add(MakeLerp(to, [n] { return n->Position(); }, [n](Vec2 v) { n->SetPosition(v); }), n, seconds);
+    return Add(MakeLerp(
+                   to, [n] { return n->Position(); }, [n](Vec2 v) { n->SetPosition(v); }),
+               n, seconds);
 }
 
 Tween& Tweens::MoveWorld(Node& node, Vec2 to, float seconds) {
     Node* n = &node;
-    return Add(MakeLerp(to, [n] { return n->WorldPosition(); }, [n](Vec2 v) { n->SetWorldPosition(v); }), n, seconds);
+    return Add(MakeLerp(
+                   to, [n] { return n->WorldPosition(); }, [n](Vec2 v) { n->SetWorldPosition(v); }),
+               n, seconds);
 }
 
 Tween& Tweens::Rotate(Node& node, float degrees, float seconds) {
     Node* n = &node;
-    return Add(MakeLerp(degrees, [n] { return n->Rotation(); }, [n](float v) { n->SetRotation(v); }), n, seconds);
+    return Add(MakeLerp(
+                   degrees, [n] { return n->Rotation(); }, [n](float v) { n->SetRotation(v); }),
+               n, seconds);
 }
 
 Tween& Tweens::Scale(Node& node, Vec2 to, float seconds) {
     Node* n = &node;
-    return Add(MakeLerp(to, [n] { return n->Scale(); }, [n](Vec2 v) { n->SetScale(v); }), n, seconds);
+    return Add(MakeLerp(
+                   to, [n] { return n->Scale(); }, [n](Vec2 v) { n->SetScale(v); }),
+               n, seconds);
 }
 
 Tween& Tweens::ScaleX(Node& node, float to, float seconds) {
     Node* n = &node;
-    return Add(MakeLerp(to, [n] { return n->Scale().x; }, [n](float v) { n->SetScale(Vec2{v, n->Scale().y}); }), n,
-               seconds);
+    return Add(MakeLerp(
+                   to, [n] { return n->Scale().x; },
+                   [n](float v) {
+                       n->SetScale(Vec2{v, n->Scale().y});
+                   }),
+               n, seconds);
 }
 
 Tween& Tweens::Path(Node& node, std::vector<Vec2> points, float seconds) {
@@ -131,34 +157,46 @@ Tween& Tweens::Path(Node& node, std::vector<Vec2> points, float seconds) {
 
 Tween& Tweens::Fade(Image& image, float alpha, float seconds) {
     Image* g = &image;
-    return Add(MakeLerp(alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }), &image.GetNode(), seconds);
+    return Add(MakeLerp(
+                   alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }),
+               &image.GetNode(), seconds);
 }
 
 Tween& Tweens::Fade(Text& text, float alpha, float seconds) {
     Text* g = &text;
-    return Add(MakeLerp(alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }), &text.GetNode(), seconds);
+    return Add(MakeLerp(
+                   alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }),
+               &text.GetNode(), seconds);
 }
 
 Tween& Tweens::Fade(CanvasGroup& group, float alpha, float seconds) {
     CanvasGroup* g = &group;
-    return Add(MakeLerp(alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }), &group.GetNode(), seconds);
+    return Add(MakeLerp(
+                   alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }),
+               &group.GetNode(), seconds);
 }
 
 Tween& Tweens::ColorTo(Image& image, Color to, float seconds) {
     Image* g = &image;
-    return Add(MakeLerp(to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }), &image.GetNode(), seconds);
+    return Add(MakeLerp(
+                   to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }),
+               &image.GetNode(), seconds);
 }
 
 Tween& Tweens::ColorTo(Text& text, Color to, float seconds) {
     Text* g = &text;
-    return Add(MakeLerp(to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }), &text.GetNode(), seconds);
+    return Add(MakeLerp(
+                   to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }),
+               &text.GetNode(), seconds);
 }
 
 Tween& Tweens::Value(Owner owner, float from, float to, float seconds, std::function<void(float)> onValue) {
     auto set = [fn = std::move(onValue)](float v) {
         if (fn) fn(v);
     };
-    return Add(MakeLerp(to, [from] { return from; }, std::move(set)), std::move(owner), seconds);
+    return Add(MakeLerp(
+                   to, [from] { return from; }, std::move(set)),
+               std::move(owner), seconds);
 }
 
 template <class Match>
@@ -174,8 +212,10 @@ void Tweens::CancelWhere(Match match, bool complete) {
         for (size_t i = 0; i < count; ++i) {
             Tween& t = *tweens_[i];
             if (t.dead_ || !match(t)) continue;
-            if (complete) Finish(t);
-            else t.dead_ = true;
+            if (complete)
+                Finish(t);
+            else
+                t.dead_ = true;
         }
     }
     Compact();
@@ -197,11 +237,13 @@ void Tweens::CancelAll() {
 
 bool Tweens::IsTweening(const Node& node) const {
     NodeHandle h = node.Handle();
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) { return !t->dead_ && t->owner_.node == h; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const auto& t) { return !t->dead_ && t->owner_.node == h; });
 }
 
 bool Tweens::IsActive(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) { return !t->dead_ && t->id_ == id; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const auto& t) { return !t->dead_ && t->id_ == id; });
 }
 
 size_t Tweens::ActiveCount() const {
@@ -220,7 +262,10 @@ void Tweens::Step(double gameDt, double realDt) {
         for (size_t i = 0; i < count; ++i) {
             Tween& t = *tweens_[i];
             if (t.dead_) continue;
-            if (!t.owner_.Alive()) { t.dead_ = true; continue; }
+            if (!t.owner_.Alive()) {
+                t.dead_ = true;
+                continue;
+            }
             if (t.createdFrame_ >= frame_) continue;
             t.elapsed_ += t.unscaled_ ? realDt : gameDt;
             Advance(t);
@@ -237,15 +282,27 @@ void Tweens::Advance(Tween& t) {
         t.Capture();
     }
     double p = t.elapsed_ - t.delay_;
-    if (t.duration_ <= 0) { Finish(t); return; }
+    if (t.duration_ <= 0) {
+        Finish(t);
+        return;
+    }
     double round = std::floor((p + kEps) / t.duration_);
-    if (t.loops_ > 0 && round >= t.loops_) { Finish(t); return; }
+    if (t.loops_ > 0 && round >= t.loops_) {
+        Finish(t);
+        return;
+    }
     float local = std::clamp(float((p - round * t.duration_) / t.duration_), 0.f, 1.f);
     int loop = int(round);
     switch (t.loopType_) {
-        case LoopType::Restart: t.Apply(Evaluate(t.ease_, local), 0); break;
-        case LoopType::Yoyo: t.Apply(Evaluate(t.ease_, loop % 2 ? 1 - local : local), 0); break;
-        case LoopType::Incremental: t.Apply(Evaluate(t.ease_, local), loop); break;
+        case LoopType::Restart:
+            t.Apply(Evaluate(t.ease_, local), 0);
+            break;
+        case LoopType::Yoyo:
+            t.Apply(Evaluate(t.ease_, loop % 2 ? 1 - local : local), 0);
+            break;
+        case LoopType::Incremental:
+            t.Apply(Evaluate(t.ease_, local), loop);
+            break;
     }
     if (t.onUpdate_) t.onUpdate_();
 }
@@ -260,9 +317,15 @@ void Tweens::Finish(Tween& t) {
     }
     int last = t.loops_ > 0 ? t.loops_ - 1 : 0;
     switch (t.loopType_) {
-        case LoopType::Restart: t.Apply(1, 0); break;
-        case LoopType::Yoyo: t.Apply(last % 2 ? 0.f : 1.f, 0); break;
-        case LoopType::Incremental: t.Apply(1, last); break;
+        case LoopType::Restart:
+            t.Apply(1, 0);
+            break;
+        case LoopType::Yoyo:
+            t.Apply(last % 2 ? 0.f : 1.f, 0);
+            break;
+        case LoopType::Incremental:
+            t.Apply(1, last);
+            break;
     }
     auto onUpdate = std::move(t.onUpdate_);
     auto onComplete = std::move(t.onComplete_);

@@ -20,7 +20,19 @@ class Image;
 class Text;
 class CanvasGroup;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine, InCubic, OutCubic, InOutCubic, OutBack };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InSine,
+    OutSine,
+    InOutSine,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    OutBack
+};
 float Evaluate(Ease ease, float t);  // t in 0..1 -> eased progress (OutBack overshoots 1)
 
 // Restart: every loop runs from the start value; Yoyo: back and forth; Incremental: each
@@ -34,15 +46,34 @@ using TweenId = uint64_t;  // 0 = none
 class Tween {
 public:
     virtual ~Tween() = default;
-    Tween& Ease(eng::Ease e) { ease_ = e; return *this; }
-    Tween& Delay(float seconds) { delay_ = seconds < 0 ? 0 : seconds; return *this; }
+    Tween& Ease(eng::Ease e) {
+        ease_ = e;
+        return *this;
+    }  // curve of each run; Linear by default
+    Tween& Delay(float seconds) {
+        delay_ = seconds < 0 ? 0 : seconds;
+        return *this;
+    }  // once, before the first run; the start value is read after it
     // Total runs: 1 = once (default), n, or -1 = for ever (then OnComplete never runs).
-    Tween& Loops(int count, LoopType type = LoopType::Restart) { loops_ = count == 0 ? 1 : count; loopType_ = type; return *this; }
+    Tween& Loops(int count, LoopType type = LoopType::Restart) {
+        loops_ = count == 0 ? 1 : count;
+        loopType_ = type;
+        return *this;
+    }
     // Runs once, after the final value has been applied (also on Cancel with complete).
-    Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-    Tween& OnUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }  // after each applied value
-    Tween& Unscaled(bool on = true) { unscaled_ = on; return *this; }  // run on while the game is frozen
-    TweenId Id() const { return id_; }
+    Tween& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
+    Tween& OnUpdate(std::function<void()> fn) {
+        onUpdate_ = std::move(fn);
+        return *this;
+    }  // after each applied value
+    Tween& Unscaled(bool on = true) {
+        unscaled_ = on;
+        return *this;
+    }                                   // run on while the game is frozen
+    TweenId Id() const { return id_; }  // for Cancel / IsActive later
     float Duration() const { return duration_; }
 
 protected:
@@ -97,10 +128,10 @@ public:
     // its end and runs OnComplete. Safe from inside tween callbacks.
     void Cancel(const Node& node, bool complete = false);
     void Cancel(TweenId id, bool complete = false);
-    void CancelAll();  // no callbacks
-    bool IsTweening(const Node& node) const;
+    void CancelAll();                         // no callbacks
+    bool IsTweening(const Node& node) const;  // any live tween of that node
     bool IsActive(TweenId id) const;
-    size_t ActiveCount() const;
+    size_t ActiveCount() const;  // live tweens
 
     // Engine only: one frame. Tweens made during frame N first move on frame N + 1.
     void Step(double gameDt, double realDt);

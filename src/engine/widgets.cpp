@@ -56,7 +56,9 @@ void Graphic::Place(const DrawContext& ctx, DrawItem& item) const {
 
 // --- image
 
-void Image::SetColorQuiet(Color c) { Graphic::SetColor(c); }
+void Image::SetColorQuiet(Color c) {
+    Graphic::SetColor(c);
+}
 
 void Image::SetSprite(std::string name) {
     if (name == sprite_) return;
@@ -101,8 +103,10 @@ void Image::Emit(const DrawContext& ctx, DrawSink& sink) const {
     if (preserveAspect_ && item.w > 0 && item.h > 0) {
         if (auto natural = GetEngine().Sprites().Size(sprite_); natural && natural->x > 0 && natural->y > 0) {
             float aspect = natural->x / natural->y;
-            if (item.w / item.h > aspect) item.w = item.h * aspect;
-            else item.h = item.w / aspect;
+            if (item.w / item.h > aspect)
+                item.w = item.h * aspect;
+            else
+                item.h = item.w / aspect;
         }
     }
 }
@@ -227,7 +231,9 @@ void Button::RemoveListener(ListenerId id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void Button::Click() {
     std::erase_if(listeners_, [](const Listener& l) { return !l.owner.Alive(); });

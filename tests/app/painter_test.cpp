@@ -21,6 +21,12 @@ using test::SurfacePtr;
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
+// Takes a painted surface and hands it back as RGBA32 for reading.
+SurfacePtr Rgba(SDL_Surface* painted) {
+    SurfacePtr owned(painted);
+    return test::AsRgba(owned.get());
+}
+
 // Gallery scale: large enough to judge by eye, small enough for one sheet.
 float GalleryScale(const SpriteInfo& info) {
     return std::min(1.2f, 180.0f / float(std::max(info.naturalW, info.naturalH)));
@@ -29,7 +35,7 @@ float GalleryScale(const SpriteInfo& info) {
 SurfacePtr PaintAt(Painter& p, const std::string& name, float k) {
     const SpriteInfo info = DescribeSprite(name);
     const auto [w, h] = Painter::TextureSizeFor(name, info.naturalW * k, info.naturalH * k, k);
-    return SurfacePtr(p.Paint(name, w, h, k));
+    return Rgba(p.Paint(name, w, h, k));
 }
 
 struct Measure {
@@ -198,8 +204,8 @@ TEST(Painter, UnknownNamesPaintAPlaceholderAndAreLoggedOnce) {
         },
         nullptr);
     Painter painter;
-    SurfacePtr a(painter.Paint("icon/nothing_here", 64, 40));
-    SurfacePtr b(painter.Paint("icon/nothing_here", 64, 40));
+    SurfacePtr a = Rgba(painter.Paint("icon/nothing_here", 64, 40));
+    SurfacePtr b = Rgba(painter.Paint("icon/nothing_here", 64, 40));
     SDL_LogSetOutputFunction(oldFn, oldData);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(logged, 1);
@@ -237,9 +243,9 @@ TEST(Painter, NaturalSizesAndNames) {
 // A stretched rounded rect keeps its corner radius in canvas units (nine-slice behaviour).
 TEST(Painter, SlicedCornersKeepTheirRadiusWhenStretched) {
     Painter painter;
-    SurfacePtr square(painter.Paint("ui/rrect", 100, 100, 1.0f));
-    SurfacePtr wide(painter.Paint("ui/rrect", 400, 100, 1.0f));
-    SurfacePtr twice(painter.Paint("ui/rrect", 200, 200, 2.0f));
+    SurfacePtr square = Rgba(painter.Paint("ui/rrect", 100, 100, 1.0f));
+    SurfacePtr wide = Rgba(painter.Paint("ui/rrect", 400, 100, 1.0f));
+    SurfacePtr twice = Rgba(painter.Paint("ui/rrect", 200, 200, 2.0f));
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) ASSERT_EQ(At(square.get(), x, y).a, At(wide.get(), x, y).a) << x << "," << y;
     EXPECT_EQ(At(square.get(), 0, 0).a, 0);
@@ -254,7 +260,7 @@ TEST(Painter, PanelShadowBleedsOutsideTheBody) {
     EXPECT_EQ(w, 464);
     EXPECT_EQ(h, 364);
     Painter painter;
-    SurfacePtr s(painter.Paint("ui/panel", w, h, 1.0f));
+    SurfacePtr s = Rgba(painter.Paint("ui/panel", w, h, 1.0f));
     EXPECT_TRUE(test::Near(At(s.get(), w / 2, h / 2), 0xFF, 0xF8, 0xEC, 1));
     EXPECT_EQ(At(s.get(), w / 2, h / 2).a, 255);
     const Px below = At(s.get(), w / 2, 32 + 300 + 8);

@@ -321,10 +321,10 @@ TEST(Renderer, EvictsBeyondItsBudgetButKeepsWhatTheFrameUses) {
     EXPECT_EQ(paints, 21) << "the face, used every frame, is never evicted";
     // A frame needing more than the budget still draws everything it needs.
     eng::DrawList big;
-    big.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));  // 400 x 640 px = 1 MB
+    big.items.push_back(Sprite("card/face/0/5", 0, 0, 800, 1120));  // 400 x 560 px, ~ 900 kB
     SurfacePtr img = out.Draw(big);
     EXPECT_GT(out.R().GetStats().textureBytes, small.textureBudgetBytes);
-    EXPECT_GT(At(img.get(), 200, 320).g, 100);
+    EXPECT_TRUE(test::Near(At(img.get(), 200, 320), 0xD3, 0x2F, 0x2F, 8)) << "the heart in the middle";
 }
 
 }  // namespace

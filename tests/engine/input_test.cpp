@@ -121,7 +121,8 @@ TEST_F(ButtonScene, PressScaleAnswersAtOnceAndReturns) {
     EXPECT_FLOAT_EQ(btn->VisualScale(), Button::kPressScale);
     EXPECT_EQ(btn->Scale(), (Vec2{1, 1}));  // the game's own scale is untouched
     const DrawList& dl = engine.BuildDrawList();
-    auto it = std::find_if(dl.items.begin(), dl.items.end(), [&](const DrawItem& d) { return d.nodeId == btn->Id(); });
+    auto it = std::find_if(dl.items.begin(), dl.items.end(),
+                           [&](const DrawItem& d) { return d.nodeId == btn->Id(); });
     ASSERT_NE(it, dl.items.end());
     EXPECT_FLOAT_EQ(it->w, 200 * Button::kPressScale);
     engine.GetInput().PointerUp(0, 0);
@@ -140,7 +141,6 @@ struct Hooks : Behaviour {
 };
 
 TEST_F(EngineTest, PointerHooksReachTheNearestAncestorHandler) {
-
     Node* card = Box("Card", {0, 0}, {100, 140});
     card->AddComponent<Hooks>(&log);
     Box("Face", {0, 0}, {100, 140}, card);

@@ -24,7 +24,8 @@ TEST_F(EngineTest, SceneBehavioursAreAllAwakeBeforeAnyStarts) {
     hidden->SetActive(false);
     hidden->AddComponent<Logged>(&log, "hidden");
     root->CreateChild("Table")->AddComponent<Logged>(&log, "table");
-    EXPECT_EQ(log, (Trace{"manager.Awake", "manager.OnEnable", "hidden.Awake", "table.Awake", "table.OnEnable"}));
+    EXPECT_EQ(log,
+              (Trace{"manager.Awake", "manager.OnEnable", "hidden.Awake", "table.Awake", "table.OnEnable"}));
     log.clear();
 
     engine.Frame(1.0 / 60);
@@ -34,7 +35,8 @@ TEST_F(EngineTest, SceneBehavioursAreAllAwakeBeforeAnyStarts) {
     hidden->SetActive(true);  // OnEnable at once, Start on the next frame before its first Update
     EXPECT_EQ(log, (Trace{"hidden.OnEnable"}));
     engine.Frame(1.0 / 60);
-    EXPECT_EQ(log, (Trace{"hidden.OnEnable", "hidden.Start", "manager.Update", "hidden.Update", "table.Update"}));
+    EXPECT_EQ(log,
+              (Trace{"hidden.OnEnable", "hidden.Start", "manager.Update", "hidden.Update", "table.Update"}));
     log.clear();
 
     root->SetActive(false);
@@ -43,8 +45,9 @@ TEST_F(EngineTest, SceneBehavioursAreAllAwakeBeforeAnyStarts) {
     EXPECT_EQ(log.size(), 3u);  // no updates while inactive
     root->SetActive(true);
     engine.Frame(1.0 / 60);
-    EXPECT_EQ(log, (Trace{"manager.OnDisable", "hidden.OnDisable", "table.OnDisable", "manager.OnEnable",
-                          "hidden.OnEnable", "table.OnEnable", "manager.Update", "hidden.Update", "table.Update"}));
+    EXPECT_EQ(
+        log, (Trace{"manager.OnDisable", "hidden.OnDisable", "table.OnDisable", "manager.OnEnable",
+                    "hidden.OnEnable", "table.OnEnable", "manager.Update", "hidden.Update", "table.Update"}));
 }
 
 TEST_F(EngineTest, UpdateOrderFollowsTheTreeAndDisabledBehavioursRest) {

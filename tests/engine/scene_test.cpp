@@ -89,7 +89,7 @@ TEST_F(EngineTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
 
     bool seenDuringFrame = false;
     ca.onUpdate = [&](Counter& self) {
-        engine.Destroy(b);  // another node, later in update order
+        engine.Destroy(b);                // another node, later in update order
         engine.Destroy(&self.GetNode());  // and itself
         seenDuringFrame = hb.Valid() && b->IsDestroyed() && bChild->IsDestroyed();
     };
@@ -97,8 +97,8 @@ TEST_F(EngineTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
     EXPECT_TRUE(seenDuringFrame);
     // b.Update and bc.Update don't run: b was destroyed before its turn. Teardown goes in
     // the order the nodes were destroyed, disables before destroys.
-    EXPECT_EQ(log, (Trace{"a.Update", "b.OnDisable", "bc.OnDisable", "a.OnDisable", "b.OnDestroy", "bc.OnDestroy",
-                          "a.OnDestroy"}));
+    EXPECT_EQ(log, (Trace{"a.Update", "b.OnDisable", "bc.OnDisable", "a.OnDisable", "b.OnDestroy",
+                          "bc.OnDestroy", "a.OnDestroy"}));
     EXPECT_FALSE(hb.Valid());
     EXPECT_FALSE(hbc.Valid());
     EXPECT_EQ(hb.Get(), nullptr);

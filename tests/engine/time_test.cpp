@@ -20,25 +20,29 @@ class DelayedCallTiming : public EngineTest, public ::testing::WithParamInterfac
 TEST_P(DelayedCallTiming, FiresOnFirstFrameThatReachesDue) {
     const FireCase c = GetParam();
     uint64_t firedAt = 0;
-    engine.GetScheduler().Invoke({}, [&] { firedAt = engine.Time().frameCount; }, c.delay);
+    engine.GetScheduler().Invoke(
+        {}, [&] { firedAt = engine.Time().frameCount; }, c.delay);
     engine.Advance(c.delay + 1, c.fps);
     EXPECT_EQ(firedAt, c.frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DelayedCallTiming,
                          ::testing::Values(FireCase{1.0, 60, 60}, FireCase{0.5, 30, 15}, FireCase{0.0, 60, 1},
-                                           FireCase{0.25, 60, 15}, FireCase{0.1, 60, 6}, FireCase{1.01, 60, 61}));
+                                           FireCase{0.25, 60, 15}, FireCase{0.1, 60, 6},
+                                           FireCase{1.01, 60, 61}));
 
 TEST_F(EngineTest, RepeatingCallKeepsItsRateAndCatchesUpOnLongFrames) {
     std::vector<double> times;
-    engine.GetScheduler().InvokeRepeating({}, [&] { times.push_back(engine.Time().time); }, 1.0, 0.5);
+    engine.GetScheduler().InvokeRepeating(
+        {}, [&] { times.push_back(engine.Time().time); }, 1.0, 0.5);
     engine.Advance(3.0);
     ASSERT_EQ(times.size(), 5u);
     for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], 1.0 + 0.5 * double(i), 1e-9);
 
     // One long frame of 1 s at rate 0.25 runs the four calls that came due in it.
     int count = 0;
-    engine.GetScheduler().InvokeRepeating({}, [&] { ++count; }, 0.25, 0.25);
+    engine.GetScheduler().InvokeRepeating(
+        {}, [&] { ++count; }, 0.25, 0.25);
     engine.Frame(1.0);
     EXPECT_EQ(count, 4);
 }
@@ -55,7 +59,8 @@ TEST_F(EngineTest, DestroyingTheOwnerMidWaitSilencesItsCallsAndRoutines) {
     };
     probe.StartRoutine(routine(fired));
     bool globalFired = false;
-    engine.GetScheduler().Invoke({}, [&] { globalFired = true; }, 1.0);
+    engine.GetScheduler().Invoke(
+        {}, [&] { globalFired = true; }, 1.0);
 
     engine.Advance(0.5);
     engine.Destroy(node);
@@ -284,7 +289,8 @@ TEST_F(EngineTest, NextDueInTellsTheLoopHowLongItMaySleep) {
     EXPECT_FALSE(engine.NeedsFrames());
     EXPECT_FALSE(engine.NextDueIn().has_value());
 
-    engine.GetScheduler().Invoke({}, [] {}, 2.0);
+    engine.GetScheduler().Invoke(
+        {}, [] {}, 2.0);
     ASSERT_TRUE(engine.NextDueIn().has_value());
     EXPECT_NEAR(*engine.NextDueIn(), 2.0, 1e-9);
     engine.SetTimeScale(0.5);  // game seconds take twice as long

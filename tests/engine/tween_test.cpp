@@ -67,7 +67,9 @@ struct TweensInStart : Behaviour {
     uint64_t* doneAt;
     explicit TweensInStart(uint64_t* d) : doneAt(d) {}
     void Start() override {
-        GetEngine().Tweens().Move(GetNode(), {10, 0}, 0.5f).OnComplete([this] { *doneAt = GetEngine().Time().frameCount; });
+        GetEngine().Tweens().Move(GetNode(), {10, 0}, 0.5f).OnComplete([this] {
+            *doneAt = GetEngine().Time().frameCount;
+        });
     }
 };
 
@@ -99,14 +101,11 @@ struct LoopCase {
 
 TEST_F(EngineTest, LoopsRestartYoyoAndIncrement) {
     const LoopCase cases[] = {
-        {LoopType::Restart, 3, 0.3, 50, true},   // second run, half way
-        {LoopType::Restart, 3, 0.6, 100, false},
-        {LoopType::Yoyo, 2, 0.3, 50, true},      // on the way back
-        {LoopType::Yoyo, 2, 0.4, 0, false},      // an even count ends at the start
-        {LoopType::Yoyo, 3, 0.6, 100, false},
-        {LoopType::Incremental, 3, 0.5, 250, true},
-        {LoopType::Incremental, 3, 0.6, 300, false},
-        {LoopType::Restart, -1, 10.1, 50, true},  // for ever
+        {LoopType::Restart, 3, 0.3, 50, true},  // second run, half way
+        {LoopType::Restart, 3, 0.6, 100, false},     {LoopType::Yoyo, 2, 0.3, 50, true},  // on the way back
+        {LoopType::Yoyo, 2, 0.4, 0, false},  // an even count ends at the start
+        {LoopType::Yoyo, 3, 0.6, 100, false},        {LoopType::Incremental, 3, 0.5, 250, true},
+        {LoopType::Incremental, 3, 0.6, 300, false}, {LoopType::Restart, -1, 10.1, 50, true},  // for ever
     };
     for (const auto& c : cases) {
         Node* n = engine.CreateNode("L");

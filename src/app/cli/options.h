@@ -1,6 +1,7 @@
 // Command-line options shared by the window front end and the headless driver.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct Options {
     std::optional<int> level;
     bool devBuild = false;
     bool help = false;
+    // When the process began, for the start-up report (RANKFALL_STARTUP_REPORT=1).
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Parses argv; returns nullopt and fills `error` on a bad option or value.

@@ -81,32 +81,56 @@ inline uint32_t Hash(uint32_t x, uint32_t y) {
 }
 
 // Full-screen radial gradient with grain. Written straight into the surface: a screen is
-// the largest thing we paint and needs no shapes.
+// the largest thing we paint and needs no shapes, so per pixel it is one square root and
+// two table lookups.
 SDL_Surface* PaintBackground(int n, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     const Rgba c0 = Hex(kBgCentre[n]), c1 = Hex(kBgEdge[n]);
+    // Colour by squared distance (0..1): the table absorbs the square root's shape and the
+    // soft falloff, in 8.8 fixed point so grain can scale it.
+    constexpr int kSteps = 1024;
+    std::vector<uint16_t> lut(size_t(kSteps + 1) * 3);
+    for (int i = 0; i <= kSteps; ++i) {
+        float t = std::sqrt(float(i) / kSteps);
+        t = t * t * (3 - 2 * t);  // soft centre, settles into the edge colour
+        const Rgba c = Lerp(c0, c1, t);
+        lut[size_t(i) * 3 + 0] = uint16_t(std::lround(c.r * 255 * 256));
+        lut[size_t(i) * 3 + 1] = uint16_t(std::lround(c.g * 255 * 256));
+        lut[size_t(i) * 3 + 2] = uint16_t(std::lround(c.b * 255 * 256));
+    }
+    // Grain: a fine per-pixel dither plus a coarser felt nap, as a repeating 128 px tile of
+    // offsets from 1.0 in 1/256ths.
+    constexpr int kTile = 128;
+    static const std::vector<int16_t> grain = [] {
+        std::vector<int16_t> g(kTile * kTile);
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) {
+                const float fine = (Hash(uint32_t(x), uint32_t(y)) & 0xFFFF) / 65535.0f - 0.5f;
+                const float nap = (Hash(uint32_t(x / 3), uint32_t(y / 3) + 7919u) & 0xFFFF) / 65535.0f - 0.5f;
+                g[size_t(y) * kTile + x] = int16_t(std::lround((fine * 0.022f + nap * 0.018f) * 256.0f));
+            }
+        return g;
+    }();
     // The lamp sits a little above the middle of the table.
     const float cx = w * 0.5f, cy = h * 0.42f;
-    const float reach = std::sqrt(std::max(cx * cx, (w - cx) * (w - cx)) + std::max(cy * cy, (h - cy) * (h - cy)));
-    auto* base = static_cast<uint8_t*>(s->pixels);
+    const float reach2 = std::max(cx * cx, (w - cx) * (w - cx)) + std::max(cy * cy, (h - cy) * (h - cy));
+    std::vector<float> dx2(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) dx2[size_t(x)] = (x + 0.5f - cx) * (x + 0.5f - cx);
+    const float toIndex = kSteps / reach2;
     for (int y = 0; y < h; ++y) {
-        uint8_t* out = base + size_t(y) * s->pitch;
-        const float dy = (y + 0.5f - cy) / reach;
-        for (int x = 0; x < w; ++x, out += 4) {
-            const float dx = (x + 0.5f - cx) / reach;
-            float t = std::sqrt(dx * dx + dy * dy);
-            t = t * t * (3 - 2 * t);  // soft centre, settles into the edge colour
-            // Two grains: per pixel (dithers the gradient) and a coarser felt nap.
-            const float fine = (Hash(uint32_t(x), uint32_t(y)) & 0xFFFF) / 65535.0f - 0.5f;
-            const float nap = (Hash(uint32_t(x / 3), uint32_t(y / 3) + 7919u) & 0xFFFF) / 65535.0f - 0.5f;
-            const float g = 1.0f + fine * 0.022f + nap * 0.018f;
-            const float r = (c0.r + (c1.r - c0.r) * t) * g, gg = (c0.g + (c1.g - c0.g) * t) * g,
-                        b = (c0.b + (c1.b - c0.b) * t) * g;
-            out[0] = uint8_t(std::clamp(int(r * 255.0f + 0.5f), 0, 255));
-            out[1] = uint8_t(std::clamp(int(gg * 255.0f + 0.5f), 0, 255));
-            out[2] = uint8_t(std::clamp(int(b * 255.0f + 0.5f), 0, 255));
-            out[3] = 255;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        const float dy2 = (y + 0.5f - cy) * (y + 0.5f - cy);
+        const int16_t* grow = &grain[size_t(y % kTile) * kTile];
+        for (int x = 0; x < w; ++x) {
+            const int i = std::min(kSteps, int((dx2[size_t(x)] + dy2) * toIndex));
+            const uint32_t g = uint32_t(256 + grow[x & (kTile - 1)]);
+            const uint16_t* c = &lut[size_t(i) * 3];
+            // (8.8 colour * 8.8 grain) >> 16, rounded.
+            const uint32_t r = std::min(255u, (uint32_t(c[0]) * g + 32768u) >> 16);
+            const uint32_t gg = std::min(255u, (uint32_t(c[1]) * g + 32768u) >> 16);
+            const uint32_t b = std::min(255u, (uint32_t(c[2]) * g + 32768u) >> 16);
+            out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
         }
     }
     return s;
@@ -144,7 +168,11 @@ SpriteInfo DescribeSprite(std::string_view name) {
     std::string_view rest;
     if (Starts(name, "bg/", &rest)) {
         const int n = ParseIndex(rest);
-        if (n >= 0 && n < 5) return Coloured(800, 1280, SpriteScaling::Fill);
+        if (n >= 0 && n < 5) {
+            SpriteInfo info = Coloured(800, 1280, SpriteScaling::Fill);
+            info.detail = 0.5f;
+            return info;
+        }
         return {};
     }
     if (Starts(name, "card/face/", &rest)) {
@@ -241,6 +269,16 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
 
 Painter::Painter() = default;
 Painter::~Painter() = default;
+
+const Raster* Painter::Layer(const std::string& key) const {
+    auto it = layers_.find(key);
+    return it == layers_.end() ? nullptr : it->second.get();
+}
+
+void Painter::KeepLayer(const std::string& key, const Raster& r) {
+    if (layers_.size() >= 24) layers_.clear();  // sizes change with the window; stay small
+    layers_[key] = std::make_unique<Raster>(r);
+}
 
 const AlphaMask* Painter::Glyphs(FontFace face, int pixelSize, const std::string& text) {
     auto key = std::make_tuple(int(face), pixelSize, text);

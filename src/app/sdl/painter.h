@@ -33,6 +33,9 @@ struct SpriteInfo {
     SpriteScaling scaling = SpriteScaling::Fit;
     bool tintable = false;           // painted white/grey: the item colour gives it its colour
     bool known = false;
+    // Texture pixels per screen pixel. Smooth full-screen gradients lose nothing at half
+    // resolution and cost a quarter of the painting and memory.
+    float detail = 1.0f;
 };
 
 // Natural body size of a sprite (units), for the engine's sprite catalogue.
@@ -70,6 +73,7 @@ private:
 };
 
 struct AlphaMask;
+class Raster;
 
 class Painter {
 public:
@@ -78,7 +82,7 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Paints `name` into a new RGBA32 surface of texW x texH pixels (caller frees with
+    // Paints `name` into a new ARGB8888 surface of texW x texH pixels (caller frees with
     // SDL_FreeSurface). The texture includes the bleed: for Fit/Fill sprites the body is
     // scaled so body + bleed fills the texture; Sliced sprites use pxPerUnit pixels per
     // canvas unit (0: derive it from the natural size). Never returns nullptr for a
@@ -93,7 +97,12 @@ public:
 
     FontCache& Fonts() { return fonts_; }
 
+    // Layers shared by many sprites (the blank card of a size), kept between paints.
+    const Raster* Layer(const std::string& key) const;
+    void KeepLayer(const std::string& key, const Raster& r);
+
 private:
+    std::map<std::string, std::unique_ptr<Raster>> layers_;
     FontCache fonts_;
     std::map<std::tuple<int, int, std::string>, std::unique_ptr<AlphaMask>> glyphs_;
     std::set<std::string, std::less<>> loggedUnknown_;

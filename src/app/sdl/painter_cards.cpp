@@ -377,7 +377,13 @@ void LargeIndexFace(PaintCtx& ctx, const FaceStyle& st, int rank, int suit) {
 void PaintFace(PaintCtx& ctx, int set, int value) {
     const FaceStyle st = StyleFor(set);
     const int rank = value / 4 + 1, suit = value % 4;
-    CardBase(ctx, st.paper);
+    // Every face of a size starts from the same blank card.
+    const std::string key = "card/" + std::to_string(ctx.r.Width()) + "x" + std::to_string(ctx.r.Height()) + "/" +
+                            std::to_string(st.paper.r + st.paper.g * 2 + st.paper.b * 4);
+    if (const Raster* blank = ctx.painter.Layer(key); !blank || !ctx.r.CopyPixels(*blank)) {
+        CardBase(ctx, st.paper);
+        ctx.painter.KeepLayer(key, ctx.r);
+    }
     FrameLines(ctx, st, suit);
     if (st.centre == Centre::Large) {
         LargeIndexFace(ctx, st, rank, suit);
@@ -545,7 +551,10 @@ void PaintBack(PaintCtx& ctx, int n) {
         ctx.r.Fill(inner, [&](Vec2 p) { return std::max(bands(p, false), clip(p)); }, WithAlpha(light, 0.55f));
         ctx.r.Fill(inner, [&](Vec2 p) { return std::max(bands(p, true), clip(p)); }, WithAlpha(light, 0.55f));
     }
-    ctx.r.Fill(inner, [&](Vec2 p) { return std::max(BackPattern(n, p - c), clip(p)); }, light);
+    // Waves, scales and rays are not true distances: those evaluate every pixel.
+    auto pattern = [&](Vec2 p) { return std::max(BackPattern(n, p - c), clip(p)); };
+    if (n == 2 || n == 7 || n == 13) ctx.r.FillDense(inner, pattern, Solid{light});
+    else ctx.r.Fill(inner, pattern, light);
     // A fine light line just inside the pattern, and the emblem on a plain medallion.
     ctx.r.Fill(inner, [&](Vec2 p) { return sdf::Outline(sdf::RoundRect(p, Inflate(inner, -2.2f), std::max(ir - 2.2f, 1.5f)), 0.9f); },
                light);

@@ -248,13 +248,28 @@ void Raster::BlitMaskPx(const AlphaMask& m, float px, float py, float sx, float 
     const int x0 = std::max(0, int(std::floor(px))), y0 = std::max(0, int(std::floor(py)));
     const int x1 = std::min(w_, int(std::ceil(px + m.w * sx))), y1 = std::min(h_, int(std::ceil(py + m.h * sy)));
     const bool exact = std::fabs(sx - 1) < 1e-4f && std::fabs(sy - 1) < 1e-4f && px == std::floor(px) && py == std::floor(py);
+    if (exact) {
+        // Pixel for pixel: no sampling, just offsets.
+        const int ox = int(px), oy = int(py);
+        for (int y = y0; y < y1; ++y) {
+            const int my = rotate180 ? m.h - 1 - (y - oy) : y - oy;
+            if (my < 0 || my >= m.h) continue;
+            const float* row = &m.a[size_t(my) * m.w];
+            for (int x = x0; x < x1; ++x) {
+                const int mx = rotate180 ? m.w - 1 - (x - ox) : x - ox;
+                if (mx < 0 || mx >= m.w) continue;
+                if (row[mx] > 0.0f) Over(PixelAt(x, y), c, row[mx]);
+            }
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         float my = (y + 0.5f - py) / sy - 0.5f;
         if (rotate180) my = float(m.h - 1) - my;
         for (int x = x0; x < x1; ++x) {
             float mx = (x + 0.5f - px) / sx - 0.5f;
             if (rotate180) mx = float(m.w - 1) - mx;
-            const float a = exact ? m.At(int(std::lround(mx)), int(std::lround(my))) : Bilinear(m, mx, my);
+            const float a = Bilinear(m, mx, my);
             if (a > 0.0f) Over(PixelAt(x, y), c, a);
         }
     }
@@ -284,21 +299,23 @@ void Raster::Fade(float f) {
 }
 
 SDL_Surface* Raster::ToSurface() const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w_, 1), std::max(h_, 1), 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888: what renderers upload without converting.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w_, 1), std::max(h_, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
-    auto* base = static_cast<uint8_t*>(s->pixels);
-    auto to8 = [](float v) { return uint8_t(v >= 255.0f ? 255 : int(v + 0.5f)); };
+    auto to8 = [](float v) { return uint32_t(v >= 255.0f ? 255 : int(v + 0.5f)); };
+    auto pack = [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return (a << 24) | (r << 16) | (g << 8) | b; };
     constexpr float kClear = 1.0f / 512.0f;
     for (int y = 0; y < h_; ++y) {
-        uint8_t* out = base + size_t(y) * s->pitch;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
         const float* p = &px_[size_t(y) * w_ * 4];
-        for (int x = 0; x < w_; ++x, out += 4, p += 4) {
+        for (int x = 0; x < w_; ++x, ++out, p += 4) {
+            if (p[3] >= 0.9995f) {  // most of a card: opaque, nothing to divide
+                *out = pack(to8(p[0] * 255.0f), to8(p[1] * 255.0f), to8(p[2] * 255.0f), 255);
+                continue;
+            }
             if (p[3] >= kClear) {
                 const float k = 255.0f / p[3];
-                out[0] = to8(p[0] * k);
-                out[1] = to8(p[1] * k);
-                out[2] = to8(p[2] * k);
-                out[3] = to8(p[3] * 255.0f);
+                *out = pack(to8(p[0] * k), to8(p[1] * k), to8(p[2] * k), to8(p[3] * 255.0f));
                 continue;
             }
             // Transparent: borrow the neighbours' colour for filtering; alpha stays zero.
@@ -313,10 +330,7 @@ SDL_Surface* Raster::ToSurface() const {
                 a += q[3];
             }
             const float k = a >= kClear ? 255.0f / a : 0.0f;
-            out[0] = to8(r * k);
-            out[1] = to8(g * k);
-            out[2] = to8(b * k);
-            out[3] = 0;
+            *out = pack(to8(r * k), to8(g * k), to8(b * k), 0);
         }
     }
     return s;

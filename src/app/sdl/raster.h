@@ -295,7 +295,14 @@ public:
     // Multiplies every pixel's opacity by f.
     void Fade(float f);
 
-    // A new RGBA32 surface (caller frees). Transparent pixels borrow the colour of an
+    // Copies another raster's pixels (same size), e.g. a cached blank card.
+    bool CopyPixels(const Raster& other) {
+        if (other.w_ != w_ || other.h_ != h_) return false;
+        px_ = other.px_;
+        return true;
+    }
+
+    // A new ARGB8888 surface (caller frees). Transparent pixels borrow the colour of an
     // opaque neighbour so linear filtering never pulls in dark fringes.
     SDL_Surface* ToSurface() const;
 

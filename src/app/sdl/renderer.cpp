@@ -182,7 +182,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m) {
     if (info.known && info.bleed > 0)
         bleedPx = info.bleed * (sliced ? m.scale : std::min(bw / info.naturalW, bh / info.naturalH));
     const float tw = bw + 2 * bleedPx, th = bh + 2 * bleedPx;
-    Entry* e = SpriteTexture(item.sprite, tw, th, m.scale, sliced);
+    Entry* e = SpriteTexture(item.sprite, tw * info.detail, th * info.detail, m.scale * info.detail, sliced);
     if (!e) return;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
     const SDL_FRect dst{cx - tw * 0.5f, cy - th * 0.5f, tw, th};

@@ -6,6 +6,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -63,6 +66,7 @@ public:
                 SDL_GetRendererOutputSize(sdl_, &w, &h);
                 renderer_.Draw(list, w, h);
                 SDL_RenderPresent(sdl_);
+                if (!reported_) ReportStartup();
                 drawnRevision_ = list.revision;
                 redraw = false;
             }
@@ -71,6 +75,22 @@ public:
     }
 
 private:
+    // One line on stderr when asked: how long the first frame took and what it cost.
+    void ReportStartup() {
+        reported_ = true;
+        if (!std::getenv("RANKFALL_STARTUP_REPORT")) return;
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            rt_.GetOptions().started).count();
+        long rssKb = 0;
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmRSS: %ld kB", &rssKb) == 1) break;
+            std::fclose(f);
+        }
+        std::fprintf(stderr, "startup: first frame after %.1f ms, resident %ld kB\n", ms, rssKb);
+    }
+
     // Blocks until an event or the next due time when the scene is idle. Returns true
     // when `ev` holds an event.
     bool WaitForWork(SDL_Event& ev) {
@@ -162,6 +182,7 @@ private:
     uint64_t drawnRevision_ = ~uint64_t(0);
     float pixelRatio_ = 1;
     bool mouseDown_ = false;
+    bool reported_ = false;
     std::optional<SDL_FingerID> finger_;
 };
 

@@ -28,6 +28,7 @@ void TableState::NewGame() {
     indexCardBank = -1;
     preCard = -1;
     outcome = GameOutcome::Playing;
+    NameAction.clear();
     if (allCardListCustom.size() < 2) return;
     OnInitNewCardValue(allCardListCustom, settings, random_, CardLeftValue, CardRightValue);
     CardRight().RemoveCard();
@@ -59,6 +60,7 @@ PlayResult TableState::OnCardClick(int index) {
             res.newlyOpen.push_back(i);
         }
     }
+    NameAction.push_back({0, index, kNoCard, c.RealIndex, 0});
     ++m_MoveCount;
     return res;
 }
@@ -89,6 +91,7 @@ DrawResult TableState::OnDrawClick() {
     CardLeft().isFaceUp = true;
     CardLeftValue.erase(CardLeftValue.begin() + at);
     CardRightValue.push_back(v);
+    NameAction.push_back({1, kNoCard, kNoCard, 0, 0});
     res.kind = DrawKind::Drawn;
     res.bankIndex = at;
     res.value = v;
@@ -108,6 +111,73 @@ DrawFinish TableState::OnDrawFinished() {
         outcome = GameOutcome::Lost;
     }
     return fin;
+}
+
+// ---- undo ----
+
+UndoResult TableState::Undo() {
+    UndoResult res;
+    if (isBlock) return res;
+    if (NameAction.empty()) {
+        res.kind = UndoKind::Empty;
+        return res;
+    }
+    ++m_MoveCount;
+    res.record = NameAction.back();
+    NameAction.pop_back();
+    const UndoData& r = res.record;
+    if (r.TypeAction == 1) {
+        if (CardRightValue.size() <= 1) {
+            res.kind = UndoKind::Dropped;
+            return res;
+        }
+        isBlock = true;
+        res.kind = UndoKind::Draw;
+        res.value = CardRightValue.back();
+        OnSelectRightCard();
+        return res;
+    }
+    if (r.TypeAction != 0) {
+        res.kind = UndoKind::Dropped;
+        return res;
+    }
+    isBlock = true;
+    res.kind = UndoKind::Play;
+    res.value = r.CardValueLeft;
+    OnSelectRightCard();
+    const int n = int(allCardListCustom.size());
+    if (r.FirstCard >= 0 && r.FirstCard < n) {
+        TableCard& c = allCardListCustom[size_t(r.FirstCard)];
+        c.SetCardValue(r.CardValueLeft);
+        c.IsRemoved = false;
+        c.isFaceUp = true;
+        AddCardToCardPack(r.FirstCard, r.CardValueLeft);
+    }
+    return res;
+}
+
+void TableState::FinishUndoDraw(int value) {
+    isBlock = false;
+    if (CardRight().IsRemoved || value < 0) return;
+    CardLeftValue.insert(CardLeftValue.begin(), value);
+    CardLeft().SetCardValue(value);
+    CardLeft().isFaceUp = true;
+}
+
+void TableState::OnSelectRightCard() {
+    if (!CardRightValue.empty()) CardRightValue.pop_back();
+    if (CardRightValue.empty()) {
+        CardRight().RemoveCard();
+    } else {
+        CardRight().SetCardValue(CardRightValue.back());
+        CardRight().IsRemoved = false;
+    }
+}
+
+void TableState::AddCardToCardPack(int card, int value) {
+    const int n = int(allCardListCustom.size());
+    if (card == n - 2) CardLeftValue.insert(CardLeftValue.begin(), value);
+    else if (card == n - 1) CardRightValue.push_back(value);
 }
 
 // ---- end tests ----
@@ -167,6 +237,14 @@ int TableState::CountOpenedBy(int index) const {
         opened += onlyThis ? 1 : 0;
     }
     return opened;
+}
+
+// ---- scoring ----
+
+WinScore ScoreWin(int t, int T) {
+    if (t < 2 * T) return {3, (3 * T - t) * 100};
+    if (t < 3 * T) return {2, (5 * T - t) * 50};
+    return {1, 20 * T - t};
 }
 
 }  // namespace rf

@@ -2,7 +2,8 @@
 // tests. The table controller drives it step by step and animates what each step returns;
 // tests and the board lab drive it directly.
 //
-// Sections: step results | TableState (deal | play | draw | end tests | clock).
+// Sections: step results | undo records | TableState (deal | play | draw | undo | end tests |
+// clock) | scoring.
 #pragma once
 
 #include <functional>
@@ -44,6 +45,35 @@ struct DrawFinish {
     bool lost = false;          // the draw emptied the bank and no open card plays
 };
 
+// ---- undo records ----
+// Cards are named by their position in the table's card list; kNoCard is "none" and
+// kDetachedCard a card restored from a save that no card on the table matches.
+inline constexpr int kNoCard = -1;
+inline constexpr int kDetachedCard = -2;
+
+struct UndoData {
+    int TypeAction = 0;  // 0 a play onto the waste, 1 a draw from the bank
+    int FirstCard = kNoCard;
+    int SecondCard = kNoCard;  // nothing sets it; the saved format keeps room for it
+    int CardValueLeft = 0;
+    int CardValueRight = 0;
+    bool operator==(const UndoData&) const = default;
+};
+
+enum class UndoKind {
+    Refused,  // isBlock: a draw, undo or end screen is in progress
+    Empty,    // no records: nothing changes
+    Dropped,  // the game's first draw: the record goes, a move is counted, nothing else
+    Play,     // a played card is back on the board
+    Draw,     // the newest waste value flies back; FinishUndoDraw puts it in the bank
+};
+
+struct UndoResult {
+    UndoKind kind = UndoKind::Refused;
+    UndoData record;
+    int value = -1;  // the value taken off the waste (Play, Draw)
+};
+
 // ---- TableState ----
 class TableState {
 public:
@@ -64,6 +94,19 @@ public:
     // only when OnDrawFinished reports the flight's end. Ignored while isBlock.
     DrawResult OnDrawClick();
     DrawFinish OnDrawFinished();
+
+    // Undo: takes back the newest record. A play is undone at once (the card is on the board
+    // and the waste shows the previous value); a draw leaves the bank alone until its flight
+    // ends. Counts a move whenever there was a record. isBlock stays true for the flight.
+    UndoResult Undo();
+    // End of an undone draw's flight: `value` goes to the bank's front (position 0, wherever
+    // the draw took it from) unless the waste card is gone.
+    void FinishUndoDraw(int value);
+    void FinishUndoPlay() { isBlock = false; }
+    // Removes the newest waste value: the waste card shows the one before, or goes.
+    void OnSelectRightCard();
+    // Bank card: `value` to the bank's front; waste card: appended to the waste; board: nothing.
+    void AddCardToCardPack(int card, int value);
 
     // End test after a play's flight: won when the board is empty, else lost by CheckLose.
     GameOutcome EndTest();
@@ -91,6 +134,7 @@ public:
     std::vector<TableCard> allCardListCustom;
     std::vector<int> CardLeftValue;   // bank, next draw at 0 unless the draw picks another
     std::vector<int> CardRightValue;  // waste pile, oldest first
+    std::vector<UndoData> NameAction; // undo records of this game, oldest first
     GenerationSettings settings;
     int scriptedDrawValue = -1;
     int m_MoveCount = 0;
@@ -108,5 +152,16 @@ private:
 
     RandomInt random_;
 };
+
+// ---- scoring ----
+// Stars and score of a win in `seconds`, with `timeRate` seconds per step (60): under two
+// steps 3 stars and (3T - t) x 100, under three 2 stars and (5T - t) x 50, else 1 star and
+// 20T - t (below zero after twenty steps).
+struct WinScore {
+    int stars = 1;
+    int score = 0;
+    bool operator==(const WinScore&) const = default;
+};
+WinScore ScoreWin(int seconds, int timeRate = 60);
 
 }  // namespace rf
