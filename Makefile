@@ -17,10 +17,13 @@ setup:
 
 release: setup
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target rankfall rankfall-lab
 
-bench: release
+bench: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do $$b; done
+	bash bench/measure_app.sh build/release/rankfall
 
 clean:
 	rm -rf build

@@ -17,12 +17,11 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <set>
 #include <sstream>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 namespace {
@@ -41,7 +40,9 @@ struct RecipeError {
     throw RecipeError{(path.empty() ? std::string("recipe") : path) + ": " + what};
 }
 
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 std::string Num(double x) {
     std::ostringstream out;
@@ -71,7 +72,8 @@ public:
         if (!v) return std::nullopt;
         if (!v->is_number()) Fail(At(key), "expected a number");
         double x = v->get<double>();
-        if (!(x >= lo && x <= hi)) Fail(At(key), "expected " + Num(lo) + " to " + Num(hi) + ", got " + Num(x));
+        if (!(x >= lo && x <= hi))
+            Fail(At(key), "expected " + Num(lo) + " to " + Num(hi) + ", got " + Num(x));
         return x;
     }
     double Number(const std::string& key, double def, double lo, double hi) {
@@ -217,7 +219,8 @@ double ParsePitch(const json& v, const std::string& path) {
     }
     if (v.is_string()) {
         if (auto f = NoteFrequency(v.get<std::string>())) return *f;
-        Fail(path, "not a note: \"" + v.get<std::string>() + "\" (expected e.g. \"C4\", \"F#3\", \"Bb2\" or 60)");
+        Fail(path,
+             "not a note: \"" + v.get<std::string>() + "\" (expected e.g. \"C4\", \"F#3\", \"Bb2\" or 60)");
     }
     Fail(path, "expected a note name or MIDI number");
 }
@@ -226,8 +229,10 @@ FilterSpec ParseFilter(const json& j, const std::string& path, double sampleRate
     Fields f(j, path);
     FilterSpec s;
     s.type = Choice(f, "type", FilterType::LowPass,
-                    {{"lowpass", FilterType::LowPass}, {"highpass", FilterType::HighPass},
-                     {"bandpass", FilterType::BandPass}, {"lowpass1", FilterType::LowPass1},
+                    {{"lowpass", FilterType::LowPass},
+                     {"highpass", FilterType::HighPass},
+                     {"bandpass", FilterType::BandPass},
+                     {"lowpass1", FilterType::LowPass1},
                      {"highpass1", FilterType::HighPass1}});
     s.freq = std::min(f.RequiredNumber("freq", 10, 40000), 0.45 * sampleRate);
     s.freqEnd = std::min(f.Number("freqEnd", -1, 10, 40000), 0.45 * sampleRate);
@@ -252,8 +257,11 @@ VoiceSpec ParseVoice(const json& j, const std::string& path, bool inInstrument, 
     VoiceSpec v;
     v.seed = seed;
     v.wave = Choice(f, "wave", Wave::Sine,
-                    {{"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
-                     {"saw", Wave::Saw}, {"noise", Wave::Noise}});
+                    {{"sine", Wave::Sine},
+                     {"triangle", Wave::Triangle},
+                     {"square", Wave::Square},
+                     {"saw", Wave::Saw},
+                     {"noise", Wave::Noise}});
     if (f.Has("freq") && f.Has("note")) Fail(f.At("note"), "give freq or note, not both");
     if (auto hz = f.OptNumber("freq", 1, 20000)) v.freq = *hz;
     if (const json* note = f.Find("note")) v.freq = ParsePitch(*note, f.At("note"));
@@ -325,7 +333,8 @@ std::vector<NoteEvent> ParseBar(const std::string& text, const std::string& path
     std::istringstream in(text);
     for (std::string token; in >> token;) tokens.push_back(token);
     if (int(tokens.size()) != stepsPerBar)
-        Fail(path, "has " + std::to_string(tokens.size()) + " steps, expected " + std::to_string(stepsPerBar));
+        Fail(path,
+             "has " + std::to_string(tokens.size()) + " steps, expected " + std::to_string(stepsPerBar));
     std::vector<NoteEvent> events;
     bool holding = false;
     for (int step = 0; step < stepsPerBar; ++step) {
@@ -378,7 +387,8 @@ TrackSpec ParseTrack(const json& j, const std::string& path, const Recipe& r) {
         for (size_t i = 0; i < bars->size(); ++i) {
             std::string at = Index(f.At("bars"), i);
             if (!(*bars)[i].is_string()) Fail(at, "expected a text of steps");
-            t.patternBars.push_back(ParseBar((*bars)[i].get<std::string>(), at, r.beatsPerBar * steps, steps));
+            t.patternBars.push_back(
+                ParseBar((*bars)[i].get<std::string>(), at, r.beatsPerBar * steps, steps));
         }
     }
     if (const json* notes = f.OptArray("notes")) {
@@ -391,7 +401,8 @@ TrackSpec ParseTrack(const json& j, const std::string& path, const Recipe& r) {
             const json* pitch = n.Find("note");
             if (!pitch) Fail(n.At("note"), "missing");
             if (pitch->is_array()) {
-                for (size_t k = 0; k < pitch->size(); ++k) e.freqs.push_back(ParsePitch((*pitch)[k], Index(n.At("note"), k)));
+                for (size_t k = 0; k < pitch->size(); ++k)
+                    e.freqs.push_back(ParsePitch((*pitch)[k], Index(n.At("note"), k)));
             } else {
                 e.freqs.push_back(ParsePitch(*pitch, n.At("note")));
             }
@@ -566,10 +577,14 @@ using PartialFn = void (*)(const std::array<float, kSineSize + 1>&, double*, int
 
 PartialFn PartialFor(Wave w) {
     switch (w) {
-        case Wave::Triangle: return &AddPartial<Wave::Triangle>;
-        case Wave::Saw: return &AddPartial<Wave::Saw>;
-        case Wave::Square: return &AddPartial<Wave::Square>;
-        default: return &AddPartial<Wave::Sine>;
+        case Wave::Triangle:
+            return &AddPartial<Wave::Triangle>;
+        case Wave::Saw:
+            return &AddPartial<Wave::Saw>;
+        case Wave::Square:
+            return &AddPartial<Wave::Square>;
+        default:
+            return &AddPartial<Wave::Sine>;
     }
 }
 
@@ -732,9 +747,11 @@ public:
         auto n = int64_t(samples.size());
         if (loop_ > 0) {
             int64_t pos = ((start % loop_) + loop_) % loop_;
-            for (int64_t i = 0; i < n; ++i) {
-                data_[size_t(pos)] += samples[size_t(i)];
-                if (++pos == loop_) pos = 0;
+            for (int64_t i = 0; i < n;) {
+                const int64_t run = std::min(n - i, loop_ - pos);
+                for (int64_t k = 0; k < run; ++k) data_[size_t(pos + k)] += samples[size_t(i + k)];
+                i += run;
+                pos = 0;
             }
             return;
         }
@@ -900,7 +917,8 @@ public:
             c.feedback = std::pow(10.0, -3.0 * double(c.buf.size()) / (sampleRate * s.time));
             combs_.push_back(std::move(c));
         }
-        for (int len : {556, 441, 341}) allpasses_.push_back({std::vector<float>(size_t(std::max(1.0, len * scale)), 0.0f), 0});
+        for (int len : {556, 441, 341})
+            allpasses_.push_back({std::vector<float>(size_t(std::max(1.0, len * scale)), 0.0f), 0});
     }
 
     double Process(double x) {
@@ -1039,7 +1057,8 @@ Bus MixVoices(const std::vector<VoiceJob>& jobs, int64_t loopLength, double samp
     auto mixGroup = [&](int g) {
         std::vector<float> scratch;
         for (size_t i = 0; i < jobs.size(); ++i)
-            if (groupOf[i] == g) RenderVoice(*jobs[i].voice, jobs[i].call, sampleRate, buses[size_t(g)], scratch);
+            if (groupOf[i] == g)
+                RenderVoice(*jobs[i].voice, jobs[i].call, sampleRate, buses[size_t(g)], scratch);
     };
     if (total >= kThreadedCost) {
         std::vector<std::thread> threads;
@@ -1156,8 +1175,7 @@ std::optional<AudioClip> RenderRecipe(const nlohmann::json& recipe, int sampleRa
 }
 
 std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& bank, int sampleRate,
-                                                          const std::string& sourceName,
-                                                          std::string* error) {
+                                                          const std::string& sourceName, std::string* error) {
     std::string id;
     try {
         CheckRate(sampleRate);

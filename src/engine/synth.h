@@ -30,12 +30,11 @@
 // Keys starting with "_" are comments. Any other unknown key is an error naming its path.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio.h"
 
@@ -48,16 +47,15 @@ std::optional<AudioClip> RenderRecipe(const nlohmann::json& recipe, int sampleRa
 
 struct SoundBankEntry {
     std::string id;
-    AudioClip clip;          // named after the id
+    AudioClip clip;  // named after the id
     float clipVolume = 1;
-    bool loop = false;       // rendered as a seamless loop (music)
+    bool loop = false;  // rendered as a seamless loop (music)
 };
 
 // A bank is {"sounds": [{"id", "clipVolume", "recipe"}]}; ids must be unique.
 // `sourceName` (usually the file path) starts every error message.
 std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& bank, int sampleRate,
-                                                          const std::string& sourceName,
-                                                          std::string* error);
+                                                          const std::string& sourceName, std::string* error);
 
 // Reads and renders the bank file at `path`. Errors name the file and the field.
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,

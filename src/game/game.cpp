@@ -3,6 +3,9 @@
 #include "content/board_layout.h"
 #include "engine/platform.h"
 #include "game/dialogs/audio_controller.h"
+#include "game/dialogs/lose_popup.h"
+#include "game/dialogs/popup_controller.h"
+#include "game/dialogs/popup_view.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/shell/scene_manager.h"
@@ -67,6 +70,14 @@ nlohmann::json TableJson(const PlayGameController& t) {
           {"chanceBank", g.chanceBank}}},
         {"board", t.board ? t.board->name : ""},
         {"undoEnabled", t.view->btnRetry.button->IsInteractable() && t.view->btnRetry.node->ActiveInHierarchy()},
+        {"undoCount", s.NameAction.size()},
+        {"isHinting", t.isHinting},
+        {"toast", t.view->toastGroup->Alpha() > 0 ? t.view->ToastText->Value() : ""},
+        {"handHint", t.view->handGroup->Alpha() > 0},
+        {"saved", t.IsSave()},
+        {"winPopup", PopupController::instance && PopupController::instance->IsShown()},
+        {"losePopup", t.LosePopUp && t.LosePopUp->IsShown()},
+        {"winAnim", t.view->EndAnim->ActiveSelf()},
         {"drawEnabled", t.view->drawButton->IsInteractable() && t.view->DrawBtn->ActiveInHierarchy()},
     };
     return j;
@@ -106,6 +117,27 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     table.libraryData = std::move(load.library);
     table.library = &table.libraryData;
     view->Layout(engine.Canvas(), nullptr);
+
+    // The result popups lie over the table.
+    auto* popupView = new PopupView();
+    popupView->Build(&engine.Root());
+    auto* loseView = new LosePopupView();
+    loseView->Build(&engine.Root());
+    struct PopupViewsHolder final : eng::Component {
+        std::unique_ptr<PopupView> win;
+        std::unique_ptr<LosePopupView> lose;
+    };
+    auto& holder = popupView->root->AddComponent<PopupViewsHolder>();
+    holder.win.reset(popupView);
+    holder.lose.reset(loseView);
+    auto& lose = loseView->root->AddComponent<LosePopup>();
+    lose.view = loseView;
+    lose.table = &table;
+    auto& popup = popupView->root->AddComponent<PopupController>();
+    popup.view = popupView;
+    popup.table = &table;
+    popup.PopUpLose = loseView->root;
+    table.LosePopUp = &lose;
 
     managers->AddComponent<GameBoot>().table = &table;
 

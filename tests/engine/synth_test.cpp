@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -20,11 +19,13 @@ constexpr int kRate = 44100;
 
 // Every id the game plays; the bank must have exactly these.
 const std::set<std::string> kSoundIds = {
-    "menu",   "game",        "button",     "card_flip",   "card_appear", "whoosh",     "success",
-    "exam",   "hint",        "moo",        "win",         "lose",        "window_win", "win_star",
+    "menu",   "game",        "button",      "card_flip",  "card_appear", "whoosh",     "success",
+    "exam",   "hint",        "moo",         "win",        "lose",        "window_win", "win_star",
     "petard", "window_lose", "window_open", "open_chest", "move"};
 
-std::string BankPath() { return std::string(RF_ASSETS_DIR) + "/sounds.json"; }
+std::string BankPath() {
+    return std::string(RF_ASSETS_DIR) + "/sounds.json";
+}
 
 json BankJson() {
     std::ifstream in(BankPath());
@@ -88,7 +89,8 @@ TEST(SoundBank, HoldsEveryGameSoundAudibleUnclippedAndClickFree) {
         if (e.loop) continue;
         EXPECT_GE(e.clip.Duration(), 0.03);
         EXPECT_LE(e.clip.Duration(), 1.6);
-        for (size_t i = 0; i < 4; ++i) EXPECT_LT(std::abs(int(e.clip.samples[i])), fullScale / 50) << "sample " << i;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_LT(std::abs(int(e.clip.samples[i])), fullScale / 50) << "sample " << i;
         EXPECT_LT(std::abs(int(e.clip.samples.back())), fullScale / 50) << "ends in a step";
     }
     EXPECT_EQ(ids, kSoundIds);
@@ -134,8 +136,8 @@ TEST(Synth, NotesSoundAtTheirPitch) {
         std::string note;  // as written in JSON
         double hz;
     };
-    const Case cases[] = {{"\"A4\"", 440.0}, {"\"C4\"", 261.626}, {"\"F#3\"", 184.997},
-                          {"\"Bb2\"", 116.541}, {"69", 440.0},     {"\"72\"", 523.251}};
+    const Case cases[] = {{"\"A4\"", 440.0},    {"\"C4\"", 261.626}, {"\"F#3\"", 184.997},
+                          {"\"Bb2\"", 116.541}, {"69", 440.0},       {"\"72\"", 523.251}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
         auto clip = Render(R"({"voices": [{"note": )" + c.note +
@@ -161,7 +163,8 @@ TEST(Synth, LoopTailsWrapAroundToTheStart) {
     const auto& s = clip.samples;
     ASSERT_EQ(s.size(), size_t(2 * kRate));
     EXPECT_GT(Peak({s.begin(), s.begin() + kRate / 5}), Peak(s) / 4);
-    EXPECT_LT(Peak({s.begin() + kRate, s.begin() + kRate * 7 / 4}), Peak(s) / 100) << "the tail runs too long";
+    EXPECT_LT(Peak({s.begin() + kRate, s.begin() + kRate * 7 / 4}), Peak(s) / 100)
+        << "the tail runs too long";
     const Seam seam = MeasureSeam(s, 500);
     EXPECT_LE(seam.jump, seam.typical);
 }
@@ -183,7 +186,8 @@ TEST(Synth, MalformedRecipesNameTheField) {
         {"{" + seq + R"("tracks": [{"instrument": "keys", "bars": ["C4 - E4"]}]})", "tracks[0].bars[0]"},
         {"{" + seq + R"("tracks": [{"instrument": "keys", "bars": ["C4 - E4 X9"]}]})", "tracks[0].bars[0]"},
         {"{" + seq + R"("tracks": [{"instrument": "piano", "bars": ["C4 - - -"]}]})", "tracks[0].instrument"},
-        {"{" + seq + R"("tracks": [{"instrument": "keys", "notes": [{"at": 0}]}]})", "tracks[0].notes[0].note"},
+        {"{" + seq + R"("tracks": [{"instrument": "keys", "notes": [{"at": 0}]}]})",
+         "tracks[0].notes[0].note"},
         {R"({})", "recipe:"},
     };
     for (const auto& c : cases) {
@@ -201,7 +205,8 @@ TEST(SoundBank, LoadErrorsNameTheFileAndTheField) {
         std::string text, field;
     };
     const Case cases[] = {
-        {R"({"sounds": [)" + good + R"(, {"id": "b", "clipVolume": 2, "recipe": {"voices": [{"note": "C5"}]}}]})",
+        {R"({"sounds": [)" + good +
+             R"(, {"id": "b", "clipVolume": 2, "recipe": {"voices": [{"note": "C5"}]}}]})",
          "sounds[1].clipVolume"},
         {R"({"sounds": [)" + good + ", " + good + "]}", "sounds[1].id"},
         {R"({"sounds": [{"id": "c", "recipe": {"voices": [{"note": "C5", "bend": 99}]}}]})",

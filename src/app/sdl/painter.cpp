@@ -270,21 +270,25 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
 Painter::Painter() = default;
 Painter::~Painter() = default;
 
-const Raster* Painter::Layer(const std::string& key) const {
+std::shared_ptr<const Raster> Painter::Layer(const std::string& key) const {
+    std::lock_guard lock(layerMutex_);
     auto it = layers_.find(key);
-    return it == layers_.end() ? nullptr : it->second.get();
+    return it == layers_.end() ? nullptr : it->second;
 }
 
 void Painter::KeepLayer(const std::string& key, const Raster& r) {
+    auto copy = std::make_shared<const Raster>(r);
+    std::lock_guard lock(layerMutex_);
     if (layers_.size() >= 24) layers_.clear();  // sizes change with the window; stay small
-    layers_[key] = std::make_unique<Raster>(r);
+    layers_[key] = std::move(copy);
 }
 
-const AlphaMask* Painter::Glyphs(FontFace face, int pixelSize, const std::string& text) {
-    auto key = std::make_tuple(int(face), pixelSize, text);
+const AlphaMask* Painter::Glyphs(FontFace face, const std::string& text) {
+    std::lock_guard lock(glyphMutex_);
+    auto key = std::make_pair(int(face), text);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.get();
     auto mask = std::make_unique<AlphaMask>();
-    if (TTF_Font* font = fonts_.Get(face, pixelSize); font && !text.empty()) {
+    if (TTF_Font* font = fonts_.Get(face, kGlyphPx); font && !text.empty()) {
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
@@ -303,6 +307,7 @@ const AlphaMask* Painter::Glyphs(FontFace face, int pixelSize, const std::string
         }
     }
     mask->ComputeInk();
+    mask->BuildSat();
     return glyphs_.emplace(std::move(key), std::move(mask)).first->second.get();
 }
 
@@ -320,10 +325,11 @@ SDL_Surface* Painter::Paint(std::string_view name, int texW, int texH, float pxP
     texH = std::clamp(texH, 1, 8192);
     const SpriteInfo info = DescribeSprite(name);
     if (!info.known) {
-        if (loggedUnknown_.find(name) == loggedUnknown_.end()) {
-            loggedUnknown_.emplace(name);
-            SDL_Log("painter: unknown sprite '%.*s'", int(name.size()), name.data());
+        {
+            std::lock_guard lock(glyphMutex_);
+            if (!loggedUnknown_.emplace(name).second) return PaintUnknown(texW, texH);
         }
+        SDL_Log("painter: unknown sprite '%.*s'", int(name.size()), name.data());
         return PaintUnknown(texW, texH);
     }
     std::string_view rest;
@@ -359,25 +365,15 @@ SDL_Surface* Painter::Paint(std::string_view name, int texW, int texH, float pxP
 
 PlacedText PlaceText(PaintCtx& ctx, FontFace face, const std::string& text, float capH, float x, float capTop,
                      float anchorX, float maxW) {
-    const float s = ctx.r.Scale();
-    const float wantCap = capH * s;
-    int px = std::max(4, int(std::lround(wantCap / 0.729f)));
-    const AlphaMask* ref = ctx.painter.Glyphs(face, px, "H");
-    if (ref->inkY1 <= ref->inkY0) return {};
-    // One correction step lands the cap height on a whole pixel size, so no resampling.
-    const float got = float(ref->inkY1 - ref->inkY0);
-    if (std::fabs(got - wantCap) > 0.5f) {
-        px = std::max(4, int(std::lround(px * wantCap / got)));
-        ref = ctx.painter.Glyphs(face, px, "H");
-        if (ref->inkY1 <= ref->inkY0) return {};
-    }
-    const AlphaMask* m = ctx.painter.Glyphs(face, px, text);
-    if (m->inkX1 <= m->inkX0) return {};
-    const float k = wantCap / float(ref->inkY1 - ref->inkY0);
-    float inkW = (m->inkX1 - m->inkX0) * k / s;
-    const float inkH = (m->inkY1 - m->inkY0) * k / s;
+    // Masks are at the reference size; "H" tells how tall a capital is there.
+    const AlphaMask* ref = ctx.painter.Glyphs(face, "H");
+    const AlphaMask* m = ctx.painter.Glyphs(face, text);
+    if (ref->inkY1 <= ref->inkY0 || m->inkX1 <= m->inkX0) return {};
+    const float k = capH / float(ref->inkY1 - ref->inkY0);  // units per mask pixel
+    float inkW = (m->inkX1 - m->inkX0) * k;
+    const float inkH = (m->inkY1 - m->inkY0) * k;
     if (maxW > 0 && inkW > maxW) inkW = maxW;
-    const float y0 = capTop + (m->inkY0 - ref->inkY0) * k / s;
+    const float y0 = capTop + (m->inkY0 - ref->inkY0) * k;
     const float x0 = x - anchorX * inkW;
     return {m, {x0, y0, x0 + inkW, y0 + inkH}};
 }

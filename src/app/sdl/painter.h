@@ -7,11 +7,11 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,6 +82,7 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
+    // Safe to call from several threads at once.
     // Paints `name` into a new ARGB8888 surface of texW x texH pixels (caller frees with
     // SDL_FreeSurface). The texture includes the bleed: for Fit/Fill sprites the body is
     // scaled so body + bleed fills the texture; Sliced sprites use pxPerUnit pixels per
@@ -92,19 +93,28 @@ public:
     // Texture size that gives a body of bodyW x bodyH pixels (adds the bleed).
     static std::pair<int, int> TextureSizeFor(std::string_view name, float bodyW, float bodyH, float pxPerUnit);
 
-    // Glyph coverage of `text` in `face` at `pixelSize`, cached (ink bounds filled in).
-    const AlphaMask* Glyphs(FontFace face, int pixelSize, const std::string& text);
+    // Glyph coverage of `text` in `face`, rendered once at a large size and shrunk by area
+    // averaging wherever it is drawn (so a new card size costs no font work). Cached with
+    // its ink bounds and summed-area table; lives as long as the painter.
+    static constexpr int kGlyphPx = 200;
+    const AlphaMask* Glyphs(FontFace face, const std::string& text);
 
+    // Not guarded: for the main thread, while no Paint runs.
     FontCache& Fonts() { return fonts_; }
 
     // Layers shared by many sprites (the blank card of a size), kept between paints.
-    const Raster* Layer(const std::string& key) const;
+    std::shared_ptr<const Raster> Layer(const std::string& key) const;
     void KeepLayer(const std::string& key, const Raster& r);
 
 private:
-    std::map<std::string, std::unique_ptr<Raster>> layers_;
+    // Paint may run on several threads at once (the renderer paints a frame's missing
+    // textures in parallel); these guard the shared caches and SDL_ttf, which is not
+    // thread-safe.
+    mutable std::mutex layerMutex_;
+    std::mutex glyphMutex_;
+    std::map<std::string, std::shared_ptr<const Raster>> layers_;
     FontCache fonts_;
-    std::map<std::tuple<int, int, std::string>, std::unique_ptr<AlphaMask>> glyphs_;
+    std::map<std::pair<int, std::string>, std::unique_ptr<AlphaMask>> glyphs_;
     std::set<std::string, std::less<>> loggedUnknown_;
 };
 

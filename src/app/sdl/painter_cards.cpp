@@ -130,8 +130,7 @@ void DrawPip(PaintCtx& ctx, const FaceStyle& st, int suit, Vec2 c, float h, PipL
     auto at = [=](Vec2 p) { return upsideDown ? Vec2{2 * c.x - p.x, 2 * c.y - p.y} : p; };
     const Box bounds = PipBounds(suit, c, h);
     if (look == PipLook::Glyph) {
-        const AlphaMask* m = ctx.painter.Glyphs(FontFace::Sans, std::max(6, int(std::lround(h * ctx.r.Scale() * 1.25f))),
-                                                SuitGlyph(suit));
+        const AlphaMask* m = ctx.painter.Glyphs(FontFace::Sans, SuitGlyph(suit));
         const int iw = m->inkX1 - m->inkX0, ih = m->inkY1 - m->inkY0;
         if (iw <= 0 || ih <= 0) return;
         const float w = h * float(iw) / float(ih);
@@ -380,7 +379,7 @@ void PaintFace(PaintCtx& ctx, int set, int value) {
     // Every face of a size starts from the same blank card.
     const std::string key = "card/" + std::to_string(ctx.r.Width()) + "x" + std::to_string(ctx.r.Height()) + "/" +
                             std::to_string(st.paper.r + st.paper.g * 2 + st.paper.b * 4);
-    if (const Raster* blank = ctx.painter.Layer(key); !blank || !ctx.r.CopyPixels(*blank)) {
+    if (const auto blank = ctx.painter.Layer(key); !blank || !ctx.r.CopyPixels(*blank)) {
         CardBase(ctx, st.paper);
         ctx.painter.KeepLayer(key, ctx.r);
     }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace app {
 
 Rgba Hsl(float hue, float sat, float light, float alpha) {
@@ -187,6 +189,35 @@ void AlphaMask::ComputeInk() {
     }
 }
 
+void AlphaMask::BuildSat() {
+    sat.assign(size_t(w + 1) * (h + 1), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        float row = 0;
+        for (int x = 0; x < w; ++x) {
+            row += a[size_t(y) * w + x];
+            sat[size_t(y + 1) * (w + 1) + x + 1] = sat[size_t(y) * (w + 1) + x + 1] + row;
+        }
+    }
+}
+
+float AlphaMask::AreaMean(float x0, float y0, float x1, float y1) const {
+    // The table read at fractional corners (bilinearly) integrates the mask over the box.
+    auto S = [&](float x, float y) {
+        x = std::clamp(x, 0.0f, float(w));
+        y = std::clamp(y, 0.0f, float(h));
+        const int ix = std::min(int(x), w - 1), iy = std::min(int(y), h - 1);
+        const float fx = x - ix, fy = y - iy;
+        const size_t stride = size_t(w) + 1;
+        const float* r0 = &sat[size_t(iy) * stride + ix];
+        const float* r1 = r0 + stride;
+        const float top = r0[0] + (r0[1] - r0[0]) * fx, bottom = r1[0] + (r1[1] - r1[0]) * fx;
+        return top + (bottom - top) * fy;
+    };
+    const float area = (x1 - x0) * (y1 - y0);
+    if (area <= 0 || w == 0 || h == 0) return 0.0f;
+    return (S(x1, y1) - S(x0, y1) - S(x1, y0) + S(x0, y0)) / area;
+}
+
 namespace {
 
 void BoxPass(const float* src, float* dst, int n, int stride, int r) {
@@ -208,14 +239,30 @@ void BlurMask(AlphaMask& m, float radius) {
     if (radius < 0.5f || m.w == 0 || m.h == 0) return;
     // Three box passes of radius r have sigma sqrt(r(r+1)).
     const int r = std::max(1, int(std::lround((-1.0f + std::sqrt(1.0f + 4.0f * radius * radius)) * 0.5f)));
-    std::vector<float> tmp(m.a.size());
+    thread_local std::vector<float> tmp;
+    tmp.resize(m.a.size());
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < m.h; ++y) BoxPass(&m.a[size_t(y) * m.w], &tmp[size_t(y) * m.w], m.w, 1, r);
         for (int x = 0; x < m.w; ++x) BoxPass(&tmp[x], &m.a[x], m.h, m.w, r);
     }
 }
 
-Raster::Raster(int w, int h) : w_(std::max(w, 0)), h_(std::max(h, 0)), px_(size_t(w_) * h_ * 4, 0.0f) {}
+namespace {
+
+// Each painting thread keeps its largest canvas buffer for the next paint: fresh large
+// allocations are fresh pages, and page faults serialise threads painting side by side.
+thread_local std::vector<float> tSpare;
+
+}  // namespace
+
+Raster::Raster(int w, int h) : w_(std::max(w, 0)), h_(std::max(h, 0)) {
+    px_.swap(tSpare);
+    px_.assign(size_t(w_) * h_ * 4, 0.0f);
+}
+
+Raster::~Raster() {
+    if (px_.capacity() > tSpare.capacity()) px_.swap(tSpare);
+}
 
 bool Raster::PixelRect(Box b, float pad, int& x0, int& y0, int& x1, int& y1, bool clip) const {
     x0 = int(std::floor(b.x0 * s_ + ox_ - pad));
@@ -263,6 +310,28 @@ void Raster::BlitMaskPx(const AlphaMask& m, float px, float py, float sx, float 
         }
         return;
     }
+    if (!m.sat.empty() && (sx < 0.999f || sy < 0.999f)) {
+        // Shrinking: each pixel takes the mean of the mask area it covers.
+        for (int y = y0; y < y1; ++y) {
+            float my0 = (y - py) / sy, my1 = (y + 1 - py) / sy;
+            if (rotate180) {
+                const float t = float(m.h) - my1;
+                my1 = float(m.h) - my0;
+                my0 = t;
+            }
+            for (int x = x0; x < x1; ++x) {
+                float mx0 = (x - px) / sx, mx1 = (x + 1 - px) / sx;
+                if (rotate180) {
+                    const float t = float(m.w) - mx1;
+                    mx1 = float(m.w) - mx0;
+                    mx0 = t;
+                }
+                const float a = m.AreaMean(mx0, my0, mx1, my1);
+                if (a > 1e-4f) Over(PixelAt(x, y), c, std::min(a, 1.0f));
+            }
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         float my = (y + 0.5f - py) / sy - 0.5f;
         if (rotate180) my = float(m.h - 1) - my;
@@ -302,23 +371,33 @@ SDL_Surface* Raster::ToSurface() const {
     // ARGB8888: what renderers upload without converting.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w_, 1), std::max(h_, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
-    auto to8 = [](float v) { return uint32_t(v >= 255.0f ? 255 : int(v + 0.5f)); };
-    auto pack = [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return (a << 24) | (r << 16) | (g << 8) | b; };
     constexpr float kClear = 1.0f / 512.0f;
+    auto to8 = [](float v) { return uint32_t(std::min(v + 0.5f, 255.0f)); };  // v >= 0
+    std::vector<uint8_t> rowHasClear(size_t(h_), 0);
+    // Pass 1: un-premultiply and pack.
     for (int y = 0; y < h_; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
         const float* p = &px_[size_t(y) * w_ * 4];
-        for (int x = 0; x < w_; ++x, ++out, p += 4) {
-            if (p[3] >= 0.9995f) {  // most of a card: opaque, nothing to divide
-                *out = pack(to8(p[0] * 255.0f), to8(p[1] * 255.0f), to8(p[2] * 255.0f), 255);
+        uint8_t clear = 0;
+        for (int x = 0; x < w_; ++x, p += 4) {
+            const float a = p[3];
+            if (a < kClear) {
+                out[x] = 0;
+                clear = 1;
                 continue;
             }
-            if (p[3] >= kClear) {
-                const float k = 255.0f / p[3];
-                *out = pack(to8(p[0] * k), to8(p[1] * k), to8(p[2] * k), to8(p[3] * 255.0f));
-                continue;
-            }
-            // Transparent: borrow the neighbours' colour for filtering; alpha stays zero.
+            const float k = a >= 0.9995f ? 255.0f : 255.0f / a;  // most of a card: opaque
+            out[x] = (to8(a * 255.0f) << 24) | (to8(p[0] * k) << 16) | (to8(p[1] * k) << 8) | to8(p[2] * k);
+        }
+        rowHasClear[size_t(y)] = clear;
+    }
+    // Pass 2: transparent pixels borrow their neighbours' colour, so linear filtering at
+    // an edge never pulls in black; alpha stays zero.
+    for (int y = 0; y < h_; ++y) {
+        if (!rowHasClear[size_t(y)]) continue;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        for (int x = 0; x < w_; ++x) {
+            if (out[x] >> 24) continue;
             float r = 0, g = 0, b = 0, a = 0;
             const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
             for (int n = 0; n < 4; ++n) {
@@ -330,7 +409,7 @@ SDL_Surface* Raster::ToSurface() const {
                 a += q[3];
             }
             const float k = a >= kClear ? 255.0f / a : 0.0f;
-            *out = pack(to8(r * k), to8(g * k), to8(b * k), 0);
+            out[x] = (to8(r * k) << 16) | (to8(g * k) << 8) | to8(b * k);
         }
     }
     return s;

@@ -182,8 +182,13 @@ struct AlphaMask {
     std::vector<float> a;  // 0..1, row-major
     // Ink bounds (pixels, half-open); empty mask has x1 <= x0.
     int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
+    // Summed-area table ((w+1) x (h+1)), when built: makes shrinking an area average.
+    std::vector<float> sat;
     float At(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0f : a[size_t(y) * w + x]; }
     void ComputeInk();
+    void BuildSat();
+    // Mean coverage over [x0, x1) x [y0, y1) in mask pixels (fractions allowed); needs sat.
+    float AreaMean(float x0, float y0, float x1, float y1) const;
 };
 
 // Three box passes ~ a gaussian of sigma `radius` pixels.
@@ -194,6 +199,9 @@ void BlurMask(AlphaMask& m, float radius);
 class Raster {
 public:
     Raster(int w, int h);
+    ~Raster();
+    Raster(const Raster&) = default;
+    Raster& operator=(const Raster&) = delete;
 
     int Width() const { return w_; }
     int Height() const { return h_; }
@@ -273,7 +281,8 @@ public:
     }
 
     // Composites mask m (pixels) with colour c so that its ink box lands on `inkDst`
-    // (units); scales as needed (bilinear); rotate180 turns it upside down about its centre.
+    // (units); scales as needed (area average when shrinking a mask with a summed-area
+    // table, bilinear otherwise); rotate180 turns it upside down about its centre.
     void BlitInk(const AlphaMask& m, Box inkDst, Rgba c, bool rotate180 = false);
     // Places mask pixel (0,0) at pixel (px, py) with scale (sx, sy) pixels per mask pixel.
     void BlitMaskPx(const AlphaMask& m, float px, float py, float sx, float sy, Rgba c, bool rotate180);

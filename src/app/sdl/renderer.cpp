@@ -6,7 +6,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace app {
 
@@ -93,30 +95,50 @@ void Renderer::Evict() {
         Destroy(lru_.back());
 }
 
-Renderer::Entry* Renderer::SpriteTexture(const std::string& name, float wantW, float wantH, float ppu, bool sliced) {
-    if (auto it = entries_.find(name); it != entries_.end()) {
-        Entry* best = nullptr;
-        float bestErr = 1e30f;
-        for (auto& e : it->second) {
-            if (!Near(float(e->w), wantW, kReuse) || !Near(float(e->h), wantH, kReuse)) continue;
-            if (sliced && std::fabs(e->ppu - ppu) > ppu * kReuse) continue;
-            const float err = std::fabs(e->w - wantW) + std::fabs(e->h - wantH);
-            if (err < bestErr) {
-                bestErr = err;
-                best = e.get();
-            }
-        }
-        if (best) {
-            Touch(best);
-            return best;
+Renderer::SpriteRequest Renderer::Request(const eng::DrawItem& item, const CanvasMapping& m) {
+    SpriteRequest r;
+    if (item.color.a <= 0.0f || item.sprite.empty()) return r;
+    if (item.fill != eng::FillMethod::None && item.fillAmount <= 0.0f) return r;
+    const float bw = std::fabs(item.w) * m.scale, bh = std::fabs(item.h) * m.scale;
+    if (bw < 0.25f || bh < 0.25f) return r;
+    const SpriteInfo info = DescribeSprite(item.sprite);
+    r.sliced = info.scaling == SpriteScaling::Sliced;
+    float bleedPx = 0;
+    if (info.known && info.bleed > 0)
+        bleedPx = info.bleed * (r.sliced ? m.scale : std::min(bw / info.naturalW, bh / info.naturalH));
+    r.dstW = bw + 2 * bleedPx;
+    r.dstH = bh + 2 * bleedPx;
+    r.texW = r.dstW * info.detail;
+    r.texH = r.dstH * info.detail;
+    r.ppu = m.scale * info.detail;
+    r.visible = true;
+    return r;
+}
+
+Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteRequest& r) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    const int bw = Bucket(r.texW), bh = Bucket(r.texH);
+    Entry* best = nullptr;
+    float bestErr = 1e30f;
+    for (auto& e : it->second) {
+        const bool sized = (Near(float(e->w), r.texW, kReuse) && Near(float(e->h), r.texH, kReuse)) || (e->w == bw && e->h == bh);
+        if (!sized || (r.sliced && std::fabs(e->ppu - r.ppu) > r.ppu * kReuse)) continue;
+        const float err = std::fabs(e->w - r.texW) + std::fabs(e->h - r.texH);
+        if (err < bestErr) {
+            bestErr = err;
+            best = e.get();
         }
     }
-    const int pw = Bucket(wantW), ph = Bucket(wantH);
+    if (best) Touch(best);
+    return best;
+}
+
+Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteRequest& r, SDL_Surface* painted) {
+    if (!painted) return nullptr;
     const uint64_t t0 = SDL_GetPerformanceCounter();
-    SDL_Surface* s = painter_.Paint(name, pw, ph, sliced ? ppu : 0);
-    if (!s) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, painted);
+    SDL_FreeSurface(painted);
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -124,11 +146,55 @@ Renderer::Entry* Renderer::SpriteTexture(const std::string& name, float wantW, f
     ++stats_.spritePaints;
     auto e = std::make_unique<Entry>();
     e->key = name;
-    e->w = pw;
-    e->h = ph;
-    e->ppu = ppu;
+    e->w = Bucket(r.texW);
+    e->h = Bucket(r.texH);
+    e->ppu = r.ppu;
     e->tex = tex;
     return Insert(std::move(e));
+}
+
+// Paints every texture this frame lacks before drawing, spread over worker threads: a
+// first frame of a table is dozens of cards, each independent of the others.
+void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
+    struct Job {
+        const std::string* name;
+        SpriteRequest req;
+        SDL_Surface* painted = nullptr;
+    };
+    std::vector<Job> jobs;
+    for (const auto& item : list.items) {
+        if (item.kind != eng::DrawItem::Kind::Sprite) continue;
+        const SpriteRequest r = Request(item, m);
+        if (!r.visible || FindSprite(item.sprite, r)) continue;
+        const int bw = Bucket(r.texW), bh = Bucket(r.texH);
+        const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            return *j.name == item.sprite && Bucket(j.req.texW) == bw && Bucket(j.req.texH) == bh &&
+                   (!r.sliced || std::fabs(j.req.ppu - r.ppu) <= r.ppu * kReuse);
+        });
+        if (!queued) jobs.push_back({&item.sprite, r});
+    }
+    if (jobs.empty()) return;
+    const uint64_t t0 = SDL_GetPerformanceCounter();
+    auto paint = [&](Job& j) {
+        j.painted = painter_.Paint(*j.name, Bucket(j.req.texW), Bucket(j.req.texH), j.req.sliced ? j.req.ppu : 0);
+    };
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>({jobs.size(), size_t(hw), 8});
+    if (workers <= 1) {
+        for (Job& j : jobs) paint(j);
+    } else {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < jobs.size(); i = next++) paint(jobs[i]);
+        };
+        std::vector<std::thread> pool;
+        for (size_t i = 1; i < workers; ++i) pool.emplace_back(work);
+        work();
+        for (auto& t : pool) t.join();
+    }
+    stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
+    // Textures belong to the renderer's thread: created here, in order.
+    for (Job& j : jobs) AddSprite(*j.name, j.req, j.painted);
 }
 
 // ---- sprites --------------------------------------------------------------------------------
@@ -172,18 +238,12 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
 }  // namespace
 
 void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m) {
-    if (item.color.a <= 0.0f || item.sprite.empty()) return;
-    if (item.fill != eng::FillMethod::None && item.fillAmount <= 0.0f) return;
-    const float bw = std::fabs(item.w) * m.scale, bh = std::fabs(item.h) * m.scale;
-    if (bw < 0.25f || bh < 0.25f) return;
-    const SpriteInfo info = DescribeSprite(item.sprite);
-    const bool sliced = info.scaling == SpriteScaling::Sliced;
-    float bleedPx = 0;
-    if (info.known && info.bleed > 0)
-        bleedPx = info.bleed * (sliced ? m.scale : std::min(bw / info.naturalW, bh / info.naturalH));
-    const float tw = bw + 2 * bleedPx, th = bh + 2 * bleedPx;
-    Entry* e = SpriteTexture(item.sprite, tw * info.detail, th * info.detail, m.scale * info.detail, sliced);
+    const SpriteRequest r = Request(item, m);
+    if (!r.visible) return;
+    Entry* e = FindSprite(item.sprite, r);
+    if (!e) e = AddSprite(item.sprite, r, painter_.Paint(item.sprite, Bucket(r.texW), Bucket(r.texH), r.sliced ? r.ppu : 0));
     if (!e) return;
+    const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
     const SDL_FRect dst{cx - tw * 0.5f, cy - th * 0.5f, tw, th};
     // Counter-clockwise in a y-up canvas is counter-clockwise on screen too, which in
@@ -317,6 +377,7 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m) {
 void Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     ++frame_;
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
+    PaintMissing(list, m);
     unsigned letterbox = 0x0C0E10;
     for (const auto& item : list.items) {
         if (item.kind != eng::DrawItem::Kind::Sprite) continue;

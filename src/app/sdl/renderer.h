@@ -70,9 +70,20 @@ private:
         std::list<Entry*>::iterator lru;
     };
 
+    // What a sprite item needs from the cache this frame.
+    struct SpriteRequest {
+        float texW = 0, texH = 0;  // texture pixels wanted (body, bleed and detail included)
+        float dstW = 0, dstH = 0;  // on-screen size of the whole texture
+        float ppu = 0;             // pixels per unit it is painted for
+        bool sliced = false;
+        bool visible = false;
+    };
+    static SpriteRequest Request(const eng::DrawItem& item, const CanvasMapping& m);
+    void PaintMissing(const eng::DrawList& list, const CanvasMapping& m);
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m);
-    Entry* SpriteTexture(const std::string& name, float wantW, float wantH, float ppu, bool sliced);
+    Entry* FindSprite(const std::string& name, const SpriteRequest& r);
+    Entry* AddSprite(const std::string& name, const SpriteRequest& r, SDL_Surface* painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize);
     Entry* Insert(std::unique_ptr<Entry> e);
     void Touch(Entry* e);

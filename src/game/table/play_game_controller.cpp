@@ -10,6 +10,10 @@
 #include "game/shell/scene_manager.h"
 #include "game/table/generator.h"
 #include "game/table/play_game_view.h"
+#include "game/table/rectange_anim.h"
+#include "game/table/table_links.h"
+#include "game/dialogs/lose_popup.h"
+#include "game/dialogs/popup_controller.h"
 
 namespace rf {
 namespace {
@@ -56,16 +60,20 @@ void PlayGameController::Awake() {
 }
 
 void PlayGameController::Start() {
-    view->btnRetry.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->btnRetry.button->AddListener([this] { GetAdRewardUndo(); }, this);
     view->btnCustomize.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
     view->btnSetting.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
-    view->btnHint.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->btnHint.button->AddListener([this] { Hint(); }, this);
     view->drawButton->AddListener([this] { OnDrawClick(); }, this);
-    view->textEndButton->AddListener(
-        [this] {
-            if (isEndGame) NewGame(true);
-        },
-        this);
+
+    // The win animation's cards know the table from now on; their value is in their name.
+    auto& anim = view->EndAnim->AddComponent<RectangeAnim>();
+    for (eng::Node* c : view->endAnimCards) {
+        c->AddComponent<AnimEnd>().table = this;
+        anim.cards.push_back(c);
+    }
+    anim.onFinished = [this] { OnWinAnimEnd(); };
+    rectangeAnim = &anim;
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { view->Layout(c, board); }, this);
 
     if (library) {
@@ -147,8 +155,6 @@ void PlayGameController::HidePlayGame() {
     view->group->Show(false);
     isShow = false;
 }
-
-void PlayGameController::StartGame() { NewGame(false); }
 
 void PlayGameController::SetSettingGeneration() {
     ConfigLoad load = LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir());
@@ -233,19 +239,24 @@ void PlayGameController::NewGame(bool isRetr) {
     GetEngine().Tweens().Cancel(*view->PlayGame);
     for (CardController* c : allCardListCustom) GetEngine().Tweens().Cancel(c->GetNode());
 
+    if (LosePopUp) LosePopUp->Hide();
+    HideWinAnimation();
     isShowWin = isShowLose = false;
-    Prefs(GetEngine().Prefs()).SetInt(keys::Save(SceneManager::instance ? SceneManager::instance->GameModeSave : 0), 0);
+    IsSave(false);
     isEndGame = false;
-    view->toastGroup->SetAlpha(0);
+    HideToast();
     StopTimeCount();
     view->textEndGroup->Show(false);
 
     PlaySound("button");
+    if (ShowAds) links::ShowIntertitialBanner();
+    if (PopupController::instance) PopupController::instance->HidePopup();
 
     HideAllDrop();
-    OnInitNewCardValue();  // values, bank, counters, waste hidden
+    OnInitNewCardValue();  // values, bank, counters, waste hidden; the undo records go
     ShowMove(0);
     ShowTime(0);
+    OnCancelAllHinting();
     HideDrop();
     CardRight->RemoveCard();
 
@@ -299,6 +310,7 @@ eng::Routine PlayGameController::StartSharkle() {
 void PlayGameController::OnCardClick(CardController& card) {
     PlayResult res = state.OnCardClick(card.listIndex);
     if (res.clockStarted) StartTimeCount();
+    OnCancelAllHinting();
     if (!res.accepted) {
         card.CardShackle();
         PlaySound("exam");
@@ -314,6 +326,7 @@ void PlayGameController::OnCardClick(CardController& card) {
     PlaySound("success");
     ShowMove(state.m_MoveCount);
     GetNextCardPositionForTutorial();
+    SaveAllGame();
 }
 
 void PlayGameController::CheckAllFaceUp(bool isUp) {
@@ -331,6 +344,7 @@ void PlayGameController::OnDrawClick() {
     TutorialManager* tut = Tutorial();
     if (!res.firstDraw && tut && tut->GetStageTutorial(TutorialFor::SECOND_LEVEL) == 2)
         tut->ShowTutorial(TutorialFor::SECOND_LEVEL);
+    OnCancelAllHinting();
     if (res.kind == DrawKind::EmptyBankLoss) {
         ShowLose();
         return;
@@ -382,6 +396,8 @@ void PlayGameController::AnimDraw(bool isDraw) {
                 view->CardBack->SetAlpha(0);
                 if (fin.lost) ShowLose();
             }
+            CardRight->SetVisible(true);
+            SaveAllGame();
         });
 }
 
@@ -418,35 +434,6 @@ void PlayGameController::HideTutorial() {
     if (level == 0 && tut->LoadStateTutorial(TutorialFor::FIRST_LEVEL) == 0) tut->HideTutorial(TutorialFor::FIRST_LEVEL);
     if (level == 1 && tut->LoadStateTutorial(TutorialFor::SECOND_LEVEL) == 0)
         tut->HideTutorial(TutorialFor::SECOND_LEVEL);
-}
-
-void PlayGameController::ShowWin() {
-    if (isShowWin) return;
-    isShowWin = true;
-    isEndGame = true;
-    isWin = true;
-    state.isBlock = true;
-    StopTimeCount();
-    if (Tutorial()) Tutorial()->isPlayGameBoard = false;
-    PlaySound("moo");
-    PlaySound("win");
-    view->textEndTitle->SetValue("Well done!");
-    view->textEndHint->SetValue("Cleared in " + state.TimeText() + "  -  tap to deal again");
-    view->textEndGroup->Show(true);
-}
-
-void PlayGameController::ShowLose() {
-    if (isShowLose) return;
-    isShowLose = true;
-    isEndGame = true;
-    isWin = false;
-    state.isBlock = true;
-    if (Tutorial()) Tutorial()->isPlayGameBoard = false;
-    PlaySound("moo");
-    PlaySound("lose");
-    view->textEndTitle->SetValue("No more moves");
-    view->textEndHint->SetValue("Tap to deal again");
-    view->textEndGroup->Show(true);
 }
 
 // ---------------------------------------------------------------- clock and texts
@@ -490,16 +477,6 @@ void PlayGameController::LoadLevelText() {
     } else {
         view->LevelText->SetValue("Daily");
     }
-}
-
-void PlayGameController::ShowToast(const std::string& text, float seconds) {
-    view->ToastText->SetValue(text);
-    auto& tw = GetEngine().Tweens();
-    tw.Cancel(*view->Toast);
-    view->toastGroup->SetAlpha(0);
-    tw.Fade(*view->toastGroup, 1, 0.15f).OnComplete([this, seconds] {
-        GetEngine().Tweens().Fade(*view->toastGroup, 0, 0.25f).Delay(seconds);
-    });
 }
 
 std::string PlayGameController::FaceSprite(int value) const {
@@ -595,6 +572,7 @@ void PlayGameController::OnDropArrived(eng::Node* copy) {
         CardRight->SetVisible(true);
         CardRight->ShowFace();
     }
+    SaveAllGame();
 }
 
 void PlayGameController::FillBankCardBacks(float delay) {

@@ -1,8 +1,10 @@
 // The table: shows the board of the current level, deals, takes plays and draws, counts
 // moves and seconds, finds the game won or lost, and animates all of it. The rules are in
 // TableState and the generator; this class drives them and moves the pictures.
-// Sections: screen references -> state -> entering and dealing -> plays and draws ->
-// end of game -> clock and texts -> animations.
+// Sections: screen references -> state -> entering and dealing -> plays and draws -> undo
+// -> hints -> saved game -> end of game -> clock and texts -> animations.
+// The undo, hint, saved-game and end-of-game units live in play_game_undo.cpp,
+// play_game_hint.cpp, play_game_save.cpp and play_game_end.cpp.
 #pragma once
 
 #include <memory>
@@ -18,12 +20,16 @@
 namespace rf {
 
 struct PlayGameView;
+class PopupController;
+class LosePopup;
+class RectangeAnim;
 
 class PlayGameController final : public eng::Behaviour {
 public:
     static constexpr int TOTAL_VALUE = 13;
     static constexpr float TIME_ANIM = 0.4f;  // undo flight
     static constexpr float TIME_DRAW = 0.2f;  // draw flight
+    static constexpr int kLastLevelIndex = 99;
     int TIME_RATE = 60;
     float jumpHeight = 50;  // height of the played card's arc
     float timeDrop = 1;     // flight time of a played card
@@ -33,6 +39,8 @@ public:
     std::vector<CardController*> allCardListCustom;  // board cards, then bank, then waste
     CardController* CardLeft = nullptr;
     CardController* CardRight = nullptr;
+    LosePopup* LosePopUp = nullptr;       // the lose screen (dialogs)
+    RectangeAnim* rectangeAnim = nullptr; // the win animation over the EndAnim cards
 
     // --- state
     TableState state;
@@ -47,6 +55,7 @@ public:
     bool isShow = false;
     bool isWin = false;
     bool isShowWin = false, isShowLose = false;
+    std::string CurrentDaily;  // "day/month/year" of the daily board chosen
 
     PlayGameController();
     ~PlayGameController() override;
@@ -76,9 +85,40 @@ public:
     void CheckFindNeedCard();
     void InteractableAllGameButton(bool isInteractable);
 
+    // --- undo
+    void GetAdRewardUndo();  // the undo control: free until the undo lesson is passed, then a video
+    void GiveRewardUndo() { Undo(); }
+    void Undo();
+
+    // --- hints
+    void Hint();  // the hint control
+    void ContinueHint();
+    void ContinueShowHint();
+    void ContinueHandHint();
+    void ContinueShowHandHint();
+    void OnCancelAllHinting();  // every play, draw, undo and new or resumed game
+    void HideHint();
+    void ShowToast(const std::string& text);
+    void HideToast();
+
+    // --- saved game (keys suffixed by the scene's GameModeSave)
+    void SaveAllGame();
+    bool LoadGame();  // false (nothing changed) when there is no save that fits this board
+    bool IsSave() const;
+    void IsSave(bool on);  // only clearing stores anything: setting is SaveAllGame's
+
     // --- end of game
     void ShowWin();
+    void UnlockNextLevel(bool isDebug);
+    void SaveGame();  // scores the win into the level's progress record
+    void RunWin();    // after the win popup: next level, win animation, popup hidden
+    void ShowWinAnim();
+    void OnWinAnimEnd();
+    void HideWinAnimation();
     void ShowLose();
+    void RunLose();
+    void ShowTextEnd();
+    void showDaily(int day, int month, int year);
 
     // --- clock and texts
     int MoveCount() const { return state.m_MoveCount; }
@@ -91,7 +131,6 @@ public:
     void AddTime();
     void StopTimeCount();
     void LoadLevelText();
-    void ShowToast(const std::string& text, float seconds = 1.5f);
 
     // Backs of every covered card and of the bank stack take the current design.
     void UpdateBackCards();
@@ -120,10 +159,29 @@ private:
     void BindCards();
     void SetPerLevelControls();
     void ApplyControlVisibility();
+    // undo
+    void UndoDrop(int card, const UndoData& data);
+    void UndoDraw(int value);
+    void SkipLessonStep();
+    // hints
+    void RunHint();
+    std::vector<int> HintCandidates() const;
+    int CountPlayable(const std::vector<int>& candidates) const;
+    eng::Routine NoMovesToast();
+    eng::Routine HintLoop();
+    eng::Routine HandHint();
+    void FreeHintLesson();
+    bool IsFreeHint() const;
+    // saved game
+    int ModeSave() const;
+    // end of game
+    void AdvanceLevel();
+    void DealNextLevel();
 
-    eng::RoutineId dealRoutine_, bankRoutine_;
+    eng::RoutineId dealRoutine_, bankRoutine_, hintRoutine_;
     eng::InvokeId clockId_ = 0;
     bool controlsEnabled_ = true;
+    eng::OrientationLock lockBeforeWinAnim_ = eng::OrientationLock::Auto;
 };
 
 }  // namespace rf

@@ -123,29 +123,50 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     Drop2 = MakeNode(DropHolder, "Drop2", {0, -10000}, {kCardWidth, kCardHeight});
     AddImage(Drop2, "card/back/0");
 
+    Hint1 = &AddImage(MakeNode(PlayGame, "Hint1", {}, {kCardWidth, kCardHeight}), "card/glow", Color{1, 1, 1, 0});
+    Hint2 = &AddImage(MakeNode(PlayGame, "Hint2", {}, {kCardWidth, kCardHeight}), "card/glow", Color{1, 1, 1, 0});
+    HintObject = MakeNode(PlayGame, "HintObject", {}, {kCardWidth, kCardHeight});
+    hintObjectImage = &AddImage(HintObject, "card/back/0", Color{1, 1, 1, 0.8f});
+    HintObject->SetWorldPosition({kHintParkX, kHintParkY});
+
     handHint = MakeNode(PlayGame, "handHint", {}, {110, 110});
     AddImage(handHint, "icon/hand");
-    handHint->SetActive(false);
+    handGroup = &handHint->AddComponent<eng::CanvasGroup>(0.0f, false, false);
+    handAnimator = &handHint->AddComponent<eng::Animator>();
+    {
+        // A tap in place: the hand dips and comes back, twice a second.
+        eng::AnimClip focus;
+        focus.name = "HandFocus";
+        focus.loop = true;
+        focus.tracks.push_back({"", eng::AnimProperty::Scale, {{0, 1}, {0.25f, 0.86f}, {0.5f, 1}}});
+        focus.Normalise();
+        handAnimator->AddClip(std::move(focus));
+    }
+
+    // The win animation's deck, parked out of sight until a win plays it.
+    EndAnim = MakeNode(PlayGame, "EndAnim", {}, {1, 1});
+    for (int v = 0; v < kEndAnimCards; ++v) {
+        eng::Node* c = MakeNode(EndAnim, "Card (" + std::to_string(v) + ")", {0, -10000}, {kCardWidth, kCardHeight});
+        AddImage(c, "card/face/0/" + std::to_string(v));
+        endAnimCards.push_back(c);
+    }
+    EndAnim->SetActive(false);
 
     Toast = MakeNode(PlayGame, "Toast", {}, {560, 92});
     AddImage(Toast, "ui/toast");
     toastGroup = &Toast->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     ToastText = &AddText(MakeNode(Toast, "ToastText", {}, {540, 80}), "", 32, true);
 
-    TextEnd = MakeNode(PlayGame, "TextEnd", {}, {1280, 1280});
-    AddImage(TextEnd, "ui/dim", Color{1, 1, 1, 0.45f}, true);
+    // A short word over the table; it takes no touches.
+    TextEnd = MakeNode(PlayGame, "TextEnd", {}, {760, 90});
     textEndGroup = &TextEnd->AddComponent<eng::CanvasGroup>(0.0f, false, false);
-    textEndButton = &TextEnd->AddComponent<eng::Button>();
-    textEndTitle = &AddText(MakeNode(TextEnd, "Title", {0, 60}, {760, 90}), "", 64, true);
-    textEndHint = &AddText(MakeNode(TextEnd, "Hint", {0, -30}, {760, 50}), "Tap to deal again", 32, false,
-                           Color{1, 1, 1, 0.85f});
+    textEndTitle = &AddText(MakeNode(TextEnd, "Title", {0, 0}, {760, 90}), "Well done!", 64, true);
 }
 
 void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* board) {
     const float w = canvas.width, h = canvas.height;
     PlayGame->SetSize({w, h});
     background->SetSize({w, h});
-    TextEnd->SetSize({w, h});
     const bool land = canvas.landscape;
 
     topBar->SetSize({w, land ? 90.f : 110.f});

@@ -22,6 +22,8 @@ eng::Node* MakeCardNode(eng::Node* parent, const std::string& name);
 
 struct PlayGameView {
     static constexpr int kBankStackImages = 24;
+    static constexpr int kEndAnimCards = 52;
+    static constexpr float kHintParkX = 10000, kHintParkY = 10000;  // the ghost card's parking place
 
     eng::Node* PlayGame = nullptr;  // the screen
     eng::CanvasGroup* group = nullptr;
@@ -49,7 +51,13 @@ struct PlayGameView {
     eng::Node* bottomBar = nullptr;
     ControlButton btnRetry, btnHint, btnSetting, btnCustomize;
     eng::Node* countHint = nullptr;
-    eng::Node* handHint = nullptr;
+    eng::Node* handHint = nullptr;       // points at the bank when only a draw helps
+    eng::CanvasGroup* handGroup = nullptr;
+    eng::Animator* handAnimator = nullptr;  // "HandFocus"
+    eng::Node* HintObject = nullptr;     // ghost card flying from a playable card to the waste
+    eng::Image* hintObjectImage = nullptr;
+    eng::Image* Hint1 = nullptr;         // highlight images, kept transparent
+    eng::Image* Hint2 = nullptr;
 
     eng::Node* DropHolder = nullptr;
     std::vector<eng::Node*> DropList;  // pool of played-card copies
@@ -60,14 +68,15 @@ struct PlayGameView {
     eng::Node* SplitTarget = nullptr;
     eng::Node* Center = nullptr;
 
+    eng::Node* EndAnim = nullptr;  // win animation: one card image per value, "Card (v)"
+    std::vector<eng::Node*> endAnimCards;
+
     eng::Node* Toast = nullptr;
     eng::CanvasGroup* toastGroup = nullptr;
     eng::Text* ToastText = nullptr;
     eng::Node* TextEnd = nullptr;
     eng::CanvasGroup* textEndGroup = nullptr;
     eng::Text* textEndTitle = nullptr;
-    eng::Text* textEndHint = nullptr;
-    eng::Button* textEndButton = nullptr;
 
     // Builds every node under `parent`.
     void Build(eng::Engine& engine, eng::Node* parent);

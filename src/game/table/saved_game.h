@@ -13,11 +13,9 @@
 
 #include "game/table/table_state.h"
 
-namespace eng {
-class PrefsStore;
-}
-
 namespace rf {
+
+class Prefs;
 
 // ---- the eight values ----
 struct SavedGameTexts {
@@ -37,9 +35,9 @@ std::string FormatUndoData(const TableState& t);
 SavedGameTexts MakeSavedGame(const TableState& t, int mapLevel);
 
 // Writes "SAVE" + m = 1 and the seven others in one transaction.
-void WriteSavedGame(eng::PrefsStore& store, int mode, const SavedGameTexts& s);
+void WriteSavedGame(Prefs& prefs, int mode, const SavedGameTexts& s);
 // Reads the seven values of mode m (missing keys read as 0 or the empty text).
-SavedGameTexts ReadSavedGame(const eng::PrefsStore& store, int mode);
+SavedGameTexts ReadSavedGame(const Prefs& prefs, int mode);
 
 // ---- reading ----
 struct SavedUndo {

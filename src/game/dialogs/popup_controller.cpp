@@ -1,0 +1,142 @@
+#include "game/dialogs/popup_controller.h"
+
+#include "engine/platform.h"
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/map/map_data.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/table/card_rules.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/table_links.h"
+#include "game/table/table_state.h"
+
+namespace rf {
+namespace {
+
+void PlaySound(const char* id) {
+    if (AudioController::instance) AudioController::instance->Play(id);
+}
+
+}  // namespace
+
+PopupController* PopupController::instance = nullptr;
+
+bool WantsInterstitial(int levelIndex, bool adsDisabled) { return levelIndex > 6 && !adsDisabled; }
+
+std::string TimeOrDash(int seconds) { return seconds > 0 ? FormatClock(seconds) : "--:--:--"; }
+
+PopupController::~PopupController() {
+    if (instance == this) instance = nullptr;
+}
+
+void PopupController::Awake() { instance = this; }
+
+void PopupController::Start() {
+    view->btnNext.button->AddListener([this] { NextLevel(); }, this);
+    view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
+    view->animator->OnCue("WindowWinSound", [this] { WindowWinSound(); }, this);
+    view->animator->OnCue("StarSound", [this] { StarSound(); }, this);
+    view->animator->OnCue("ConfetiSound", [this] { ConfetiSound(); }, this);
+    GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { CheckRotate(); }, this);
+}
+
+void PopupController::ShowPopup(int time, bool isNormal, const std::string& daily) {
+    (void)isNormal;
+    (void)daily;
+    if (links::IsArcade()) _time = time;
+    Open();
+    ShowPopUpModeArcade(time);
+    ApplySizeRule();
+}
+
+void PopupController::ReShowDialog() {
+    Open();
+    if (links::IsArcade()) ShowPopUpModeArcade(_time);
+    ApplySizeRule();
+}
+
+void PopupController::Open() {
+    view->root->SetAsLastSibling();
+    view->Alpha->Show(true);
+    view->Panel->SetActive(true);
+    view->root->SetPosition({0, 0});
+}
+
+void PopupController::ShowPopUpModeArcade(int time) {
+    const int level = links::CurrentLevel();
+    Prefs prefs(GetEngine().Prefs());
+    view->currentTime->SetValue(FormatClock(time));
+    view->LevelText->SetValue("Level " + std::to_string(level + 1));
+
+    int best = prefs.GetInt(keys::BestTimeLevel(level));
+    if (best == 0 || time < best) {
+        prefs.SetInt(keys::BestTimeLevel(level), time);
+        view->cupBest->SetActive(true);
+        view->cupAnimator->Play("CupBest");
+        best = time;
+    } else {
+        view->cupBest->SetActive(false);
+    }
+    view->bestTime->SetValue(FormatClock(best));
+
+    const int stars = ScoreWin(time).stars;
+    for (int i = 0; i < 3; ++i) view->stars[size_t(i)]->SetSprite(i < stars ? "icon/star" : "icon/star_empty");
+
+    view->btnRetry.button->SetInteractable(true);
+    view->btnNext.button->SetInteractable(true);
+
+    const int next = level + 1;
+    if (next < MapConfig{}.LevelCount() && prefs.GetInt(keys::StatusLevel(next)) == 0)
+        prefs.SetInt(keys::StatusLevel(next), static_cast<int>(LevelStatus::Opened));
+
+    view->animator->Play("WinScreenShow");
+}
+
+void PopupController::MaybeInterstitial() {
+    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable())) links::ShowInterstitial();
+}
+
+void PopupController::NextLevel() {
+    MaybeInterstitial();
+    view->animator->Play("HidenWinPopup");
+    // The gift (every tenth level) and rate-us branches come with their popups. The way back
+    // to the map: the saved game goes and the table leaves through the win animation.
+    Prefs(GetEngine().Prefs()).SetInt(keys::Save(links::GameModeSave()), 0);
+    if (table) table->RunWin();
+}
+
+void PopupController::OnBtnRetry() {
+    if (TutorialManager::instance) TutorialManager::instance->isPlayGameBoard = true;
+    view->btnRetry.button->SetInteractable(false);
+    view->btnNext.button->SetInteractable(false);
+    MaybeInterstitial();
+    view->animator->Play("HidenWinPopup");
+    if (table) table->NewGame(true);
+}
+
+void PopupController::HidePopup() {
+    view->animator->Stop();
+    view->Alpha->Show(false);
+    view->Panel->SetActive(true);
+}
+
+void PopupController::ConfetiSound() { PlaySound("petard"); }
+void PopupController::StarSound() { PlaySound("win_star"); }
+void PopupController::WindowWinSound() { PlaySound("window_win"); }
+
+void PopupController::CheckRotate() {
+    if (IsShown()) ApplySizeRule();
+}
+
+void PopupController::CheckLoseUI() { ApplySizeRule(); }
+
+void PopupController::ApplySizeRule() {
+    const eng::Platform& p = GetEngine().GetPlatform();
+    if (p.ScreenHeight() > p.ScreenWidth() || links::IsS8_2()) {
+        view->root->SetScale(1);
+        if (PopUpLose) PopUpLose->SetScale(1);
+    }
+}
+
+}  // namespace rf

@@ -1,0 +1,52 @@
+// The win popup: this board's time, the level's best winning time with a cup for a new best,
+// the stars of the win, and Next and Retry. Next decides what follows a won level.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+#include "game/dialogs/popup_view.h"
+
+namespace rf {
+
+class PlayGameController;
+
+// An interstitial goes with Next and Retry after level index 6, unless adverts are off.
+bool WantsInterstitial(int levelIndex, bool adsDisabled);
+// A time label, or a dash for "no time yet" (0 seconds).
+std::string TimeOrDash(int seconds);
+
+class PopupController final : public eng::Behaviour {
+public:
+    static PopupController* instance;
+
+    PopupView* view = nullptr;
+    eng::Node* PopUpLose = nullptr;  // the lose popup, sized by the same rule
+    PlayGameController* table = nullptr;
+    int _time = 0;                   // the last Arcade time shown
+
+    ~PopupController() override;
+    void Awake() override;
+    void Start() override;
+
+    void ShowPopup(int time, bool isNormal, const std::string& daily);
+    void ReShowDialog();
+    void NextLevel();   // btnNext
+    void OnBtnRetry();  // btnRetry
+    void HidePopup();
+    bool IsShown() const { return view->Alpha->Alpha() == 1.f; }
+
+    void ConfetiSound();
+    void StarSound();
+    void WindowWinSound();
+    void CheckRotate();   // the screen-size rule, while shown
+    void CheckLoseUI();   // the same rule, whatever the opacity
+
+private:
+    void Open();
+    void ShowPopUpModeArcade(int time);
+    void ApplySizeRule();
+    void MaybeInterstitial();
+};
+
+}  // namespace rf

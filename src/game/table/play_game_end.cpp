@@ -1,0 +1,135 @@
+// End of a game: the win (analytics, unlock, scoring, the win popup), the loss (the lose
+// screen), and leaving a won level through the win animation.
+#include "engine/platform.h"
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/lose_popup.h"
+#include "game/dialogs/popup_controller.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+#include "game/table/rectange_anim.h"
+#include "game/table/table_links.h"
+
+namespace rf {
+namespace {
+
+void PlaySound(const char* id) {
+    if (AudioController::instance) AudioController::instance->Play(id);
+}
+
+}  // namespace
+
+void PlayGameController::ShowWin() {
+    if (isShowWin) return;
+    const int number = LevelIndex() + 1;
+    links::LogLevelUp(GetEngine(), number);
+    GetEngine().Log("levelup " + std::to_string(number));
+    isShowWin = true;
+    PlaySound("moo");
+    if (TutorialManager::instance) TutorialManager::instance->isPlayGameBoard = false;
+    isWin = true;
+    StopTimeCount();
+    PlaySound("win");
+    IsSave(false);
+    if (PopupController::instance) PopupController::instance->ShowPopup(state.m_Time, true, "");
+    UnlockNextLevel(false);
+    SaveGame();
+    isEndGame = true;
+    state.isBlock = true;
+}
+
+void PlayGameController::UnlockNextLevel(bool isDebug) {
+    if (isDebug) IsSave(false);
+    Prefs prefs(GetEngine().Prefs());
+    WriteLevelWon(prefs, LevelIndex());
+}
+
+void PlayGameController::SaveGame() {
+    const int level = LevelIndex();
+    MapData record = links::GetMapData(GetEngine(), level);
+    const WinScore s = ScoreWin(state.m_Time, TIME_RATE);
+    record.Star = s.stars;
+    record.Score = s.score;
+    links::SavePoint(GetEngine(), level, record);
+}
+
+void PlayGameController::RunWin() {
+    isAnimDraw = true;
+    ShowWinAnim();
+    if (PopupController::instance) PopupController::instance->HidePopup();
+}
+
+void PlayGameController::ShowWinAnim() {
+    eng::Platform& platform = GetEngine().GetPlatform();
+    lockBeforeWinAnim_ = platform.Orientation();
+    const bool wide = platform.ScreenWidth() > platform.ScreenHeight();
+    platform.SetOrientation(wide ? eng::OrientationLock::Landscape : eng::OrientationLock::Portrait);
+    view->CardBack->SetAlpha(0);
+    for (CardController* c : allCardListCustom) c->GetNode().SetScale(0);
+    view->EndAnim->SetActive(true);
+    view->EndAnim->SetAsLastSibling();
+    rectangeAnim->Play(view->Center->WorldPosition());
+}
+
+void PlayGameController::OnWinAnimEnd() {
+    // The lock goes back to what the player's setting made it, not to free rotation.
+    GetEngine().GetPlatform().SetOrientation(lockBeforeWinAnim_);
+    if (view->EndAnim->ActiveSelf()) ShowAds = true;
+    isAnimDraw = false;
+    DealNextLevel();
+}
+
+void PlayGameController::HideWinAnimation() {
+    if (rectangeAnim) {
+        rectangeAnim->StopAnimation();
+        rectangeAnim->Reset();
+    }
+    view->EndAnim->SetActive(false);
+}
+
+void PlayGameController::DealNextLevel() {
+    // The way back to the map: until the home screen is built, the next level is dealt.
+    if (links::IsArcade()) links::SetCurrentLevel(std::min(LevelIndex() + 1, kLastLevelIndex));
+    ShowPlayGame(false, true);
+}
+
+void PlayGameController::ShowLose() {
+    if (isShowLose) return;
+    isShowLose = true;
+    if (TutorialManager::instance) TutorialManager::instance->isPlayGameBoard = false;
+    isWin = false;
+    IsSave(false);
+    if (LosePopUp) {
+        // The level's best winning time, the one the win popup keeps; a loss never writes it.
+        const int best = Prefs(GetEngine().Prefs()).GetInt(keys::BestTimeLevel(LevelIndex()));
+        LosePopUp->ShowTimes(state.m_Time, best);
+        LosePopUp->Show();
+    }
+    state.isBlock = true;
+    PlaySound("moo");
+    PlaySound("lose");
+    isEndGame = true;
+    ShowAds = true;
+    if (PopupController::instance) PopupController::instance->CheckLoseUI();
+}
+
+void PlayGameController::RunLose() {
+    PlaySound("lose");
+    PlaySound("button");
+    if (LosePopUp) LosePopUp->Hide();
+    NewGame(false);
+    HideWinAnimation();
+}
+
+void PlayGameController::ShowTextEnd() {
+    view->textEndGroup->Show(true);
+    Invoke([this] { view->textEndGroup->Show(false); }, 1.0);
+}
+
+void PlayGameController::showDaily(int day, int month, int year) {
+    CurrentDaily = std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
+}
+
+}  // namespace rf

@@ -1,0 +1,178 @@
+// Hints: every card that plays now, one a second with a ghost card flying to the waste; the
+// hand at the bank when only a draw helps; "No Moves Detected!" when nothing is left. The
+// first is free, later ones cost a rewarded video, except while the no-action lesson shows.
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+#include "game/table/table_links.h"
+
+namespace rf {
+namespace {
+
+constexpr TutorialFor kNoAction = TutorialFor::EVENT_NO_ACTION;
+
+}  // namespace
+
+void PlayGameController::Hint() {
+    if (isAnimDraw || isHinting) return;
+    if (TutorialManager::instance) TutorialManager::instance->UpdateTime();
+    if (AudioController::instance) AudioController::instance->Play("hint");
+    RunHint();
+}
+
+bool PlayGameController::IsFreeHint() const {
+    const TutorialManager* tut = TutorialManager::instance;
+    return !tut || tut->LoadStageTutorial(kNoAction) == 1 || tut->LoadStateTutorial(kNoAction) != 1;
+}
+
+void PlayGameController::FreeHintLesson() {
+    TutorialManager* tut = TutorialManager::instance;
+    if (!tut) return;
+    if (tut->LoadStageTutorial(kNoAction) == 1 && tut->LoadStateTutorial(kNoAction) == 0) tut->HideTutorial(kNoAction);
+    else tut->SaveStateTutorial(kNoAction, 1);
+}
+
+std::vector<int> PlayGameController::HintCandidates() const {
+    // Clickable entries of the whole list; the last two are left out (normally the bank and
+    // the waste card).
+    std::vector<int> out;
+    for (int i = 0; i < int(state.allCardListCustom.size()); ++i)
+        if (CheckCardClick(state.allCardListCustom, i)) out.push_back(i);
+    out.resize(out.size() >= 2 ? out.size() - 2 : 0);
+    return out;
+}
+
+int PlayGameController::CountPlayable(const std::vector<int>& candidates) const {
+    int n = 0;
+    for (int i : candidates) n += IsNeighbourRank(state.allCardListCustom[size_t(i)].CardIndex, state.CardRight().CardIndex);
+    return n;
+}
+
+void PlayGameController::RunHint() {
+    isHinting = true;
+    for (TableCard& c : state.allCardListCustom) c.IsHint = false;
+    const int n = CountPlayable(HintCandidates());
+    TutorialManager* tut = TutorialManager::instance;
+    if (n == 0 && state.CardLeftValue.empty()) {
+        if (tut && tut->LoadStageTutorial(kNoAction) == 1) tut->HideTutorial(kNoAction);
+        hintRoutine_ = StartRoutine(NoMovesToast());
+        return;
+    }
+    view->countHint->SetActive(false);
+    const bool free = IsFreeHint();
+    if (free) FreeHintLesson();
+    if (n == 0) {
+        if (free) ContinueShowHandHint();
+        else links::ShowRewarded(this, [this] { ContinueHandHint(); });
+        return;
+    }
+    if (free) hintRoutine_ = StartRoutine(HintLoop());
+    else links::ShowRewarded(this, [this] { ContinueHint(); });
+}
+
+void PlayGameController::ContinueHint() { ContinueShowHint(); }
+
+void PlayGameController::ContinueShowHint() {
+    for (TableCard& c : state.allCardListCustom) c.IsHint = false;
+    if (CountPlayable(HintCandidates()) == 0) {
+        isHinting = false;
+        HideToast();
+        return;
+    }
+    hintRoutine_ = StartRoutine(HintLoop());
+}
+
+void PlayGameController::ContinueHandHint() { ContinueShowHandHint(); }
+
+void PlayGameController::ContinueShowHandHint() { hintRoutine_ = StartRoutine(HandHint()); }
+
+eng::Routine PlayGameController::NoMovesToast() {
+    ShowToast("No Moves Detected!");
+    co_await eng::WaitSeconds(1);
+    isHinting = false;
+    HideToast();
+}
+
+eng::Routine PlayGameController::HintLoop() {
+    const std::vector<int> candidates = HintCandidates();
+    const int n = CountPlayable(candidates);
+    int k = 1;
+    for (int i : candidates) {
+        TableCard& data = state.allCardListCustom[size_t(i)];
+        if (data.IsHint || !IsNeighbourRank(data.CardIndex, state.CardRight().CardIndex)) continue;
+        data.IsHint = true;
+        CardController* card = allCardListCustom[size_t(i)];
+        const eng::Vec2 at = card->GetNode().WorldPosition();
+        const eng::Vec2 ws = card->GetNode().WorldScale();
+        view->Hint1->GetNode().SetWorldPosition(at);
+        eng::Node& ghost = *view->HintObject;
+        view->hintObjectImage->SetSprite(card->CardBg->Sprite());
+        ghost.SetSize({kCardWidth * ws.x, kCardHeight * ws.y});
+        ghost.SetRotation(card->GetNode().WorldRotation());
+        ghost.SetWorldPosition(at);
+        ghost.SetAsLastSibling();
+        auto& tw = GetEngine().Tweens();
+        tw.Cancel(ghost);
+        tw.Rotate(ghost, 0, 0.75f);
+        tw.MoveWorld(ghost, CardRight->GetNode().WorldPosition(), 0.75f).Ease(eng::Ease::InOutQuad).OnComplete([this] {
+            view->HintObject->SetWorldPosition({PlayGameView::kHintParkX, PlayGameView::kHintParkY});
+        });
+        ShowToast("Move " + std::to_string(k) + " of " + std::to_string(n));
+        ++k;
+        co_await eng::WaitSeconds(1);
+    }
+    isHinting = false;
+    HideToast();
+}
+
+eng::Routine PlayGameController::HandHint() {
+    eng::Node& hand = *view->handHint;
+    hand.SetWorldPosition(CardLeft->GetNode().WorldPosition() + eng::Vec2{34, -52});
+    hand.SetAsLastSibling();
+    view->handAnimator->Play("HandFocus");
+    eng::CanvasGroup& g = *view->handGroup;
+    while (g.Alpha() <= 0.9f) {
+        g.SetAlpha(g.Alpha() + (1 - g.Alpha()) * 0.2f);
+        co_await eng::NextFrame();
+    }
+    g.SetAlpha(1);
+    co_await eng::WaitSeconds(2);
+    while (g.Alpha() >= 0.1f) {
+        g.SetAlpha(g.Alpha() * 0.8f);
+        co_await eng::NextFrame();
+    }
+    g.SetAlpha(0);
+    view->handAnimator->Stop();
+    isHinting = false;
+    HideToast();
+}
+
+void PlayGameController::OnCancelAllHinting() {
+    if (hintRoutine_) StopRoutine(hintRoutine_);
+    hintRoutine_ = {};
+    HideToast();
+    auto& tw = GetEngine().Tweens();
+    tw.Cancel(*view->PlayGame);
+    tw.Cancel(*view->HintObject);
+    HideHint();
+    view->HintObject->SetWorldPosition({PlayGameView::kHintParkX, PlayGameView::kHintParkY});
+    view->handGroup->SetAlpha(0);
+    view->handAnimator->Stop();
+    isHinting = false;
+}
+
+void PlayGameController::HideHint() {
+    view->Hint1->SetAlpha(0);
+    view->Hint2->SetAlpha(0);
+}
+
+void PlayGameController::ShowToast(const std::string& text) {
+    view->ToastText->SetValue(text);
+    view->Toast->SetAsLastSibling();
+    view->toastGroup->SetAlpha(1);
+}
+
+void PlayGameController::HideToast() { view->toastGroup->SetAlpha(0); }
+
+}  // namespace rf

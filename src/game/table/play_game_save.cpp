@@ -1,0 +1,105 @@
+// The saved game in progress: written after every play, draw and undo, read once when the
+// table starts a game. Format and checks are in saved_game.h.
+#include <exception>
+
+#include "game/dialogs/lose_popup.h"
+#include "game/dialogs/popup_controller.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+#include "game/table/saved_game.h"
+#include "game/table/table_links.h"
+#include "game/dialogs/audio_controller.h"
+
+namespace rf {
+
+int PlayGameController::ModeSave() const { return links::GameModeSave(); }
+
+bool PlayGameController::IsSave() const { return Prefs(GetEngine().Prefs()).GetInt(keys::Save(ModeSave())) == 1; }
+
+void PlayGameController::IsSave(bool on) {
+    if (!on) Prefs(GetEngine().Prefs()).SetInt(keys::Save(ModeSave()), 0);
+}
+
+void PlayGameController::SaveAllGame() {
+    // An ended game is never stored: resumed, it would be a dead board.
+    if (isEndGame || allCardListCustom.size() < 2) return;
+    Prefs prefs(GetEngine().Prefs());
+    WriteSavedGame(prefs, ModeSave(), MakeSavedGame(state, LevelIndex()));
+}
+
+void PlayGameController::StartGame() {
+    bool resumed = false;
+    if (IsSave()) {
+        try {
+            resumed = LoadGame();
+        } catch (const std::exception& e) {
+            GetEngine().Log(std::string("saved game not resumed: ") + e.what());
+        }
+    }
+    if (!resumed) NewGame(false);
+}
+
+bool PlayGameController::LoadGame() {
+    if (allCardListCustom.size() < 2) return false;
+    Prefs prefs(GetEngine().Prefs());
+    std::string why;
+    const auto saved = ParseSavedGame(ReadSavedGame(prefs, ModeSave()), LevelIndex(), state.BoardCount(), &why);
+    if (!saved) {
+        GetEngine().Log("saved game not resumed: " + why);
+        return false;
+    }
+
+    if (dealRoutine_) StopRoutine(dealRoutine_);
+    for (CardController* c : allCardListCustom) GetEngine().Tweens().Cancel(c->GetNode());
+    isShowWin = isShowLose = isEndGame = false;
+    HideToast();
+    StopTimeCount();
+    state.isBlock = false;
+    view->textEndGroup->Show(false);
+    if (AudioController::instance) AudioController::instance->Play("button");
+    links::ShowIntertitialBanner();
+    if (PopupController::instance) PopupController::instance->HidePopup();
+    if (LosePopUp) LosePopUp->Hide();
+    HideWinAnimation();
+
+    OnCancelAllHinting();
+    HideDrop();
+    CardRight->RemoveCard();
+
+    const int level = saved->mapLevel;
+    if (SceneManager::instance) SceneManager::instance->CurrentMap = MapOfLevel(level);
+    CurrentLevel = LevelIndex() + 1;
+
+    ApplySavedGame(state, *saved);
+    Time(state.m_Time);
+    MoveCount(state.m_MoveCount);
+    // The clock runs on from the saved second; the first tick is a full second away.
+    state.isStartTime = true;
+    clockId_ = InvokeRepeating([this] { AddTime(); }, 1.0, 1.0);
+
+    // Pictures follow the rules' state; the deal animation does not run.
+    view->Layout(GetEngine().Canvas(), board);
+    for (size_t i = 0; i < allCardListCustom.size(); ++i) {
+        CardController* c = allCardListCustom[i];
+        c->GetNode().SetScale(1);
+        c->OnResetCard();
+        const TableCard& d = state.allCardListCustom[i];
+        c->SetVisible(!d.IsRemoved);
+        if (d.isFaceUp) c->ShowFace();
+        else c->ShowBack();
+    }
+    view->CardBack->SetAlpha(state.CardLeftValue.empty() ? 0.f : 1.f);
+    auto& backs = view->bankCardBacks;
+    for (size_t i = 0; i < backs.size(); ++i) backs[i]->GetNode().SetActive(i < state.CardLeftValue.size());
+    LayoutBankStack();
+    isAnimDraw = false;
+    view->drawButton->SetInteractable(controlsEnabled_);
+    view->btnRetry.button->SetInteractable(controlsEnabled_ && !state.NameAction.empty());
+    LoadLevelText();
+    return true;
+}
+
+}  // namespace rf

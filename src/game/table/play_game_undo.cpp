@@ -1,0 +1,122 @@
+// Undo: takes back plays and draws one at a time, newest first. Free until the undo lesson
+// (EVENT_SKIP) is passed, then paid with a rewarded video.
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+#include "game/table/table_links.h"
+
+namespace rf {
+namespace {
+
+void PlaySound(const char* id) {
+    if (AudioController::instance) AudioController::instance->Play(id);
+}
+
+}  // namespace
+
+void PlayGameController::GetAdRewardUndo() {
+    TutorialManager* tut = TutorialManager::instance;
+    const auto& records = state.NameAction;
+    if (records.empty() || !tut || tut->LoadStateTutorial(TutorialFor::EVENT_SKIP) != 1) {
+        Undo();
+        return;
+    }
+    const int type = records.back().TypeAction;
+    if (type != 0 && type != 1) return;
+    if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1) return;
+    links::ShowRewarded(this, [this] { GiveRewardUndo(); });
+}
+
+void PlayGameController::SkipLessonStep() {
+    TutorialManager* tut = TutorialManager::instance;
+    if (!tut) return;
+    if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1) tut->HideTutorial(TutorialFor::EVENT_SKIP);
+    else tut->SaveStateTutorial(TutorialFor::EVENT_SKIP, 1);
+}
+
+void PlayGameController::Undo() {
+    if (state.isBlock) return;
+    if (TutorialManager::instance) TutorialManager::instance->UpdateTime();
+    OnCancelAllHinting();
+    PlaySound("hint");
+    const UndoResult r = state.Undo();
+    switch (r.kind) {
+        case UndoKind::Refused:
+        case UndoKind::Empty: return;
+        case UndoKind::Dropped: break;
+        case UndoKind::Play:
+            SkipLessonStep();
+            UndoDrop(r.record.FirstCard, r.record);
+            break;
+        case UndoKind::Draw:
+            SkipLessonStep();
+            UndoDraw(r.value);
+            break;
+    }
+    ShowMove(state.m_MoveCount);
+}
+
+void PlayGameController::UndoDrop(int card, const UndoData& data) {
+    const int n = state.BoardCount();
+    CardController* c = card >= 0 && card < int(allCardListCustom.size()) ? allCardListCustom[size_t(card)] : nullptr;
+    const bool onBoard = c && card < n;
+    if (onBoard) c->GetNode().SetScale(0);
+
+    eng::Node* drop = view->Drop1;
+    const eng::Vec2 ws = c ? c->GetNode().WorldScale() : eng::Vec2{1, 1};
+    drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(data.CardValueLeft));
+    drop->SetSize({kCardWidth * (onBoard ? view->boardScale : ws.x), kCardHeight * (onBoard ? view->boardScale : ws.y)});
+    drop->SetScale(1);
+    drop->SetRotation(0);
+    drop->SetWorldPosition(view->TargetDrop->WorldPosition());
+    drop->SetAsLastSibling();
+
+    // The rules already moved the value: show the waste as it is now and the card back home.
+    if (state.CardRight().IsRemoved) {
+        CardRight->SetVisible(false);
+    } else {
+        CardRight->SetVisible(true);
+        CardRight->ShowFace();
+    }
+    if (c) c->SetCardValue(data.CardValueLeft);
+
+    auto& tw = GetEngine().Tweens();
+    const eng::Vec2 home = c ? c->GetNode().WorldPosition() : view->TargetDrop->WorldPosition();
+    tw.Rotate(*drop, 180, TIME_ANIM);
+    eng::Handle<CardController> cardHandle(c);
+    tw.MoveWorld(*drop, home, TIME_ANIM).Ease(eng::Ease::InOutQuad).OnComplete([this, cardHandle, onBoard] {
+        state.FinishUndoPlay();
+        HideDrop();
+        if (CardController* back = cardHandle.Get(); back && onBoard) back->GetNode().SetScale(1);
+        GetNextCardPositionForTutorial();
+        SaveAllGame();
+    });
+}
+
+void PlayGameController::UndoDraw(int value) {
+    eng::Node* drop = view->Drop1;
+    drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(value));
+    drop->SetSize(CardRight->GetNode().Size());
+    drop->SetScale(1);
+    drop->SetRotation(0);
+    drop->SetWorldPosition(CardRight->GetNode().WorldPosition());
+    drop->SetAsLastSibling();
+    CardRight->SetVisible(true);
+    CardRight->ShowFace();
+
+    GetEngine().Tweens().MoveWorld(*drop, CardLeft->GetNode().WorldPosition(), TIME_DRAW).Ease(eng::Ease::OutQuad)
+        .OnComplete([this, value] {
+            state.FinishUndoDraw(value);
+            HideDrop();
+            if (!state.CardRight().IsRemoved) {
+                CardLeft->ShowFace();
+                GetNextCardPositionForTutorial();
+            }
+            CardLeft->SetVisible(true);
+            view->CardBack->SetAlpha(state.CardLeftValue.empty() ? 0.f : 1.f);
+            SaveAllGame();
+        });
+}
+
+}  // namespace rf
