@@ -9,7 +9,11 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 xvfb-run -a -s "-screen 0 1024x1400x24" bash -c '
   bin=$0; data=$1; idle=$2
-  export RANKFALL_STARTUP_REPORT=1 SDL_AUDIODRIVER=dummy
+  export RANKFALL_STARTUP_REPORT=1 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-}
+  # A first start renders the sounds into the data folder; the measured one reads them.
+  "$bin" --data-dir "$data" --size 540x864 2>"$data/cold.txt" &
+  sleep 3; kill -TERM $!; wait $! || true
+  grep "^startup:" "$data/cold.txt" | sed "s/^startup:/first start ever:/" || true
   "$bin" --data-dir "$data" --size 540x864 2>"$data/err.txt" &
   pid=$!
   sleep 8   # the deal animation and the first draw are over

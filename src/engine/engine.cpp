@@ -203,7 +203,9 @@ void Engine::Advance(double seconds, int fps) {
 }
 
 bool Engine::NeedsFrames() const {
-    return NextDueIn().has_value();
+    // A timed wait in the future lets the loop sleep until it; only per-frame motion can't.
+    auto due = NextDueIn();
+    return due && *due <= 0;
 }
 
 std::optional<double> Engine::NextDueIn() const {

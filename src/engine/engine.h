@@ -101,8 +101,9 @@ public:
     void Frame(double dt);                       // dt in real seconds (negative counts as 0)
     void Advance(double seconds, int fps = 60);  // exactly round(seconds * fps) frames of 1/fps
     bool InFrame() const { return inFrame_; }    // true while Frame runs
-    // True while a tween, animator, routine, delayed call, scroll motion or queued input
-    // is pending; false means the loop may sleep until the next input.
+    // True while something changes every frame (a tween, animator, scroll motion, queued
+    // input, a routine waiting frames); false means the loop may sleep until the next input
+    // or NextDueIn().
     bool NeedsFrames() const;
     // Real seconds until the next timed wait comes due at the current time scale (0 when
     // something moves every frame); nullopt when nothing waits.

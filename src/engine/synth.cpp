@@ -14,6 +14,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -22,6 +25,8 @@
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace eng {
 namespace {
@@ -141,7 +146,7 @@ enum class Wave { Sine, Triangle, Square, Saw, Noise };
 enum class FilterType { LowPass, HighPass, BandPass, LowPass1, HighPass1 };
 enum class Shape { Linear, Out, In };
 
-struct FilterSpec {
+struct FilterDef {
     FilterType type = FilterType::LowPass;
     double freq = 1000;
     double freqEnd = -1;  // < 0: no glide
@@ -149,26 +154,26 @@ struct FilterSpec {
     double q = 0.7071;
 };
 
-struct EnvSpec {
+struct EnvDef {
     double attack = 0.005, decay = 0.2, sustain = 0, release = 0.05, curve = 4;
 };
 
-struct PartialSpec {
+struct PartialDef {
     double ratio = 1, gain = 1, decay = 0;
 };
 
-struct VoiceSpec {
+struct VoiceDef {
     Wave wave = Wave::Sine;
     std::optional<double> freq;    // fixed pitch; instrument voices without it follow the note
     std::optional<double> length;  // gate; default: attack + decay, or the note's length
     double start = 0, gain = 1, transpose = 0, detune = 0;
-    EnvSpec env;
+    EnvDef env;
     double bend = 0, bendTime = -1;
     Shape bendShape = Shape::Linear;
     double vibRate = 0, vibDepth = 0, vibDelay = 0;
-    std::vector<PartialSpec> partials;
+    std::vector<PartialDef> partials;
     double fmRatio = 1, fmIndex = 0, fmIndexEnd = -1, fmTime = -1;
-    std::vector<FilterSpec> filters;
+    std::vector<FilterDef> filters;
     int repeatCount = 1;
     double repeatEvery = 0, repeatGain = 1, repeatPitch = 0, repeatJitter = 0;
     uint32_t seed = 1;
@@ -181,31 +186,31 @@ struct NoteEvent {
     double vel = 1;
 };
 
-struct TrackSpec {
-    const std::vector<VoiceSpec>* instrument = nullptr;
+struct TrackDef {
+    const std::vector<VoiceDef>* instrument = nullptr;
     std::vector<std::vector<NoteEvent>> patternBars;  // `at` relative to the bar
     std::vector<NoteEvent> notes;                     // `at` from the song's start
     double gain = 1, transpose = 0, legato = 1, humanTime = 0, humanGain = 0;
 };
 
-struct EchoSpec {
+struct EchoDef {
     double time = 0, feedback = 0.3, mix = 0.25, tone = 3000;
 };
 
-struct ReverbSpec {
+struct ReverbDef {
     double time = 1.2, size = 1, tone = 5000, mix = 0.2;
 };
 
 struct Recipe {
-    std::vector<VoiceSpec> voices;
+    std::vector<VoiceDef> voices;
     double tempo = 0;
     int beatsPerBar = 4, bars = 0;
-    std::map<std::string, std::vector<VoiceSpec>> instruments;
-    std::vector<TrackSpec> tracks;
+    std::map<std::string, std::vector<VoiceDef>> instruments;
+    std::vector<TrackDef> tracks;
     bool loop = false;
-    std::vector<FilterSpec> filters;
-    std::optional<EchoSpec> echo;
-    std::optional<ReverbSpec> reverb;
+    std::vector<FilterDef> filters;
+    std::optional<EchoDef> echo;
+    std::optional<ReverbDef> reverb;
     double peakDb = -3, gain = 1;
     bool normalize = true;
     std::optional<double> duration;
@@ -225,9 +230,9 @@ double ParsePitch(const json& v, const std::string& path) {
     Fail(path, "expected a note name or MIDI number");
 }
 
-FilterSpec ParseFilter(const json& j, const std::string& path, double sampleRate) {
+FilterDef ParseFilter(const json& j, const std::string& path, double sampleRate) {
     Fields f(j, path);
-    FilterSpec s;
+    FilterDef s;
     s.type = Choice(f, "type", FilterType::LowPass,
                     {{"lowpass", FilterType::LowPass},
                      {"highpass", FilterType::HighPass},
@@ -242,8 +247,8 @@ FilterSpec ParseFilter(const json& j, const std::string& path, double sampleRate
     return s;
 }
 
-std::vector<FilterSpec> ParseFilters(Fields& f, double sampleRate) {
-    std::vector<FilterSpec> out;
+std::vector<FilterDef> ParseFilters(Fields& f, double sampleRate) {
+    std::vector<FilterDef> out;
     if (const json* list = f.OptArray("filters")) {
         for (size_t i = 0; i < list->size(); ++i)
             out.push_back(ParseFilter((*list)[i], Index(f.At("filters"), i), sampleRate));
@@ -251,10 +256,10 @@ std::vector<FilterSpec> ParseFilters(Fields& f, double sampleRate) {
     return out;
 }
 
-VoiceSpec ParseVoice(const json& j, const std::string& path, bool inInstrument, uint32_t seed,
-                     double sampleRate) {
+VoiceDef ParseVoice(const json& j, const std::string& path, bool inInstrument, uint32_t seed,
+                    double sampleRate) {
     Fields f(j, path);
-    VoiceSpec v;
+    VoiceDef v;
     v.seed = seed;
     v.wave = Choice(f, "wave", Wave::Sine,
                     {{"sine", Wave::Sine},
@@ -294,7 +299,7 @@ VoiceSpec ParseVoice(const json& j, const std::string& path, bool inInstrument, 
     if (const json* list = f.OptArray("partials")) {
         for (size_t i = 0; i < list->size(); ++i) {
             Fields p((*list)[i], Index(f.At("partials"), i));
-            PartialSpec s;
+            PartialDef s;
             s.ratio = p.RequiredNumber("ratio", 0.01, 64);
             s.gain = p.Number("gain", 1, 0, 10);
             s.decay = p.Number("decay", 0, 0, 200);
@@ -374,9 +379,9 @@ std::vector<NoteEvent> ParseBar(const std::string& text, const std::string& path
     return events;
 }
 
-TrackSpec ParseTrack(const json& j, const std::string& path, const Recipe& r) {
+TrackDef ParseTrack(const json& j, const std::string& path, const Recipe& r) {
     Fields f(j, path);
-    TrackSpec t;
+    TrackDef t;
     auto name = f.OptText("instrument");
     if (!name) Fail(f.At("instrument"), "missing");
     auto inst = r.instruments.find(*name);
@@ -460,7 +465,7 @@ Recipe ParseRecipe(const json& j, const std::string& path, double sampleRate) {
     r.filters = ParseFilters(f, sampleRate);
     if (const json* echo = f.Find("echo")) {
         Fields e(*echo, f.At("echo"));
-        EchoSpec s;
+        EchoDef s;
         if (e.Has("beats")) {
             if (!sequenced) Fail(e.At("beats"), "needs a tempo; use time");
             s.time = e.RequiredNumber("beats", 0.01, 16) * 60 / r.tempo;
@@ -475,7 +480,7 @@ Recipe ParseRecipe(const json& j, const std::string& path, double sampleRate) {
     }
     if (const json* rev = f.Find("reverb")) {
         Fields e(*rev, f.At("reverb"));
-        ReverbSpec s;
+        ReverbDef s;
         s.time = e.Number("time", s.time, 0.05, 10);
         s.size = e.Number("size", s.size, 0.3, 3);
         s.tone = e.Number("tone", s.tone, 200, 20000);
@@ -696,7 +701,7 @@ private:
 // exactly zero. None is shorter than a millisecond or two, so no recipe can click.
 class Envelope {
 public:
-    Envelope(const EnvSpec& e, double gate, double sampleRate)
+    Envelope(const EnvDef& e, double gate, double sampleRate)
         : attack_(std::max<int64_t>(int64_t(e.attack * sampleRate), int64_t(0.001 * sampleRate))),
           decay_(std::max<int64_t>(int64_t(e.decay * sampleRate), int64_t(0.002 * sampleRate))),
           gate_(std::max<int64_t>(int64_t(gate * sampleRate), 1)),
@@ -782,7 +787,7 @@ struct VoiceCall {
 
 constexpr int kControlBlock = 16;  // pitch, FM depth and filter glides move this often
 
-void RenderOne(const VoiceSpec& v, const VoiceCall& call, double sampleRate, Bus& bus,
+void RenderOne(const VoiceDef& v, const VoiceCall& call, double sampleRate, Bus& bus,
                std::vector<float>& scratch) {
     const auto& table = SineTable();
     const double base = v.freq.value_or(call.freq);
@@ -860,7 +865,7 @@ void RenderOne(const VoiceSpec& v, const VoiceCall& call, double sampleRate, Bus
     bus.Mix(std::llround((call.start + v.start) * sampleRate), scratch);
 }
 
-void RenderVoice(const VoiceSpec& v, const VoiceCall& call, double sampleRate, Bus& bus,
+void RenderVoice(const VoiceDef& v, const VoiceCall& call, double sampleRate, Bus& bus,
                  std::vector<float>& scratch) {
     Rng jitter(v.seed * 104729u + call.salt + 17);
     VoiceCall c = call;
@@ -869,8 +874,8 @@ void RenderVoice(const VoiceSpec& v, const VoiceCall& call, double sampleRate, B
         c.gain = call.gain * std::pow(v.repeatGain, r);
         c.freq = call.freq * std::exp2(r * v.repeatPitch / 12);
         c.salt = call.salt * 131u + uint32_t(r);
-        VoiceSpec copy;
-        const VoiceSpec* use = &v;
+        VoiceDef copy;
+        const VoiceDef* use = &v;
         if (v.freq && v.repeatPitch != 0) {  // fixed-pitch voices step up on their own pitch
             copy = v;
             copy.freq = *v.freq * std::exp2(r * v.repeatPitch / 12);
@@ -885,7 +890,7 @@ void RenderVoice(const VoiceSpec& v, const VoiceCall& call, double sampleRate, B
 
 class Echo {
 public:
-    Echo(const EchoSpec& s, double sampleRate)
+    Echo(const EchoDef& s, double sampleRate)
         : buf_(size_t(std::max(1.0, std::round(s.time * sampleRate))), 0.0f),
           feedback_(s.feedback),
           mix_(s.mix),
@@ -908,7 +913,7 @@ private:
 // A small mono room: parallel damped combs into series all-passes.
 class Reverb {
 public:
-    Reverb(const ReverbSpec& s, double sampleRate) : mix_(s.mix) {
+    Reverb(const ReverbDef& s, double sampleRate) : mix_(s.mix) {
         const double scale = s.size * sampleRate / 44100.0;
         damp_ = std::exp(-kTwoPi * s.tone / sampleRate);
         for (int len : {1116, 1188, 1277, 1356, 1422, 1491}) {
@@ -993,7 +998,7 @@ double EffectTail(const Recipe& r) {
 // 6. Rendering a recipe
 
 struct VoiceJob {
-    const VoiceSpec* voice;
+    const VoiceDef* voice;
     VoiceCall call;
     double cost;  // samples to compute, roughly
 };
@@ -1001,7 +1006,7 @@ struct VoiceJob {
 // Every voice of the recipe with where and how it sounds, in a fixed order.
 std::vector<VoiceJob> CollectVoices(const Recipe& r, double samplesPerBeat, double sampleRate) {
     std::vector<VoiceJob> jobs;
-    auto add = [&](const VoiceSpec& v, const VoiceCall& call) {
+    auto add = [&](const VoiceDef& v, const VoiceCall& call) {
         double gate = v.length ? *v.length : call.gate >= 0 ? call.gate : v.env.attack + v.env.decay;
         double cost = (gate + v.env.release) * sampleRate * double(v.partials.size() + v.filters.size()) *
                       v.repeatCount;
@@ -1010,7 +1015,7 @@ std::vector<VoiceJob> CollectVoices(const Recipe& r, double samplesPerBeat, doub
     for (const auto& v : r.voices) add(v, {});
     uint32_t salt = 1;
     for (size_t ti = 0; ti < r.tracks.size(); ++ti) {
-        const TrackSpec& t = r.tracks[ti];
+        const TrackDef& t = r.tracks[ti];
         Rng human(uint32_t(ti) * 48271u + 11u);
         auto play = [&](const NoteEvent& e, double barBeat) {
             double at = (barBeat + e.at) * samplesPerBeat / sampleRate;
@@ -1174,8 +1179,57 @@ std::optional<AudioClip> RenderRecipe(const nlohmann::json& recipe, int sampleRa
     }
 }
 
+namespace {
+
+// Bump when rendering changes, so old cached clips are not reused.
+constexpr uint64_t kSynthVersion = 1;
+
+uint64_t Fnv1a(const std::string& text, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string CachePath(const std::string& dir, const std::string& id, const json& recipe, int sampleRate) {
+    uint64_t h = Fnv1a(recipe.dump() + "|" + std::to_string(sampleRate) + "|" + std::to_string(kSynthVersion));
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    std::string safe;
+    for (char c : id) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return dir + "/" + safe + "-" + hex + ".pcm";
+}
+
+// A cached clip: the sample count, then the samples, native byte order.
+bool ReadCachedClip(const std::string& path, AudioClip& clip) {
+    std::ifstream in(path, std::ios::binary);
+    uint64_t n = 0;
+    if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n > (uint64_t(1) << 28)) return false;
+    std::vector<int16_t> samples(n);
+    if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(n * sizeof(int16_t)))) return false;
+    clip.samples = std::move(samples);
+    return true;
+}
+
+void WriteCachedClip(const std::string& path, const AudioClip& clip) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ostringstream tmpName;  // unique per writer: parallel starts may render the same clip
+    tmpName << path << ".tmp." << ::getpid() << "." << std::this_thread::get_id();
+    const std::string tmp = tmpName.str();
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        uint64_t n = clip.samples.size();
+        out.write(reinterpret_cast<const char*>(&n), sizeof n);
+        out.write(reinterpret_cast<const char*>(clip.samples.data()), std::streamsize(n * sizeof(int16_t)));
+        if (!out) return;
+    }
+    std::filesystem::rename(tmp, path, ec);  // readers see the whole file or none of it
+}
+
+}  // namespace
+
 std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& bank, int sampleRate,
-                                                          const std::string& sourceName, std::string* error) {
+                                                          const std::string& sourceName, std::string* error,
+                                                          const std::string& cacheDir) {
     std::string id;
     try {
         CheckRate(sampleRate);
@@ -1186,6 +1240,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
         top.Done();
         std::vector<SoundBankEntry> out;
         std::vector<Recipe> recipes;
+        std::vector<std::string> cachePaths;
         std::set<std::string> seen;
         for (size_t i = 0; i < sounds->size(); ++i) {
             Fields f((*sounds)[i], Index("sounds", i));
@@ -1202,6 +1257,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
             f.Done();
             e.loop = r.loop;
             e.clip.name = id;
+            cachePaths.push_back(cacheDir.empty() ? std::string() : CachePath(cacheDir, id, *recipe, sampleRate));
             out.push_back(std::move(e));
             recipes.push_back(std::move(r));
             id.clear();
@@ -1212,7 +1268,14 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
         auto worker = [&] {
             for (size_t i; (i = next++) < out.size();) {
                 std::string name = std::move(out[i].clip.name);
-                out[i].clip = Render(recipes[i], sampleRate);
+                AudioClip cached;
+                cached.sampleRate = sampleRate;
+                if (!cachePaths[i].empty() && ReadCachedClip(cachePaths[i], cached)) {
+                    out[i].clip = std::move(cached);
+                } else {
+                    out[i].clip = Render(recipes[i], sampleRate);
+                    if (!cachePaths[i].empty()) WriteCachedClip(cachePaths[i], out[i].clip);
+                }
                 out[i].clip.name = std::move(name);
             }
         };
@@ -1229,7 +1292,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
 }
 
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,
-                                                         std::string* error) {
+                                                         std::string* error, const std::string& cacheDir) {
     std::ifstream in(path);
     if (!in) {
         if (error) *error = path + ": cannot be opened";
@@ -1242,7 +1305,7 @@ std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path
         if (error) *error = path + ": not valid JSON: " + e.what();
         return std::nullopt;
     }
-    return ParseSoundBank(bank, sampleRate, path, error);
+    return ParseSoundBank(bank, sampleRate, path, error, cacheDir);
 }
 
 }  // namespace eng

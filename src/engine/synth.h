@@ -17,7 +17,8 @@
 //            otherwise `gain` applies and a soft limiter keeps the peak under the ceiling
 //   duration: fixed clip length (one-shots); by default the sound's natural end plus tails
 // A voice:
-//   wave: sine | triangle | square | saw | noise; freq or note (not for instrument voices)
+//   wave: sine | triangle | square | saw | noise; freq or note (an instrument's voice follows
+//         the played note unless it has its own)
 //   start, length (gate: time before the release), gain, transpose (semitones), detune (cents)
 //   env: {attack, decay, sustain, release, curve}   curve 0 = linear, larger = more exponential
 //   bend (semitones over bendTime, shape linear | out | in), vibrato: {rate, depth, delay}
@@ -54,12 +55,15 @@ struct SoundBankEntry {
 
 // A bank is {"sounds": [{"id", "clipVolume", "recipe"}]}; ids must be unique.
 // `sourceName` (usually the file path) starts every error message.
+// With a `cacheDir`, rendered clips are kept there keyed by their recipe, so a later start
+// reads them instead of rendering again; a missing or unreadable cache only costs time.
 std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& bank, int sampleRate,
-                                                          const std::string& sourceName, std::string* error);
+                                                          const std::string& sourceName, std::string* error,
+                                                          const std::string& cacheDir = {});
 
 // Reads and renders the bank file at `path`. Errors name the file and the field.
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,
-                                                         std::string* error);
+                                                         std::string* error, const std::string& cacheDir = {});
 
 // Frequency of a note name ("A4" = 440, "C4", "F#3", "Bb2", octaves -1..9) or of a MIDI
 // number written as text ("69"); nullopt when the text is neither.

@@ -8,19 +8,14 @@
 #include "game/dialogs/popup_view.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
+#include "game/services/kelp_ads_manager.h"
 #include "game/shell/scene_manager.h"
+#include "game/shell/shell_scene.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 
 namespace rf {
 namespace {
-
-// Opens the first screen once every component of the scene is awake.
-class GameBoot final : public eng::Behaviour {
-public:
-    PlayGameController* table = nullptr;
-    void Start() override { table->ShowPlayGame(false, true); }
-};
 
 const char* ModeName(SceneManager::GameMode m) {
     switch (m) {
@@ -89,10 +84,8 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     eng::Platform& platform = engine.GetPlatform();
     const std::string assets = platform.AssetsDir();
 
-    eng::Node* managers = engine.CreateNode("Managers");
-    auto& scene = managers->AddComponent<SceneManager>();
-    scene.CurrentLevel = start.level.value_or(2);
-    scene.CurrentMap = scene.CurrentLevel / 20 + 1;
+    // The scene manager wakes before every screen and starts after them (FinishShell).
+    const ShellParts shell = BuildShell(engine, start);
 
     eng::Node* audioNode = engine.CreateNode("AudioController");
     auto& audio = audioNode->AddComponent<AudioController>();
@@ -139,10 +132,15 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     popup.PopUpLose = loseView->root;
     table.LosePopUp = &lose;
 
-    managers->AddComponent<GameBoot>().table = &table;
+    FinishShell(shell);
 
     PlayGameController* t = &table;
-    return {[t] { return nlohmann::json{{"table", TableJson(*t)}}; }};
+    return {[t, shell] {
+        nlohmann::json j{{"table", TableJson(*t)}};
+        if (SceneManager::instance) j["scene"] = SceneStateJson(*SceneManager::instance);
+        if (KelpAdsManager::Instance) j["ads"] = AdsStateJson(*KelpAdsManager::Instance, shell.network);
+        return j;
+    }};
 }
 
 }  // namespace rf

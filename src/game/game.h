@@ -12,6 +12,7 @@ namespace rf {
 
 struct GameStart {
     std::optional<int> level;  // start directly on the table at this level index
+    bool noAds = false;        // store "adverts off" (until the settings screen has a switch)
 };
 
 struct GameHooks {

@@ -29,7 +29,8 @@ SurfacePtr Rgba(SDL_Surface* painted) {
 
 // Gallery scale: large enough to judge by eye, small enough for one sheet.
 float GalleryScale(const SpriteInfo& info) {
-    return std::min(1.2f, 180.0f / float(std::max(info.naturalW, info.naturalH)));
+    const float longest = float(std::max(info.naturalW, info.naturalH));
+    return std::max(std::min(1.2f, 180.0f / longest), 40.0f / longest);  // tiny ones enlarged
 }
 
 SurfacePtr PaintAt(Painter& p, const std::string& name, float k) {

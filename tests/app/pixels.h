@@ -18,7 +18,8 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// Any surface -> RGBA32, so every reader sees bytes in R, G, B, A order.
+// A converted copy (RGBA32) of any surface, so every reader sees bytes in R, G, B, A
+// order. The input stays the caller's.
 inline SurfacePtr AsRgba(SDL_Surface* s) {
     return SurfacePtr(s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
 }

@@ -109,8 +109,9 @@ TEST(Screenshot, WritesTheTableAsAPng) {
     const std::string path = std::string(RF_BINARY_DIR) + "/screenshot_test.png";
     std::string error;
     ASSERT_TRUE(SaveScreenshot(list, 400, 640, path, &error)) << error;
-    SurfacePtr png = test::AsRgba(IMG_Load(path.c_str()));
-    ASSERT_TRUE(png) << IMG_GetError();
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    ASSERT_TRUE(loaded) << IMG_GetError();
+    SurfacePtr png = test::AsRgba(loaded.get());
     EXPECT_EQ(png->w, 400);
     EXPECT_EQ(png->h, 640);
     const CanvasMapping m = FitCanvas(800, 1280, 400, 640);

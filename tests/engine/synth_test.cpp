@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -229,3 +230,25 @@ TEST(SoundBank, LoadErrorsNameTheFileAndTheField) {
 }
 
 }  // namespace
+
+TEST(SoundBank, ACacheFolderGivesTheSameClipsAndSurvivesADamagedFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rankfall-synth-cache-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const nlohmann::json bank = nlohmann::json::parse(R"({"sounds": [{"id": "tick", "clipVolume": 0.5,
+        "recipe": {"voices": [{"wave": "sine", "note": "A4", "env": {"attack": 0.005, "decay": 0.1}}]}}]})");
+    std::string err;
+    auto fresh = eng::ParseSoundBank(bank, kRate, "bank", &err, dir.string());
+    ASSERT_TRUE(fresh) << err;
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+    const fs::path file = fs::directory_iterator(dir)->path();
+    auto cached = eng::ParseSoundBank(bank, kRate, "bank", &err, dir.string());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ((*cached)[0].clip.samples, (*fresh)[0].clip.samples);
+    EXPECT_EQ((*cached)[0].clip.sampleRate, kRate);
+    fs::resize_file(file, fs::file_size(file) / 2);  // a start killed while writing, say
+    auto again = eng::ParseSoundBank(bank, kRate, "bank", &err, dir.string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0].clip.samples, (*fresh)[0].clip.samples);
+    fs::remove_all(dir);
+}

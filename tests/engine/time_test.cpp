@@ -293,6 +293,7 @@ TEST_F(EngineTest, NextDueInTellsTheLoopHowLongItMaySleep) {
         {}, [] {}, 2.0);
     ASSERT_TRUE(engine.NextDueIn().has_value());
     EXPECT_NEAR(*engine.NextDueIn(), 2.0, 1e-9);
+    EXPECT_FALSE(engine.NeedsFrames()) << "a call two seconds away lets the loop sleep";
     engine.SetTimeScale(0.5);  // game seconds take twice as long
     EXPECT_NEAR(*engine.NextDueIn(), 4.0, 1e-9);
     engine.SetTimeScale(0);  // frozen: a game-time call never comes due

@@ -74,6 +74,9 @@ struct GameTest : ::testing::Test {
     CardController& Card(int i) { return *Table().allCardListCustom[size_t(i)]; }
 };
 
+#ifndef RF_TEST_CARD_V  // both fixtures may be included together
+#define RF_TEST_CARD_V
 inline int V(int rank, int suit = 0) { return 4 * (rank - 1) + suit; }
+#endif
 
 }  // namespace rf::test

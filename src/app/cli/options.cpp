@@ -22,7 +22,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 const char* UsageText() {
     return "usage: rankfall [--headless] [--seed N] [--date YYYY-MM-DD[THH:MM[:SS]]] [--data-dir DIR]\n"
-           "                [--size WxH] [--level N] [--dev-build] [--assets DIR]\n";
+           "                [--size WxH] [--level N] [--dev-build] [--no-ads] [--assets DIR]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -43,6 +43,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--dev-build") {
             o.devBuild = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seed") {

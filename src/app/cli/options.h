@@ -20,6 +20,7 @@ struct Options {
     int width = 540, height = 864;
     std::optional<int> level;
     bool devBuild = false;
+    bool noAds = false;  // --no-ads: the player switches adverts off
     bool help = false;
     // When the process began, for the start-up report (RANKFALL_STARTUP_REPORT=1).
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();

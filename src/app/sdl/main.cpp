@@ -5,6 +5,7 @@ int main(int argc, char** argv) {
     return app::Main(argc, argv, [](eng::Engine& engine, const app::Options& options) {
         rf::GameStart start;
         start.level = options.level;
+        start.noAds = options.noAds;
         rf::GameHooks hooks = rf::BuildGame(engine, start);
         return app::SceneHooks{hooks.state};
     });

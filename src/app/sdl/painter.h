@@ -90,13 +90,13 @@ public:
     // positive size unless SDL is out of memory.
     SDL_Surface* Paint(std::string_view name, int texW, int texH, float pxPerUnit = 0);
 
-    // Texture size that gives a body of bodyW x bodyH pixels (adds the bleed).
+    // Texture size that gives a body of bodyW x bodyH pixels (adds the bleed; full detail).
     static std::pair<int, int> TextureSizeFor(std::string_view name, float bodyW, float bodyH, float pxPerUnit);
 
     // Glyph coverage of `text` in `face`, rendered once at a large size and shrunk by area
     // averaging wherever it is drawn (so a new card size costs no font work). Cached with
     // its ink bounds and summed-area table; lives as long as the painter.
-    static constexpr int kGlyphPx = 200;
+    static constexpr int kGlyphPx = 144;
     const AlphaMask* Glyphs(FontFace face, const std::string& text);
 
     // Not guarded: for the main thread, while no Paint runs.

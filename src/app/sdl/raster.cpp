@@ -349,7 +349,7 @@ void Raster::BlitInk(const AlphaMask& m, Box inkDst, Rgba c, bool rotate180) {
     if (inkW <= 0 || inkH <= 0) return;
     float dx0 = inkDst.x0 * s_ + ox_, dy0 = inkDst.y0 * s_ + oy_;
     float sx = (inkDst.x1 - inkDst.x0) * s_ / float(inkW), sy = (inkDst.y1 - inkDst.y0) * s_ / float(inkH);
-    // Glyphs rendered at the final size stay pixel-exact: snap instead of resampling.
+    // A mask drawn at its own size stays pixel-exact: snap instead of resampling.
     if (std::fabs(sx - 1) < 0.04f && std::fabs(sy - 1) < 0.04f) {
         sx = sy = 1;
         dx0 = std::round(dx0);

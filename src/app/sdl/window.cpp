@@ -59,6 +59,10 @@ public:
             double dt = std::min(double(now - last) / freq, 1.0);
             last = now;
             engine_.Frame(dt);
+            // Without vsync (software renderers, virtual displays) motion would spin the
+            // loop; 120 frames a second is plenty for cards.
+            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+            if (engine_.NeedsFrames() && spent < 1.0 / 120) SDL_Delay(Uint32((1.0 / 120 - spent) * 1000));
             if (rt_.GetPlatform().QuitRequested()) running = false;
             const eng::DrawList& list = engine_.BuildDrawList();
             if (redraw || list.revision != drawnRevision_) {

@@ -24,7 +24,8 @@ void AudioController::LoadSoundBank(const std::string& path) {
     auto it = rendered.find(path);
     if (it == rendered.end()) {
         std::string error;
-        auto bank = eng::LoadSoundBank(path, 44100, &error);
+        const std::string dataDir = GetEngine().GetPlatform().DataDir();
+        auto bank = eng::LoadSoundBank(path, 44100, &error, dataDir.empty() ? "" : dataDir + "/sound-cache");
         if (!bank) {
             GetEngine().Log("[SoundManager] " + error);
             return;

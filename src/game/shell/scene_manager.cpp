@@ -1,13 +1,450 @@
+// Sections: screens -> creation -> scene start -> progress and top times -> games in progress
+// -> back navigation -> screen shape and banner -> timed interstitial -> resources -> keys.
 #include "game/shell/scene_manager.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "engine/platform.h"
+#include "game/services/kelp_ads_manager.h"
+#include "game/shell/config_controller.h"
+#include "game/shell/prefs.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
+
 namespace rf {
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+std::optional<int> ParseInt(const std::string& s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
 
 SceneManager* SceneManager::instance = nullptr;
+
+SceneManager::SceneManager(MapConfig config)
+    : MapNumber(config.MapNumber), LevelPerMap(config.LevelPerMap), config_(config) {}
 
 SceneManager::~SceneManager() {
     if (instance == this) instance = nullptr;
 }
 
-void SceneManager::Awake() { instance = this; }
+// ---------------------------------------------------------------- screens
+
+void SceneManager::RegisterScreen(Screen screen, ScreenOps ops, eng::Owner owner) {
+    screens_[screen] = {std::move(ops), std::move(owner)};
+}
+
+const SceneManager::Registered* SceneManager::Find(Screen s) const {
+    auto it = screens_.find(s);
+    if (it == screens_.end() || !it->second.owner.Alive()) return nullptr;
+    return &it->second;
+}
+
+bool SceneManager::HasScreen(Screen s) const { return Find(s) != nullptr; }
+
+bool SceneManager::IsOpen(Screen s) const {
+    const Registered* r = Find(s);
+    return r && r->ops.isOpen && r->ops.isOpen();
+}
+
+void SceneManager::HideScreen(Screen s) {
+    if (const Registered* r = Find(s); r && r->ops.hide) r->ops.hide();
+}
+
+void SceneManager::ShowScreen(Screen s, bool isPlayGame) {
+    if (const Registered* r = Find(s); r && r->ops.show) r->ops.show(isPlayGame);
+}
+
+bool SceneManager::RememberedPlayGame(Screen s) const {
+    const Registered* r = Find(s);
+    return r && r->ops.rememberedPlayGame && r->ops.rememberedPlayGame();
+}
+
+void SceneManager::RegisterTable() {
+    PlayGameController* t = playGameController;
+    if (!t || HasScreen(Screen::Table)) return;
+    ScreenOps ops;
+    ops.isOpen = [t] { return t->view && t->view->group->Alpha() == 1.f; };
+    ops.hide = [t] { t->HidePlayGame(); };
+    ops.show = [t](bool) { t->ShowPlayGame(false, true); };
+    RegisterScreen(Screen::Table, std::move(ops), t);
+}
+
+// ---------------------------------------------------------------- creation
+
+void SceneManager::Awake() {
+    if (instance && instance != this) GetEngine().Log("SceneManager: a second scene manager replaces the first");
+    instance = this;
+    prefs_ = std::make_unique<Prefs>(GetEngine().Prefs());
+    config_ = {MapNumber, LevelPerMap};
+    progress_ = std::make_unique<MapProgress>(*prefs_, config_);
+    const eng::Settings& settings = GetEngine().GetPlatform().GetSettings();
+    RateURL = settings.Get("store.rate_url");
+    MoreGameURL = settings.Get("store.more_games_url");
+
+    SeedKeys();
+    CurrentLevel = prefs_->lastLevelPlay();
+    SaveTopScore(10000);
+    LoadUserData();
+    ApplyOrientation();
+
+    GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { OnScreenSizeChanged(c.screenW, c.screenH); },
+                                  this);
+    OnScreenSizeChanged(GetEngine().Canvas().screenW, GetEngine().Canvas().screenH);
+    GetEngine().GetInput().AddKeyListener(
+        [this](const std::string& key) {
+            if (key == "back") OnButtonBackNativeClick();
+        },
+        this);
+}
+
+void SceneManager::SeedKeys() {
+    Prefs& p = *prefs_;
+    auto seedInt = [&p](std::string_view key, int value) {
+        if (!p.HasKey(key)) p.SetInt(key, value);
+    };
+    auto seedProgress = [&] {
+        if (!p.HasKey(keys::USER_DATA)) CreateNewDataUser();
+    };
+    seedInt(keys::CARD_BACK, 0);
+    seedInt(keys::CARD_FACE, 0);
+    seedInt(keys::BACK_GROUND, 0);
+    if (!p.HasKey(keys::RATE_DATA)) p.Store().SetMany({}, {{std::string(keys::RATE_DATA), 0},
+                                                           {std::string(keys::LEVEL_RATING), 0}});
+    seedInt(keys::ISLEFT, 1);
+    seedProgress();
+    seedInt(keys::HAND_MODE, 1);
+    seedInt(keys::ORIENT_MODE, 1);
+    seedProgress();
+}
+
+void SceneManager::ApplyOrientation() {
+    const bool locked = prefs_->GetInt(keys::ORIENT_MODE) != 0;
+    GetEngine().GetPlatform().SetOrientation(locked ? eng::OrientationLock::Portrait : eng::OrientationLock::Auto);
+    OrientMode = locked ? GameOrient::Portrait : GameOrient::Auto;
+}
+
+// ---------------------------------------------------------------- scene start
+
+void SceneManager::Start() {
+    RegisterTable();
+    Prefs& p = *prefs_;
+    const std::string_view games[] = {keys::DATA_GAME_CLASSIS, keys::DATA_GAME_ARCADE, keys::DATA_GAME_DAILY};
+    if (std::all_of(std::begin(games), std::end(games), [&p](std::string_view k) { return p.HasKey(k); })) {
+        LoadDataGame();
+        if (playGameController) playGameController->LoadLevelText();
+    } else {
+        for (std::string_view k : games)
+            if (!p.HasKey(k)) p.SetString(k, "");
+    }
+    for (Screen s : {Screen::Home, Screen::Settings, Screen::CardPack, Screen::Table, Screen::RateUs,
+                     Screen::MapBoxes, Screen::Daily})
+        HideScreen(s);
+    OpenFirstScreen();
+}
+
+void SceneManager::OpenFirstScreen() {
+    if (HasScreen(Screen::Loading)) {
+        ShowScreen(Screen::Loading, false);  // ShowLoading(false): a fresh start
+        return;
+    }
+    // Until the loading and home screens exist the table is the first screen, and the end
+    // of start-up is here.
+    if (startLevel) {
+        CurrentLevel = *startLevel;
+    } else if (!prefs_->HasKey(keys::LAST_LEVEL_PLAY) && prefs_->GetString(keys::DATA_GAME_ARCADE).empty()) {
+        CurrentLevel = kFirstRunTableLevel;
+    }
+    CurrentLevel = std::clamp(CurrentLevel, 0, config_.LevelCount() - 1);
+    CurrentMap = MapOfLevel(CurrentLevel);
+    ShowScreen(Screen::Table, false);
+    StartShowBanner = true;
+    const eng::Platform& platform = GetEngine().GetPlatform();
+    ShowBanner(platform.ScreenWidth() < platform.ScreenHeight());
+}
+
+// ---------------------------------------------------------------- progress and top times
+
+void SceneManager::CreateNewDataUser() { progress_->CreateNewDataUser(); }
+
+void SceneManager::LoadUserData() {
+    if (!progress_->LoadUserData()) GetEngine().Log("SceneManager: unreadable USER_DATA replaced by a fresh one");
+}
+
+void SceneManager::SaveData() { progress_->SaveData(); }
+MapData SceneManager::GetMapData(int level) const { return progress_->GetMapData(level); }
+void SceneManager::SavePoint() { progress_->SavePoint(CurrentLevel, CurrentMap, CurrentMapData); }
+const MapTable& SceneManager::AllMapData() const { return progress_->AllMapData(); }
+
+int SceneManager::GetCurrentLevel() const {
+    auto it = AllMapData().find(CurrentMap);
+    return it == AllMapData().end() ? 0 : int(it->second.size());
+}
+
+void SceneManager::SaveTopScore(int time) {
+    Prefs& p = *prefs_;
+    const std::string t1 = keys::TopScore(1), t2 = keys::TopScore(2), t3 = keys::TopScore(3);
+    if (!p.HasKey(t1)) {
+        p.Store().SetMany({}, {{t1, 10000}, {t2, 10000}, {t3, 10000}, {std::string(keys::BEST_SCORE), 0}});
+        return;
+    }
+    const int top1 = p.GetInt(t1), top2 = p.GetInt(t2), top3 = p.GetInt(t3);
+    if (time < top1) {
+        constexpr int R = GameData::TIMERATE;
+        p.SetInt(t3, top2);
+        p.SetInt(t2, top1);
+        p.SetInt(t1, time);
+        const int best = time < 2 * R ? (3 * R - time) * 100 : time < 3 * R ? (5 * R - time) * 50 : 20 * R - time;
+        p.SetInt(keys::BEST_SCORE, best);
+    } else if (time < top2) {
+        p.SetInt(t3, top2);
+        p.SetInt(t2, time);
+    } else if (time < top3) {
+        p.SetInt(t3, time);
+    }
+}
+
+std::vector<int> SceneManager::GetTopScore() const {
+    std::vector<int> tops;
+    for (int k = 1; k <= NumberTopScore; ++k) tops.push_back(prefs_->GetInt(keys::TopScore(k)));
+    return tops;
+}
+
+int SceneManager::GetBestTime() const { return prefs_->GetInt(keys::TopScore(1)); }
+int SceneManager::GetBestScore() const { return prefs_->GetInt(keys::BEST_SCORE); }
+
+// ---------------------------------------------------------------- games in progress
+
+void SceneManager::LoadDataGame() {
+    const std::string arcade = prefs_->GetString(keys::DATA_GAME_ARCADE);
+    if (!arcade.empty()) {
+        if (auto level = ParseInt(Split(arcade, '*')[0])) {
+            CurrentLevel = *level;
+            CurrentMap = MapOfLevel(CurrentLevel);
+            CurrentMapData = MapData(CurrentLevel + 1, 1, 1, 1);  // the table looks up the real one
+        }
+    }
+    const std::string daily = prefs_->GetString(keys::DATA_GAME_DAILY);
+    if (!daily.empty()) {
+        const std::vector<std::string> fields = Split(daily, '*');
+        if (fields.size() > 6)
+            if (auto day = ParseInt(fields[6])) CurrentDaily = *day;
+    }
+}
+
+std::optional<std::vector<std::string>> SceneManager::getDataGameSave(GameMode mode) {
+    const std::string_view key = mode == GameMode::Arcade  ? keys::DATA_GAME_ARCADE
+                                 : mode == GameMode::Daily ? keys::DATA_GAME_DAILY
+                                                           : keys::DATA_GAME_CLASSIS;
+    const std::string text = prefs_->GetString(key);
+    if (text.empty()) return std::nullopt;
+    std::vector<std::string> fields = Split(text, '*');
+    if (mode == GameMode::Arcade)
+        if (auto level = ParseInt(fields[0])) CurrentLevel = *level;
+    return fields;
+}
+
+void SceneManager::ClearDataGame() {
+    for (std::string_view k : {keys::DATA_GAME_CLASSIS, keys::DATA_GAME_ARCADE, keys::DATA_GAME_DAILY})
+        prefs_->DeleteKey(k);
+}
+
+void SceneManager::ClearData() { prefs_->DeleteKey(keys::USER_DATA); }
+
+void SceneManager::SetGameMode(int mode) {
+    if (prefs_->GetInt(keys::GAME_MODE) != mode) prefs_->SetInt(keys::GAME_MODE, mode);
+}
+
+int SceneManager::GetGameMode() const { return prefs_->GetInt(keys::GAME_MODE); }
+
+// ---------------------------------------------------------------- back navigation
+
+void SceneManager::OnButtonBackNativeClick() {
+    if (IsOpen(Screen::Home)) {
+        if (!IsOpen(Screen::Daily)) {
+            GetEngine().GetPlatform().Quit();
+            return;
+        }
+        HideScreen(Screen::Daily);
+        ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
+        return;
+    }
+    if (IsOpen(Screen::MapBoxes)) {
+        HideScreen(Screen::MapBoxes);
+        ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
+        return;
+    }
+    if (IsOpen(Screen::CardPack) || IsOpen(Screen::BackGround) || IsOpen(Screen::CardFace)) {
+        HideScreen(Screen::CardPack);
+        HideScreen(Screen::BackGround);
+        HideScreen(Screen::CardFace);
+        ShowScreen(Screen::Settings, RememberedPlayGame(Screen::Settings));
+        return;
+    }
+    if (!IsOpen(Screen::Settings)) {
+        // On the table. Without a home screen there is nowhere to go back to.
+        if (!HasScreen(Screen::Home)) return;
+        const GameMode mode = m_GameMode;
+        HideScreen(Screen::Table);
+        ShowScreen(Screen::Home, true);
+        if (mode == GameMode::Daily) ShowScreen(Screen::Daily, false);
+        return;
+    }
+    const bool fromTable = RememberedPlayGame(Screen::Settings);
+    HideScreen(Screen::Settings);
+    if (fromTable) {
+        if (playGameController) playGameController->ShowPlayGame(false, true);
+    } else {
+        ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
+    }
+}
+
+// ---------------------------------------------------------------- screen shape and banner
+
+void SceneManager::OnScreenSizeChanged(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const float a = float(width) / float(height), b = float(height) / float(width);
+    if (a <= 0.5f || b <= 0.5f) IsS8_2 = true;
+    else if (a <= 0.5625f || b <= 0.5625f) IsS8_1 = true;
+    else if (a == 0.75f || b == 0.75f) IsS8_3 = true;
+    ReferenceResolution = width < height ? eng::Vec2{800, 1280} : eng::Vec2{1280, 800};
+    ShowBanner(width < height);
+}
+
+bool SceneManager::AdsDisabled() const { return prefs_ && prefs_->IsAdsDisable(); }
+
+void SceneManager::ShowBanner(bool isNormal) {
+    if (isNormal && !StartShowBanner) return;
+    const eng::Platform& platform = GetEngine().GetPlatform();
+    KelpAdsManager* ads = KelpAdsManager::Instance;
+    // A player who switched adverts off gets no banner back from a rotation either.
+    if (isNormal && platform.ScreenWidth() < platform.ScreenHeight() && !AdsDisabled()) {
+        if (ads) ads->ShowBanner();
+        checkHide = false;
+    } else {
+        if (ads) ads->HideBanner();
+        checkHide = true;
+    }
+    _preTimeCheckHide = 0;
+    lastBanner = isNormal;
+}
+
+// ---------------------------------------------------------------- timed interstitial
+
+void SceneManager::Update() {
+    if (!isShowInterstitial) {
+        _preTimeShowAds += Time().deltaTime;  // game time: frozen while an advert shows
+        if (_preTimeShowAds + eng::Scheduler::kEpsilon >= TimeShowInterstitial) {
+            isShowInterstitial = true;
+            _preTimeShowAds = 0;
+        }
+    }
+    OnLoadIntertitialBannerSuccess();
+}
+
+void SceneManager::ShowIntertitialBanner() {
+    OnLoadIntertitialBannerSuccess();
+    if (!isLoadBanner || !isShowInterstitial || AdsDisabled()) return;
+    KelpAdsManager* ads = KelpAdsManager::Instance;
+    if (!ads) return;
+    ads->HideBanner();
+    // The advert's close ends the interval, so at most one timed advert shows per 90 s.
+    eng::Handle<SceneManager> self(this);
+    ads->ShowInterstitial(
+        [self] {
+            if (self) self->OnHideIntertitialBanner();
+        },
+        nullptr);
+}
+
+void SceneManager::OnHideIntertitialBanner() {
+    ShowBanner(lastBanner);
+    isLoadBanner = false;
+    isShowInterstitial = false;
+    LoadNewIntertitialBanner();
+}
+
+void SceneManager::LoadNewIntertitialBanner() {
+    // The ads manager already asks for the next advert after every show; the flag follows it.
+    OnLoadIntertitialBannerSuccess();
+}
+
+void SceneManager::OnLoadIntertitialBannerSuccess() { isLoadBanner = KelpAdsManager::IsAvailableInterstitial(); }
+
+// ---------------------------------------------------------------- resources
+
+const char* SceneManager::ObjectManagerName(ObjectManager o) {
+    switch (o) {
+        case ObjectManager::MainMenu: return "MainMenu";
+        case ObjectManager::Message: return "Message";
+        case ObjectManager::PlayGame: return "PlayGame";
+        case ObjectManager::Option: return "Option";
+    }
+    return "";
+}
+
+eng::Node* SceneManager::CreateFromResource(ObjectManager nameObj, TypeInit typeInit, eng::Vec2 size,
+                                            eng::NodeHandle& previous) {
+    if (eng::Node* old = previous.Get()) GetEngine().Destroy(old);
+    previous = {};
+    eng::Node* copy =
+        GetEngine().Prefabs().Instantiate(std::string("Prefabs/") + ObjectManagerName(nameObj), &GetNode());
+    if (!copy) return nullptr;  // a missing resource is the content's fault; the log says which
+    copy->SetScale(1.f);
+    copy->SetSize(size);
+    if (typeInit == TypeInit::Immediately) copy->SetPosition({0, 0});
+    previous = copy->Handle();
+    return copy;
+}
+
+eng::Node* SceneManager::InitGameScene(ObjectManager nameObj, TypeInit typeInit) {
+    return CreateFromResource(nameObj, typeInit, {800, 1280}, preScene);
+}
+
+eng::Node* SceneManager::InitDialog(ObjectManager nameObj, TypeInit typeInit) {
+    const eng::Platform& p = GetEngine().GetPlatform();
+    const float ratio = p.ScreenWidth() > 0 ? float(p.ScreenHeight()) / float(p.ScreenWidth()) : 1.f;
+    return CreateFromResource(nameObj, typeInit, {widthSize, widthSize * ratio}, preDialog);
+}
+
+// ---------------------------------------------------------------- settings and customisation keys
+
+void SceneManager::ChangeOrient() { prefs_->SetInt(keys::ORIENT_MODE, prefs_->GetInt(keys::ORIENT_MODE) == 0 ? 1 : 0); }
+int SceneManager::getOrient() const { return prefs_->GetInt(keys::ORIENT_MODE); }
+int SceneManager::GetHandMode() const { return prefs_->GetInt(keys::HAND_MODE); }
+void SceneManager::SetHand(int isLeft) { prefs_->SetInt(keys::ISLEFT, isLeft); }
+int SceneManager::GetHand() const { return prefs_->GetInt(keys::ISLEFT); }
+int SceneManager::GetCardBack() const { return prefs_->GetInt(keys::CARD_BACK); }
+void SceneManager::SetCardBack(int back) { prefs_->SetInt(keys::CARD_BACK, back); }
+int SceneManager::GetCardFace() const { return prefs_->GetInt(keys::CARD_FACE); }
+void SceneManager::SetCardFace(int face) {
+    if (GetCardFace() != face) prefs_->SetInt(keys::CARD_FACE, face);
+}
+int SceneManager::GetBackGround() const { return prefs_->GetInt(keys::BACK_GROUND); }
+void SceneManager::SetBackGround(int bg) {
+    if (GetBackGround() != bg) prefs_->SetInt(keys::BACK_GROUND, bg);
+}
+int SceneManager::GetCardPackNum() const { return prefs_->GetInt(keys::CB_REWARD); }
+int SceneManager::GetBGNum() const { return prefs_->GetInt(keys::BG_REWARD); }
+int SceneManager::GetCardFaceNum() const { return prefs_->GetInt(keys::CF_REWARD); }
+void SceneManager::SetCardPackNum() { prefs_->SetInt(keys::CB_REWARD, GetCardPackNum() + 1); }
+void SceneManager::SetBGNum() { prefs_->SetInt(keys::BG_REWARD, GetBGNum() + 1); }
+void SceneManager::SetCardFaceNum() { prefs_->SetInt(keys::CF_REWARD, GetCardFaceNum() + 1); }
 
 }  // namespace rf

@@ -1,26 +1,200 @@
-// The scene-wide play state every screen reaches: the level in play and the game mode.
+// The scene-wide manager every screen reaches: the level in play and its progress record,
+// the game mode, the orientation and screen-shape flags, the screens (for hiding them at
+// start and for back navigation), the banner rule and the timed interstitial.
+//
+// It starts in two phases. Awake (creation, before any other component starts): seeds the
+// keys, restores the last level, the top times, the progress table and the orientation lock.
+// Start (scene start, after every other component has started; the scene wakes this node
+// first and activates it last): restores the games in progress, hides every screen and
+// opens the first one.
+//
+// Sections: enums -> key names -> screens -> state -> start-up -> operations.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/engine.h"
+#include "game/map/map_data.h"
+#include "game/shell/pref_keys.h"
 
 namespace rf {
 
+class Prefs;
 class PlayGameController;
 
 class SceneManager final : public eng::Behaviour {
 public:
+    // ---- enums (stored and compared as integers)
     enum class GameMode { Arcade = 0, Classis = 1, Daily = 2 };
+    enum class GameOrient { Auto = 0, Portrait = 1, Landscape = 2 };
+    enum class ObjectManager { MainMenu = 0, Message = 1, PlayGame = 2, Option = 3 };
+    enum class ObjectDialog { WinLose = 0 };
+    enum class TypeInit { Immediately = 0, Delays = 1 };
+
+    // ---- key names of the class
+    static constexpr std::string_view USER_DATA = keys::USER_DATA;
+    static constexpr std::string_view TOP_SCORE = keys::prefix::TOP_SCORE;
+    static constexpr std::string_view BEST_SCORE = keys::BEST_SCORE;
+    static constexpr std::string_view RATE_DATA = keys::RATE_DATA;
+    static constexpr std::string_view LEVEL_RATING = keys::LEVEL_RATING;
+    static constexpr std::string_view CARD_BACK = keys::CARD_BACK;
+    static constexpr std::string_view CARD_FACE = keys::CARD_FACE;
+    static constexpr std::string_view BACK_GROUND = keys::BACK_GROUND;
+    static constexpr std::string_view HAND_MODE = keys::HAND_MODE;
+    static constexpr std::string_view ORIENT = keys::ORIENT_MODE;
+    static constexpr std::string_view ISLEFT = keys::ISLEFT;
+    static constexpr std::string_view GAME_MODE = keys::GAME_MODE;
+    static constexpr int NumberTopScore = 3;
+
+    // ---- screens. Each screen registers how it is shown, hidden and asked whether it is
+    // open; the scene start hides them in this enum's first seven, in order, and back
+    // navigation walks them. A screen not registered counts as closed.
+    enum class Screen {
+        Home, Settings, CardPack, Table, RateUs, MapBoxes, Daily,  // hidden at scene start, in this order
+        Loading, BackGround, CardFace, Customize,
+    };
+    struct ScreenOps {
+        std::function<bool()> isOpen;                 // its canvas group's alpha is exactly 1
+        std::function<void()> hide;
+        std::function<void(bool isPlayGame)> show;   // isPlayGame: opened from the table
+        std::function<bool()> rememberedPlayGame;     // the flag it was last shown with
+    };
+    // The ops die with `owner`. A later registration of the same screen replaces it.
+    void RegisterScreen(Screen screen, ScreenOps ops, eng::Owner owner);
+    bool HasScreen(Screen screen) const;
+    bool IsOpen(Screen screen) const;
+    void HideScreen(Screen screen);
+    void ShowScreen(Screen screen, bool isPlayGame);
+    bool RememberedPlayGame(Screen screen) const;
 
     static SceneManager* instance;
 
+    // ---- state (screen references live in the registry above)
+    PlayGameController* playGameController = nullptr;  // the table; it registers itself here
+    int MapNumber = 5;
+    int LevelPerMap = 20;
     int CurrentLevel = -1;  // level index from 0; the player sees CurrentLevel + 1
+    int NumberLevelShowPopUp = 20;
+    std::string RateURL;      // setting "store.rate_url"
+    std::string MoreGameURL;  // setting "store.more_games_url"
+    static constexpr int Mode = 1;
+    static constexpr int MAX_CARD_PACK = 30;
+    static constexpr int MAX_BG = 20;
+    float TimeShowInterstitial = 90;
+    double _preTimeShowAds = 0;  // game seconds; a double so 90 s of frames add up exactly
+    bool isShowInterstitial = false;
+    float widthSize = 0;
     int CurrentMap = 0;
+    MapData CurrentMapData{999, 1, 1, 1};  // the detached record until a game sets it
     GameMode m_GameMode = GameMode::Arcade;
+    GameOrient OrientMode = GameOrient::Auto;
+    bool IsS8_1 = false, IsS8_2 = false, IsS8_3 = false;  // only ever set
+    eng::Vec2 ReferenceResolution{800, 1280};
+    bool StartShowBanner = false;
     int GameModeSave = 0;  // suffix of the saved-game keys: 0 Arcade, 2 Daily
-    PlayGameController* playGameController = nullptr;
+    bool checkHide = false;
+    float _preTimeCheckHide = 0;
+    bool isLoadBanner = false;
+    bool lastBanner = false;
+    eng::NodeHandle preScene, preDialog;
+    std::optional<int> CurrentDaily;  // day of the daily game restored at start, for the calendar
 
+    // A level the command line or a test asks for: the scene start opens the table on it.
+    std::optional<int> startLevel;
+    // Where the table opens on a first run until the home screen picks levels.
+    static constexpr int kFirstRunTableLevel = 2;
+
+    explicit SceneManager(MapConfig config = {});
     ~SceneManager() override;
-    void Awake() override;
+
+    // ---- start-up
+    void Awake() override;   // creation phase
+    void Start() override;   // scene start
+    void Update() override;  // the timed interstitial's clock
+
+    // ---- progress table (the map-progress records)
+    void CreateNewDataUser();
+    void LoadUserData();
+    void SaveData();
+    MapData GetMapData(int level) const;
+    void SavePoint();  // CurrentMapData after a win of CurrentLevel
+    const MapTable& AllMapData() const;
+    int GetCurrentLevel() const;  // number of records in the current map
+
+    // ---- top times
+    void SaveTopScore(int time);
+    std::vector<int> GetTopScore() const;
+    int GetBestTime() const;
+    int GetBestScore() const;
+
+    // ---- games in progress and modes
+    void LoadDataGame();
+    std::optional<std::vector<std::string>> getDataGameSave(GameMode mode);
+    void ClearDataGame();
+    void ClearData();
+    void SetGameMode(int mode);
+    int GetGameMode() const;
+
+    // ---- navigation, screen shape, banner, timed interstitial
+    void OnButtonBackNativeClick();
+    void OnScreenSizeChanged(int width, int height);  // pixels
+    void ShowBanner(bool isNormal);
+    void ShowIntertitialBanner();
+    void LoadNewIntertitialBanner();
+    void OnLoadIntertitialBannerSuccess();
+    void OnHideIntertitialBanner();
+
+    // ---- screens from resources ("Prefabs/" + name)
+    eng::Node* InitGameScene(ObjectManager nameObj, TypeInit typeInit);
+    eng::Node* InitDialog(ObjectManager nameObj, TypeInit typeInit);
+    static const char* ObjectManagerName(ObjectManager o);
+
+    // ---- settings and customisation keys
+    void ChangeOrient();
+    int getOrient() const;
+    int GetHandMode() const;
+    void SetHand(int isLeft);
+    int GetHand() const;
+    int GetCardBack() const;
+    void SetCardBack(int back);
+    int GetCardFace() const;
+    void SetCardFace(int face);
+    int GetBackGround() const;
+    void SetBackGround(int bg);
+    int GetCardPackNum() const;
+    int GetBGNum() const;
+    int GetCardFaceNum() const;
+    void SetCardPackNum();
+    void SetBGNum();
+    void SetCardFaceNum();
+
+    Prefs& GetPrefs() const { return *prefs_; }
+
+private:
+    void SeedKeys();
+    void ApplyOrientation();
+    void OpenFirstScreen();
+    void RegisterTable();
+    bool AdsDisabled() const;
+    eng::Node* CreateFromResource(ObjectManager nameObj, TypeInit typeInit, eng::Vec2 size,
+                                  eng::NodeHandle& previous);
+
+    struct Registered {
+        ScreenOps ops;
+        eng::Owner owner;
+    };
+    const Registered* Find(Screen s) const;
+
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<MapProgress> progress_;
+    MapConfig config_;
+    std::map<Screen, Registered> screens_;
 };
 
 }  // namespace rf

@@ -53,6 +53,7 @@ bool PlayGameController::LoadGame() {
     }
 
     if (dealRoutine_) StopRoutine(dealRoutine_);
+    if (bankRoutine_) StopRoutine(bankRoutine_);
     for (CardController* c : allCardListCustom) GetEngine().Tweens().Cancel(c->GetNode());
     isShowWin = isShowLose = isEndGame = false;
     HideToast();

@@ -16,6 +16,8 @@ void PlaySound(const char* id) {
 }  // namespace
 
 void PlayGameController::GetAdRewardUndo() {
+    // A press the undo would refuse must not cost the player a video.
+    if (state.isBlock) return;
     TutorialManager* tut = TutorialManager::instance;
     const auto& records = state.NameAction;
     if (records.empty() || !tut || tut->LoadStateTutorial(TutorialFor::EVENT_SKIP) != 1) {

@@ -47,6 +47,9 @@ inline TableState MakeTable(const std::vector<std::vector<int>>& related, const 
     return t;
 }
 
+#ifndef RF_TEST_CARD_V  // both fixtures may be included together
+#define RF_TEST_CARD_V
 inline int V(int rank, int suit = 0) { return 4 * (rank - 1) + suit; }
+#endif
 
 }  // namespace rf::test

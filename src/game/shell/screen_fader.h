@@ -1,0 +1,40 @@
+// The full-screen fader between the home screen and the table. "ViewFade" covers the screen
+// and, at its "EndFader" cue, switches to the other side; "HideFade" uncovers it once a
+// screen is up. One animation serves both directions, so every rule that leaves the table
+// or enters it from the home screen just plays "ViewFade".
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace rf {
+
+class ScreenFader final : public eng::Behaviour {
+public:
+    enum class Area { MENU = 0, GAME = 1 };  // which side is up
+
+    static ScreenFader* instance;
+    static constexpr float kViewFadeSeconds = 0.35f;
+    static constexpr float kHideFadeSeconds = 0.3f;
+
+    Area area = Area::MENU;
+    eng::Animator* animator = nullptr;  // on this node: "ViewFade", "HideFade"
+    eng::CanvasGroup* group = nullptr;  // on this node: the cover's alpha, touches while covered
+
+    ~ScreenFader() override;
+    void Awake() override;
+    void Start() override;
+
+    // "ViewFade" or "HideFade". A second "ViewFade" while one runs is ignored (one switch per
+    // fade); "HideFade" does nothing while nothing covers the screen, so showing a screen
+    // that was not faded to never flashes.
+    void Play(const std::string& clip);
+    bool Covering() const;  // a fade is running or the cover is up
+    void EndFader();
+
+    // Builds the cover node (last child of `parent`, on top of every screen) with its clips.
+    static ScreenFader& Build(eng::Node* parent);
+};
+
+}  // namespace rf

@@ -1,0 +1,116 @@
+#include "game/shell/shell_scene.h"
+
+#include "engine/platform.h"
+#include "game/services/kelp_ads_manager.h"
+#include "game/shell/config_controller.h"
+#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
+
+namespace rf {
+namespace {
+
+const char* ModeName(SceneManager::GameMode m) {
+    switch (m) {
+        case SceneManager::GameMode::Arcade: return "Arcade";
+        case SceneManager::GameMode::Classis: return "Classis";
+        case SceneManager::GameMode::Daily: return "Daily";
+    }
+    return "";
+}
+
+const char* OrientName(SceneManager::GameOrient o) {
+    switch (o) {
+        case SceneManager::GameOrient::Auto: return "Auto";
+        case SceneManager::GameOrient::Portrait: return "Portrait";
+        case SceneManager::GameOrient::Landscape: return "Landscape";
+    }
+    return "";
+}
+
+const char* FormatName(eng::AdFormat f) {
+    switch (f) {
+        case eng::AdFormat::None: return "none";
+        case eng::AdFormat::Interstitial: return "interstitial";
+        case eng::AdFormat::Rewarded: return "rewarded";
+        case eng::AdFormat::Banner: return "banner";
+    }
+    return "";
+}
+
+}  // namespace
+
+ShellParts BuildShell(eng::Engine& engine, const GameStart& start) {
+    ShellParts parts;
+    eng::Platform& platform = engine.GetPlatform();
+
+    parts.managers = engine.CreateNode("Managers");
+    parts.managers->SetActive(false);
+    parts.scene = &parts.managers->AddComponent<SceneManager>(MapConfig{5, 20});
+    parts.scene->widthSize = 800;
+    parts.scene->startLevel = start.level;
+    parts.managers->AddComponent<ConfigController>();
+    if (start.noAds) parts.scene->GetPrefs().IsAdsDisable(true);
+
+    // The network is the SDK's stand-in; the ads manager only knows the interface.
+    eng::Node* networkNode = engine.CreateNode("AdNetwork");
+    parts.network = &networkNode->AddComponent<eng::SimulatedAdNetwork>(
+        eng::SimulatedAdConfig::FromSettings(platform.GetSettings(), &platform));
+    eng::Node* adsNode = engine.CreateNode("KelpAdsManager");
+    parts.ads = &adsNode->AddComponent<KelpAdsManager>(parts.network, eng::Owner(parts.network));
+    return parts;
+}
+
+void FinishShell(const ShellParts& parts) {
+    if (parts.managers) parts.managers->SetActive(true);
+}
+
+nlohmann::json SceneStateJson(const SceneManager& s) {
+    return {
+        {"currentLevel", s.CurrentLevel},
+        {"currentMap", s.CurrentMap},
+        {"mode", ModeName(s.m_GameMode)},
+        {"gameModeSave", s.GameModeSave},
+        {"orientMode", OrientName(s.OrientMode)},
+        {"IsS8_1", s.IsS8_1},
+        {"IsS8_2", s.IsS8_2},
+        {"IsS8_3", s.IsS8_3},
+        {"referenceResolution", {s.ReferenceResolution.x, s.ReferenceResolution.y}},
+        {"startShowBanner", s.StartShowBanner},
+        {"lastBanner", s.lastBanner},
+        {"timedInterstitial",
+         {{"secondsCounted", s._preTimeShowAds},
+          {"interval", s.TimeShowInterstitial},
+          {"isShowInterstitial", s.isShowInterstitial},
+          {"isLoadBanner", s.isLoadBanner}}},
+    };
+}
+
+nlohmann::json AdsStateJson(const KelpAdsManager& a, const eng::SimulatedAdNetwork* n) {
+    nlohmann::json pending = {
+        {"interstitialCompleted", bool(a.interstitialCompleted)},
+        {"interstitialClicked", bool(a.interstitialClicked)},
+        {"rewardCompleted", bool(a.rewardComplited)},
+        {"rewardUnCompleted", bool(a.rewardUnComplited)},
+        {"rewardClicked", bool(a.rewardClicked)},
+    };
+    nlohmann::json j = {
+        {"initialized", a.SdkInitialized()},
+        {"interstitialReady", a.IsAvailableInterstitialAds()},
+        {"rewardedReady", a.IsAvailableRewardedAds()},
+        {"fullscreen", a.FullscreenShowing()},
+        {"bannerCreated", a.BannerCreated()},
+        {"fakeAd", a.FakeAdMessage()},
+        {"pending", std::move(pending)},
+        {"disabled", Prefs(a.GetEngine().Prefs()).IsAdsDisable()},
+    };
+    if (n) {
+        j["showing"] = FormatName(n->Showing());
+        j["showSeconds"] = n->ShowElapsed();
+        j["canClose"] = n->CanClose();
+        j["rewardEarned"] = n->RewardEarned();
+        j["bannerShown"] = n->BannerVisible();
+    }
+    return j;
+}
+
+}  // namespace rf

@@ -1,0 +1,138 @@
+// The end of a game: scoring and unlock, the loss, leaving a won level through the win
+// animation, and the animation's timing.
+#include "game/dialogs/lose_popup.h"
+#include "game/dialogs/popup_controller.h"
+#include "game/map/map_data.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/table/rectange_anim.h"
+#include "table_game.h"
+
+namespace rf::test {
+namespace {
+
+TEST(ScoreWin, FollowsTheTimeSteps) {
+    struct Case {
+        int seconds;
+        WinScore want;
+    } cases[] = {{0, {3, 18000}}, {119, {3, 6100}}, {120, {2, 9000}}, {179, {2, 6050}}, {180, {1, 1020}}, {1300, {1, -100}}};
+    for (const Case& c : cases) EXPECT_EQ(ScoreWin(c.seconds), c.want) << c.seconds << " s";
+}
+
+using EndScene = TableGame;
+
+TEST_F(EndScene, AWinScoresUnlocksAndOpensThePopupOnce) {
+    struct Case {
+        int level, seconds, stars, score;
+        bool opensNext;
+    } cases[] = {{2, 179, 2, 6050, true}, {98, 180, 1, 1020, true}, {99, 119, 3, 6100, false}};
+    for (const Case& c : cases) {
+        prefs.DeleteAll();
+        Boot(c.level);
+        FinishDeal();
+        Sounds();
+        platform.TakeLog();
+        Table().Time(c.seconds);
+        Table().ShowWin();
+        Prefs p(prefs);
+        const std::string what = "level " + std::to_string(c.level);
+        EXPECT_TRUE(LogHas("levelup " + std::to_string(c.level + 1))) << what;
+        const auto s = Sounds();
+        EXPECT_TRUE(Has(s, "moo") && Has(s, "win")) << what;
+        EXPECT_EQ(p.GetInt(keys::StarCountLevel(c.level)), 3) << what << ": always 3 on the slider";
+        EXPECT_EQ(p.GetInt(keys::StatusLevel(c.level)), 3) << what;
+        EXPECT_EQ(p.HasKey(keys::StatusLevel(c.level + 1)), c.opensNext) << what;
+        if (c.opensNext) {
+            EXPECT_EQ(p.GetInt(keys::StatusLevel(c.level + 1)), 1) << what;
+        }
+        MapProgress progress(p);
+        progress.LoadUserData();
+        const MapData record = progress.GetMapData(c.level);
+        EXPECT_EQ(record.Star, c.stars) << what;
+        EXPECT_EQ(record.Score, c.score) << what;
+        EXPECT_EQ(p.GetInt(keys::Save(0)), 0) << what;
+        EXPECT_TRUE(PopupController::instance->IsShown()) << what;
+        EXPECT_TRUE(Table().isEndGame && State().isBlock) << what;
+        const int moves = State().m_MoveCount;
+        Table().OnDrawClick();
+        Table().Undo();
+        EXPECT_EQ(State().m_MoveCount, moves) << what << ": draws and undos stay refused";
+        EXPECT_EQ(State().m_Time, c.seconds) << what << ": the clock stopped";
+        engine.reset();
+    }
+}
+
+TEST_F(EndScene, ALossShowsTheLoseScreenWithTheLevelsBestWinningTime) {
+    struct Case {
+        int storedBest;  // 0: the level was never won
+        const char* shown;
+    } cases[] = {{0, "--:--:--"}, {95, "00:01:35"}, {30, "00:00:30"}};
+    for (const Case& c : cases) {
+        prefs.DeleteAll();
+        Prefs p(prefs);
+        if (c.storedBest) p.SetInt(keys::BestTimeLevel(4), c.storedBest);
+        Boot(4);
+        FinishDeal();
+        Table().Time(62);
+        State().CardLeftValue.clear();
+        Sounds();
+        Table().OnDrawClick();
+        LosePopup& lose = *Table().LosePopUp;
+        EXPECT_TRUE(lose.IsShown());
+        EXPECT_EQ(lose.view->currentTime->Value(), "00:01:02");
+        EXPECT_EQ(lose.view->bestTime->Value(), c.shown);
+        EXPECT_EQ(p.GetInt(keys::BestTimeLevel(4)), c.storedBest) << "a loss never writes a best time";
+        EXPECT_FALSE(p.HasKey(keys::BestTimeLevel(5)));
+        const auto s = Sounds();
+        EXPECT_TRUE(Has(s, "moo") && Has(s, "lose"));
+        EXPECT_TRUE(Table().ShowAds);
+        EXPECT_EQ(p.GetInt(keys::Save(0)), 0);
+        lose.view->btnRetry.button->Click();
+        EXPECT_FALSE(lose.IsShown());
+        EXPECT_FALSE(Table().isEndGame) << "retry deals again";
+        engine.reset();
+    }
+}
+
+TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
+    Boot(2);
+    FinishDeal();
+    Table().ShowWin();
+    PopupController& popup = *PopupController::instance;
+    popup.view->btnNext.button->Click();
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_TRUE(Table().isAnimDraw) << "no hints while the animation runs";
+    RectangeAnim& anim = *Table().rectangeAnim;
+    ASSERT_EQ(anim.cards.size(), 52u);
+    // Placing: one card every 0.1 s, top, right, bottom, left in turn.
+    Advance(5.15);
+    for (const auto& group : anim.ListResult) EXPECT_LE(group.size(), 13u);
+    Advance(0.1);
+    for (const auto& group : anim.ListResult) EXPECT_EQ(group.size(), 13u);
+    EXPECT_EQ(anim.ListResult[1][0], 1) << "the second card went to the right";
+    EXPECT_FLOAT_EQ(RectangeAnim::CircleTime(12), 1.78f) << "the last card of a group";
+    // Circling: the last move ends 1.78 s after the last card was placed.
+    Advance(1.65);
+    EXPECT_EQ(SceneManager::instance->CurrentLevel, 2);
+    Advance(0.2);
+    EXPECT_EQ(SceneManager::instance->CurrentLevel, 3) << "the way back deals the next level";
+    EXPECT_TRUE(Table().ShowAds);
+    EXPECT_FALSE(Table().view->EndAnim->ActiveSelf());
+}
+
+TEST_F(EndScene, StopAnimationStartsNoNewMoves) {
+    Boot(2);
+    FinishDeal();
+    Table().ShowWin();
+    Table().RunWin();
+    Advance(1.0);
+    RectangeAnim& anim = *Table().rectangeAnim;
+    anim.StopAnimation();
+    const int placed = anim.index;
+    Advance(8);
+    EXPECT_EQ(anim.index, placed);
+    EXPECT_EQ(SceneManager::instance->CurrentLevel, 2) << "a stopped animation never finishes";
+}
+
+}  // namespace
+}  // namespace rf::test

@@ -1,0 +1,307 @@
+// The saved game: its texts, the checks that refuse a save that does not fit, and the
+// round trip through a rebuilt scene on the same store, for both modes.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <random>
+
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/table/saved_game.h"
+#include "table_fixture.h"
+#include "table_game.h"
+
+namespace rf::test {
+namespace {
+
+TEST(SavedGameTexts, AreWrittenInTheStoredFormat) {
+    EXPECT_EQ(JoinValues({12, 40, 3}), "12-40-3-");
+    EXPECT_EQ(JoinValues({}), "");
+    TableState t = MakeTable({{}, {}}, {17, 33}, {12, 40, 3}, V(9));
+    t.allCardListCustom[1].RemoveCard();
+    EXPECT_EQ(FormatCardAll(t), "17-1;33-0;");
+    t.NameAction = {{0, 0, kNoCard, 17, 0}, {1, kNoCard, kNoCard, 0, 0}, {0, 2, 3, 5, 6}};
+    EXPECT_EQ(FormatUndoData(t), "0-0-17-;1-;0-1-5-2-6-;");
+}
+
+SavedGameTexts GoodSave() {
+    // Board 17 (on the board) and 33 (played); bank 12 40 3; waste 8 then 33.
+    return {7, 95, "12-40-3-", "8-33-", "17-1;33-0;", 4, "1-;0-0-33-;"};
+}
+
+TEST(SavedGameTexts, ReadBackToTheSameGameAndPointUndoAtTheBoardCard) {
+    std::string why;
+    auto g = ParseSavedGame(GoodSave(), 4, 2, &why);
+    ASSERT_TRUE(g) << why;
+    TableState t = MakeTable({{}, {}}, {0, 1}, {}, V(1));
+    ApplySavedGame(t, *g);
+    EXPECT_EQ(t.m_MoveCount, 7);
+    EXPECT_EQ(t.m_Time, 95);
+    EXPECT_EQ(t.CardLeftValue, (std::vector<int>{12, 40, 3}));
+    EXPECT_EQ(t.CardRightValue, (std::vector<int>{8, 33}));
+    EXPECT_EQ(t.CardRight().RealIndex, 33);
+    EXPECT_EQ(t.CardLeft().RealIndex, 12);
+    EXPECT_TRUE(t.allCardListCustom[1].IsRemoved);
+    ASSERT_EQ(t.NameAction.size(), 2u);
+    EXPECT_EQ(t.NameAction[1], (UndoData{0, 1, kNoCard, 33, 0})) << "the board card, not the waste showing 33";
+    EXPECT_EQ(MakeSavedGame(t, 4).cardAll, GoodSave().cardAll);
+    EXPECT_EQ(MakeSavedGame(t, 4).undoData, GoodSave().undoData);
+}
+
+TEST(SavedGameTexts, ASaveThatDoesNotFitIsRefused) {
+    struct Case {
+        const char* what;
+        int level, boardCount;
+        void (*edit)(SavedGameTexts&);
+    } cases[] = {
+        {"another level's save", 5, 2, [](SavedGameTexts&) {}},
+        {"fewer cards than the board", 4, 3, [](SavedGameTexts&) {}},
+        {"more cards than the board", 4, 1, [](SavedGameTexts&) {}},
+        {"a field that is no number", 4, 2, [](SavedGameTexts& s) { s.cardLeft = "12-x-3-"; }},
+        {"a value outside the deck", 4, 2, [](SavedGameTexts& s) { s.cardRight = "8-52-"; }},
+        {"a value held twice", 4, 2, [](SavedGameTexts& s) { s.cardLeft = "12-17-"; }},
+        {"a played card missing from the waste", 4, 2, [](SavedGameTexts& s) { s.cardRight = "8-"; }},
+        {"a card flag other than 0 or 1", 4, 2, [](SavedGameTexts& s) { s.cardAll = "17-2;33-0;"; }},
+        {"an undo entry of three fields", 4, 2, [](SavedGameTexts& s) { s.undoData = "0-0-"; }},
+    };
+    for (const Case& c : cases) {
+        SavedGameTexts s = GoodSave();
+        c.edit(s);
+        std::string why;
+        EXPECT_FALSE(ParseSavedGame(s, c.level, c.boardCount, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+// ---- through the scene ----
+
+struct Position {
+    std::vector<int> values, bank, waste;
+    std::vector<bool> removed, faceUp;
+    std::vector<UndoData> undo;
+    int moves, time;
+    bool operator==(const Position&) const = default;
+};
+
+// Names the fields that differ, so a failure says what was lost.
+std::string Diff(const Position& a, const Position& b) {
+    std::string d;
+    if (a.values != b.values) d += " values";
+    if (a.bank != b.bank) d += " bank";
+    if (a.waste != b.waste) d += " waste";
+    if (a.removed != b.removed) d += " removed";
+    if (a.faceUp != b.faceUp) d += " faceUp";
+    if (a.undo != b.undo) d += " undo";
+    if (a.moves != b.moves) d += " moves " + std::to_string(a.moves) + "/" + std::to_string(b.moves);
+    if (a.time != b.time) d += " time " + std::to_string(a.time) + "/" + std::to_string(b.time);
+    return d;
+}
+
+struct SaveScene : TableGame {
+    Position Now() {
+        Position p{{}, State().CardLeftValue, State().CardRightValue, {}, {}, State().NameAction, State().m_MoveCount,
+                   State().m_Time};
+        for (int i = 0; i < State().BoardCount(); ++i) {
+            const TableCard& c = State().allCardListCustom[size_t(i)];
+            p.values.push_back(c.RealIndex);
+            p.removed.push_back(c.IsRemoved);
+            p.faceUp.push_back(!c.IsRemoved && c.isFaceUp);  // a played card shows nothing
+        }
+        return p;
+    }
+    // The time stored with the last save (the clock ran on after it).
+    int SavedTime(int mode) { return Prefs(prefs).GetInt(keys::TimePlay(mode)); }
+    void EnterMode(int mode) {
+        SceneManager::instance->GameModeSave = mode;
+        SceneManager::instance->m_GameMode = mode == 2 ? SceneManager::GameMode::Daily : SceneManager::GameMode::Arcade;
+        Table().ShowPlayGame(false, true);
+    }
+    // A new process on the same store: the scene is built again and enters the table.
+    void Restart(int level, int mode) {
+        engine.reset();
+        Boot(level, 99);
+        if (mode != 0) EnterMode(mode);
+    }
+};
+
+TEST_F(SaveScene, AGameLeftAtAnyMoveResumesExactlyInBothModes) {
+    for (int mode : {0, 2}) {
+        prefs.DeleteAll();
+        Boot(2, 7);
+        if (mode != 0) EnterMode(mode);
+        FinishDeal();
+        int done = 0;
+        for (int stopAt : {0, 1, 4, 9}) {
+            for (; done < stopAt && !Table().isEndGame; ++done) Step();
+            if (Table().isEndGame) break;
+            Position before = Now();
+            before.time = SavedTime(mode);
+            Restart(2, mode);
+            EXPECT_FALSE(Table().isAnimDraw) << "no deal animation on a resume";
+            EXPECT_EQ(Diff(Now(), before), "") << "mode " << mode << " after " << stopAt << " moves";
+            EXPECT_EQ(Table().view->MoveText->Value(), std::to_string(before.moves));
+            EXPECT_TRUE(State().isStartTime);
+            Advance(1.0);
+            EXPECT_EQ(State().m_Time, before.time + 1) << "the clock runs on";
+            // Entering again in the same process gives the same bank, not a doubled one.
+            Table().ShowPlayGame(false, true);
+            EXPECT_EQ(State().CardLeftValue, before.bank);
+        }
+    }
+}
+
+TEST_F(SaveScene, AfterTheFirstDrawTheResumeHasOneWasteCardAndOneDrawRecord) {
+    Boot(2, 3);
+    FinishDeal();
+    const auto bank = State().CardLeftValue;
+    Restart(2, 0);
+    EXPECT_EQ(State().CardLeftValue, bank);
+    EXPECT_EQ(State().CardRightValue.size(), 1u);
+    ASSERT_EQ(State().NameAction.size(), 1u);
+    EXPECT_EQ(State().NameAction[0].TypeAction, 1);
+    EXPECT_EQ(State().m_MoveCount, 1);
+    EXPECT_FLOAT_EQ(Table().view->CardBack->Alpha(), 1);
+}
+
+TEST_F(SaveScene, TheLastPlayCanBeUndoneAfterResuming) {
+    Boot(2, 5);
+    FinishDeal();
+    int card = Playable();
+    if (card < 0) {
+        card = OpenCard();
+        MakePlayable(card);
+    }
+    const int before = State().CardRightValue[State().CardRightValue.size() - 1];
+    Card(card).OnCardClick();
+    Advance(1.1);
+    Restart(2, 0);
+    ASSERT_FALSE(State().NameAction.empty());
+    EXPECT_EQ(State().NameAction.back().FirstCard, card) << "the record points at the board card";
+    Table().GetAdRewardUndo();
+    Advance(0.5);
+    EXPECT_FALSE(State().allCardListCustom[size_t(card)].IsRemoved);
+    EXPECT_EQ(State().CardRightValue.back(), before);
+}
+
+TEST_F(SaveScene, TheTwoModesKeepTheirOwnGames) {
+    Boot(2, 4);
+    FinishDeal();
+    Step();
+    const Position arcade = Now();
+    EnterMode(2);  // a daily game on the same board
+    FinishDeal();
+    Step();
+    Step();
+    const Position daily = Now();
+    ASSERT_NE(daily.bank, arcade.bank);
+    Prefs p(prefs);
+    EXPECT_EQ(p.GetInt(keys::Save(0)), 1);
+    EXPECT_EQ(p.GetInt(keys::Save(2)), 1);
+    Restart(2, 0);
+    EXPECT_EQ(State().CardLeftValue, arcade.bank);
+    EnterMode(2);
+    EXPECT_EQ(State().CardLeftValue, daily.bank);
+}
+
+TEST_F(SaveScene, ASaveOfAnotherBoardOrAnEndedGameIsNeverResumed) {
+    Boot(2, 6);
+    FinishDeal();
+    Step();
+    // Another level's save: the board being entered is dealt anew.
+    Restart(3, 0);
+    EXPECT_TRUE(Table().isAnimDraw) << "a new deal";
+    EXPECT_TRUE(LogHas("saved game not resumed")) << "the refusal is logged";
+    FinishDeal();
+    Step();
+    // A save with one card field too few.
+    Prefs p(prefs);
+    std::string all = p.GetString(keys::CardAll(0));
+    all = all.substr(all.find(';') + 1);
+    p.SetString(keys::CardAll(0), all);
+    Restart(3, 0);
+    EXPECT_TRUE(Table().isAnimDraw);
+    FinishDeal();
+    // An ended game: nothing is stored after the loss, not even by a late save.
+    State().CardLeftValue.clear();
+    Table().OnDrawClick();
+    ASSERT_TRUE(Table().isEndGame);
+    EXPECT_EQ(p.GetInt(keys::Save(0)), 0);
+    Table().SaveAllGame();
+    EXPECT_EQ(p.GetInt(keys::Save(0)), 0);
+}
+
+// A process killed anywhere in a game leaves a save that resumes whole, or none.
+TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("rf_kill_" + std::to_string(getpid()) + ".db")).string();
+    std::mt19937 rng(20261223);
+    int resumed = 0;
+    for (int round = 0; round < 8; ++round) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Plays for ever: plays, draws and undos with their flights, saving all the time.
+            eng::Platform platform;
+            platform.SetAssetsDir(RF_ASSETS_DIR);
+            platform.Seed(uint64_t(round) + 1);
+            eng::PrefsStore store(path);
+            eng::Audio audio(eng::MakeHeadlessAudioBackend());
+            eng::Engine engine(platform, store, audio);
+            GameStart start;
+            start.level = 2;
+            BuildGame(engine, start);
+            for (int frame = 0;; ++frame) {
+                engine.Frame(1.0 / 60);
+                PlayGameController* t = SceneManager::instance->playGameController;
+                if (t->isAnimDraw || frame % 7) continue;
+                if (t->isEndGame) {
+                    t->NewGame(false);
+                    continue;
+                }
+                const int p = t->state.FirstPlayableCard();
+                if (frame % 5 == 0) t->Undo();
+                else if (p >= 0) t->allCardListCustom[size_t(p)]->OnCardClick();
+                else t->OnDrawClick();
+            }
+        }
+        usleep(useconds_t(std::uniform_int_distribution<int>(300, 2500)(rng)) * 1000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        eng::Platform platform;
+        platform.SetAssetsDir(RF_ASSETS_DIR);
+        eng::PrefsStore store(path);
+        eng::Audio audio(eng::MakeHeadlessAudioBackend());
+        const bool stored = Prefs(store).GetInt(keys::Save(0)) == 1;
+        eng::Engine engine(platform, store, audio);
+        GameStart start;
+        start.level = 2;
+        BuildGame(engine, start);
+        engine.Frame(0);
+        PlayGameController& t = *SceneManager::instance->playGameController;
+        if (t.isAnimDraw) continue;  // dealt anew
+        ASSERT_TRUE(stored);
+        ++resumed;
+        std::array<int, 52> seen{};
+        for (int i = 0; i < t.state.BoardCount(); ++i)
+            if (!t.state.allCardListCustom[size_t(i)].IsRemoved) ++seen[size_t(t.state.allCardListCustom[size_t(i)].RealIndex)];
+        for (int v : t.state.CardLeftValue) ++seen[size_t(v)];
+        for (int v : t.state.CardRightValue) ++seen[size_t(v)];
+        for (int v = 0; v < 52; ++v) EXPECT_EQ(seen[size_t(v)], 1) << "round " << round << " value " << v;
+        EXPECT_LE(int(t.state.NameAction.size()), t.state.m_MoveCount) << "round " << round;
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    EXPECT_GT(resumed, 0) << "no round was killed in the middle of a game";
+}
+
+}  // namespace
+}  // namespace rf::test

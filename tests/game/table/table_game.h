@@ -1,0 +1,58 @@
+// The table in the real scene, with the adverts answered by the test: a rewarded video is
+// watched to the end or closed early as the test says.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "game/dialogs/tutorial_manager.h"
+#include "game/game_fixture.h"
+#include "game/table/table_links.h"
+
+namespace rf::test {
+
+struct FakeAds final : links::Ads {
+    int rewarded = 0, interstitials = 0;
+    bool watchToTheEnd = true;  // false: the video is closed early
+    void ShowRewarded(std::function<void()> done) override {
+        ++rewarded;
+        if (watchToTheEnd && done) done();
+    }
+    void ShowInterstitial() override { ++interstitials; }
+};
+
+struct TableGame : GameTest {
+    FakeAds ads;
+    void SetUp() override { links::UseAds(&ads); }
+    void TearDown() override {
+        links::UseAds(nullptr);
+        GameTest::TearDown();
+    }
+
+    int WasteRank() { return State().CardRight().CardIndex; }
+    // First board card that plays on the waste now, or -1.
+    int Playable() { return State().FirstPlayableCard(); }
+    // Makes open board card `i` a neighbour of the waste (an upper one) by swapping values
+    // with the bank, so every value stays on the table once.
+    void MakePlayable(int i) {
+        const int want = WasteRank() % 13 + 1;
+        auto& bank = State().CardLeftValue;
+        for (int& v : bank)
+            if (CardIndexOf(v) == want) {
+                const int old = State().allCardListCustom[size_t(i)].RealIndex;
+                Card(i).SetCardValue(v);
+                v = old;
+                return;
+            }
+    }
+    // One move of a sensible player: a play when one fits, else a draw. Lets it land.
+    void Step() {
+        const int p = Playable();
+        if (p >= 0) Card(p).OnCardClick();
+        else Table().OnDrawClick();
+        Advance(1.1);
+    }
+    TutorialManager& Tutorial() { return *TutorialManager::instance; }
+};
+
+}  // namespace rf::test
