@@ -187,6 +187,8 @@ void SimulatedAdNetwork::Close() {
     showing_ = AdFormat::None;
     showingUnit_.clear();
     RefreshFullscreen();
+    if (f == AdFormat::Rewarded && rewardEarned_)
+        RaiseLater({AdEventType::RewardReceived, f, unit, kAdErrorNone, config_.rewardLabel, config_.rewardAmount});
     RaiseLater({AdEventType::Hidden, f, unit});
 }
 
@@ -235,7 +237,6 @@ void SimulatedAdNetwork::ShowBanner(const std::string& unit) {
     if (!banner_ || banner_->unit != unit) return;
     banner_->shown = true;
     RefreshBanner();
-    if (BannerVisible()) KeepOnTop();
 }
 
 void SimulatedAdNetwork::DestroyBanner(const std::string& unit) {
@@ -254,9 +255,7 @@ void SimulatedAdNetwork::Update() {
     elapsed_ += Time().unscaledDeltaTime;
     if (showing_ == AdFormat::Rewarded && !rewardEarned_ &&
         elapsed_ + Scheduler::kEpsilon >= config_.rewardedSeconds) {
-        rewardEarned_ = true;
-        RaiseLater({AdEventType::RewardReceived, AdFormat::Rewarded, showingUnit_, kAdErrorNone,
-                    config_.rewardLabel, config_.rewardAmount});
+        rewardEarned_ = true;  // paid out when the player closes the video
     }
     RefreshFullscreen();
     KeepOnTop();  // above any screen built while it shows
@@ -359,7 +358,7 @@ void SimulatedAdNetwork::LayoutNodes(const CanvasInfo& canvas) {
     creative_->SetPosition({0, top - pad - 88 - 24 - creativeH / 2});
     const float artSize = std::min(200.f, creativeH - 160);
     creative_->Child(0)->SetSize({artSize, artSize});
-    creative_->Child(0)->SetPosition({0, creativeH / 2 - 30 - artSize / 2});
+    creative_->Child(0)->SetPosition({0, 70});  // midway between the top and the headline
     headline_->GetNode().SetPosition({0, -creativeH / 2 + 110});
     creative_->Child(2)->SetPosition({0, -creativeH / 2 + 56});
 
@@ -401,6 +400,7 @@ void SimulatedAdNetwork::RefreshFullscreen() {
 
 void SimulatedAdNetwork::RefreshBanner() {
     bannerNode_->SetActive(BannerVisible());
+    if (BannerVisible()) KeepOnTop();
 }
 
 }  // namespace eng

@@ -29,7 +29,7 @@ enum class AdEventType : uint8_t {
     DisplayFailed,   // a show call could not present an advert
     Clicked,         // the player tapped the advert
     Hidden,          // a full-screen advert was closed
-    RewardReceived,  // rewarded only: watched to the end; comes before Hidden
+    RewardReceived,  // rewarded only: watched to the end; raised at the close, right before Hidden
 };
 
 // Error codes the simulator reports; a game should not depend on their values.

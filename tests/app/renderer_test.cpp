@@ -132,6 +132,26 @@ TEST(Screenshot, WritesTheTableAsAPng) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(Screenshot, AScreenshotterPaintsOnceForManyShots) {
+    eng::DrawList list;
+    list.items.push_back(Sprite("bg/2", 0, 0, 800, 1280));
+    list.items.push_back(Sprite("card/back/5", 0, 0, 200, 280));
+    Screenshotter shot;
+    const std::string a = std::string(RF_BINARY_DIR) + "/shot_a.png", b = std::string(RF_BINARY_DIR) + "/shot_b.png";
+    std::string error;
+    ASSERT_TRUE(shot.Save(list, 200, 320, a, &error)) << error;
+    ASSERT_TRUE(shot.Save(list, 200, 320, b, &error)) << error;
+    EXPECT_EQ(shot.GetStats()->spritePaints, 2);
+    SurfacePtr pa(IMG_Load(a.c_str())), pb(IMG_Load(b.c_str()));
+    ASSERT_TRUE(pa && pb);
+    SurfacePtr ra = test::AsRgba(pa.get()), rb = test::AsRgba(pb.get());
+    EXPECT_EQ(test::MeanDiff(ra.get(), rb.get()), 0.0);
+    ASSERT_TRUE(shot.Save(list, 100, 160, a, &error)) << error;  // a new size starts afresh
+    SurfacePtr small(IMG_Load(a.c_str()));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->w, 100);
+}
+
 // Rotation is counter-clockwise on screen for a positive angle in the y-up canvas.
 TEST(Renderer, PositiveRotationTurnsCounterClockwise) {
     Offscreen out(400, 400);

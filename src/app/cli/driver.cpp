@@ -192,7 +192,7 @@ private:
         std::string path = NeedString(cmd, "path");
         const auto& c = engine_.Canvas();
         std::string err;
-        if (!SaveScreenshot(engine_.BuildDrawList(), c.screenW, c.screenH, path, &err))
+        if (!shots_.Save(engine_.BuildDrawList(), c.screenW, c.screenH, path, &err))
             throw Failure{"screenshot failed: " + err};
         return {{"ok", true}, {"path", path}, {"w", c.screenW}, {"h", c.screenH}};
     }
@@ -208,6 +208,7 @@ private:
 
     Runtime& rt_;
     eng::Engine& engine_;
+    Screenshotter shots_;  // keeps painted textures between shots of one size
 };
 
 }  // namespace

@@ -403,6 +403,23 @@ void Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
 // ---- screenshot -------------------------------------------------------------------------------
 
 bool SaveScreenshot(const eng::DrawList& list, int w, int h, const std::string& path, std::string* error) {
+    Screenshotter shot;
+    return shot.Save(list, w, h, path, error);
+}
+
+Screenshotter::Screenshotter() = default;
+
+Screenshotter::~Screenshotter() { Release(); }
+
+void Screenshotter::Release() {
+    renderer_.reset();  // its textures go before the renderer that owns them
+    if (sw_) SDL_DestroyRenderer(sw_);
+    if (surface_) SDL_FreeSurface(surface_);
+    sw_ = nullptr;
+    surface_ = nullptr;
+}
+
+bool Screenshotter::Save(const eng::DrawList& list, int w, int h, const std::string& path, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what;
         return false;
@@ -410,23 +427,21 @@ bool SaveScreenshot(const eng::DrawList& list, int w, int h, const std::string& 
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return fail("screenshot size out of range");
     // IMG_Quit is not reference counted, so PNG support simply stays loaded.
     IMG_Init(IMG_INIT_PNG);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return fail(std::string("cannot create surface: ") + SDL_GetError());
-    SDL_Renderer* sw = SDL_CreateSoftwareRenderer(surface);
-    if (!sw) {
-        SDL_FreeSurface(surface);
-        return fail(std::string("cannot create software renderer: ") + SDL_GetError());
+    if (!surface_ || surface_->w != w || surface_->h != h) {
+        Release();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) return fail(std::string("cannot create surface: ") + SDL_GetError());
+        sw_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!sw_) {
+            const std::string why = SDL_GetError();
+            Release();
+            return fail("cannot create software renderer: " + why);
+        }
+        renderer_ = std::make_unique<Renderer>(sw_);
     }
-    {
-        Renderer renderer(sw);
-        renderer.Draw(list, w, h);
-        SDL_RenderFlush(sw);
-    }
-    SDL_DestroyRenderer(sw);
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    std::string why = ok ? "" : std::string("cannot write ") + path + ": " + IMG_GetError();
-    SDL_FreeSurface(surface);
-    if (!ok) return fail(why);
+    renderer_->Draw(list, w, h);
+    SDL_RenderFlush(sw_);
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) return fail("cannot write " + path + ": " + IMG_GetError());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/draw_list.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace app {
@@ -102,5 +103,26 @@ private:
 // Renders the list offscreen with SDL's software renderer and writes a PNG. Needs no
 // display or video subsystem. false (and *error) on failure.
 bool SaveScreenshot(const eng::DrawList& list, int w, int h, const std::string& path, std::string* error);
+
+// The same, keeping painted textures between shots of one size, for drivers that take
+// many (a fresh SaveScreenshot paints everything again).
+class Screenshotter {
+public:
+    Screenshotter();
+    ~Screenshotter();
+    Screenshotter(const Screenshotter&) = delete;
+    Screenshotter& operator=(const Screenshotter&) = delete;
+
+    bool Save(const eng::DrawList& list, int w, int h, const std::string& path, std::string* error);
+    // nullptr before the first shot.
+    const Renderer::Stats* GetStats() const { return renderer_ ? &renderer_->GetStats() : nullptr; }
+
+private:
+    void Release();
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sw_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
 
 }  // namespace app

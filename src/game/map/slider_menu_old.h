@@ -68,7 +68,7 @@ private:
     void StartFly();
     void Fly(float dt);
     void Snap(float dt);
-    void Enlarge();
+    void Enlarge(float dt);
     void Glide(float dt);
     void SetValue(float v);
 

@@ -48,11 +48,11 @@ void PlayGameController::UnlockNextLevel(bool isDebug) {
 
 void PlayGameController::SaveGame() {
     const int level = LevelIndex();
-    MapData record = links::GetMapData(GetEngine(), level);
+    MapData record = links::GetMapData(level);
     const WinScore s = ScoreWin(state.m_Time, TIME_RATE);
     record.Star = s.stars;
     record.Score = s.score;
-    links::SavePoint(GetEngine(), level, record);
+    links::SavePoint(record);
 }
 
 void PlayGameController::RunWin() {

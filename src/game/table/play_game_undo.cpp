@@ -108,13 +108,11 @@ void PlayGameController::UndoDraw(int value) {
     CardRight->ShowFace();
 
     GetEngine().Tweens().MoveWorld(*drop, CardLeft->GetNode().WorldPosition(), TIME_DRAW).Ease(eng::Ease::OutQuad)
-        .OnComplete([this, value] {
-            state.FinishUndoDraw(value);
+        .OnComplete([this] {
+            state.FinishUndoDraw();
             HideDrop();
-            if (!state.CardRight().IsRemoved) {
-                CardLeft->ShowFace();
-                GetNextCardPositionForTutorial();
-            }
+            CardLeft->ShowFace();
+            GetNextCardPositionForTutorial();
             CardLeft->SetVisible(true);
             view->CardBack->SetAlpha(state.CardLeftValue.empty() ? 0.f : 1.f);
             SaveAllGame();

@@ -2,14 +2,10 @@
 
 #include "engine/analytics.h"
 #include "engine/platform.h"
+#include "game/services/kelp_ads_manager.h"
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
-
-#if __has_include("game/services/kelp_ads_manager.h")
-#include "game/services/kelp_ads_manager.h"
-#define RF_HAS_ADS_MANAGER 1
-#endif
 
 namespace rf::links {
 namespace {
@@ -17,63 +13,6 @@ namespace {
 SceneManager* Scene() { return SceneManager::instance; }
 
 Ads* testAds = nullptr;
-
-// The scene manager grows its progress and advert operations beside the table; until they
-// are there, the progress table is reached through the store and the advert is skipped.
-template <class S>
-MapData MapDataOf(S* s, eng::Engine& engine, int level) {
-    if constexpr (requires { s->GetMapData(level); }) {
-        if (s) return s->GetMapData(level);
-    }
-    Prefs prefs(engine.Prefs());
-    MapProgress progress(prefs);
-    progress.LoadUserData();
-    return progress.GetMapData(level);
-}
-
-template <class S>
-void SavePointOf(S* s, eng::Engine& engine, int level, const MapData& record) {
-    if constexpr (requires { s->CurrentMapData = record; s->SavePoint(); }) {
-        if (s) {
-            s->CurrentMapData = record;
-            s->SavePoint();
-            return;
-        }
-    }
-    Prefs prefs(engine.Prefs());
-    MapProgress progress(prefs);
-    progress.LoadUserData();
-    int map = 0;
-    progress.SavePoint(level, map, record);
-    if (s) s->CurrentMap = map;
-}
-
-template <class S>
-void TimedInterstitialOf(S* s) {
-    if constexpr (requires { s->ShowIntertitialBanner(); }) {
-        if (s) s->ShowIntertitialBanner();
-    }
-}
-
-template <class S>
-bool IsS8_2Of(S* s) {
-    if constexpr (requires { bool(s->IsS8_2); }) {
-        if (s) return s->IsS8_2;
-    }
-    if (!s) return false;
-    // The scene's rule: screens of 2 : 1 or longer, either way up.
-    const eng::Platform& p = s->GetEngine().GetPlatform();
-    const float w = float(p.ScreenWidth()), h = float(p.ScreenHeight());
-    return w > 0 && h > 0 && (w / h <= 0.5f || h / w <= 0.5f);
-}
-
-#ifdef RF_HAS_ADS_MANAGER
-template <class M>
-M* AdsManager() {
-    if constexpr (requires { M::Instance; }) return M::Instance;
-    else return M::instance;
-}
-#endif
 
 }  // namespace
 
@@ -86,7 +25,7 @@ void SetCurrentLevel(int level) {
 }
 int GameModeSave() { return Scene() ? Scene()->GameModeSave : 0; }
 bool IsArcade() { return !Scene() || Scene()->m_GameMode == SceneManager::GameMode::Arcade; }
-bool IsS8_2() { return IsS8_2Of(Scene()); }
+bool IsS8_2() { return Scene() && Scene()->IsS8_2; }
 
 void UseAds(Ads* ads) { testAds = ads; }
 
@@ -98,9 +37,7 @@ void ShowRewarded(eng::Owner owner, std::function<void()> rewardCompleted) {
         testAds->ShowRewarded(guarded);
         return;
     }
-#ifdef RF_HAS_ADS_MANAGER
-    if (auto* m = AdsManager<KelpAdsManager>()) m->ShowRewarded(guarded, nullptr, nullptr);
-#endif
+    if (KelpAdsManager::Instance) KelpAdsManager::Instance->ShowRewarded(guarded, nullptr, nullptr);
 }
 
 void ShowInterstitial() {
@@ -108,16 +45,20 @@ void ShowInterstitial() {
         testAds->ShowInterstitial();
         return;
     }
-#ifdef RF_HAS_ADS_MANAGER
-    if (auto* m = AdsManager<KelpAdsManager>()) m->ShowInterstitial(nullptr, nullptr);
-#endif
+    if (KelpAdsManager::Instance) KelpAdsManager::Instance->ShowInterstitial(nullptr, nullptr);
 }
 
-void ShowIntertitialBanner() { TimedInterstitialOf(Scene()); }
+void ShowIntertitialBanner() {
+    if (Scene()) Scene()->ShowIntertitialBanner();
+}
 
-MapData GetMapData(eng::Engine& engine, int level) { return MapDataOf(Scene(), engine, level); }
+MapData GetMapData(int level) { return Scene() ? Scene()->GetMapData(level) : MapData(999, 1, 1, 1); }
 
-void SavePoint(eng::Engine& engine, int level, const MapData& record) { SavePointOf(Scene(), engine, level, record); }
+void SavePoint(const MapData& record) {
+    if (!Scene()) return;
+    Scene()->CurrentMapData = record;
+    Scene()->SavePoint();
+}
 
 void LogLevelUp(eng::Engine& engine, int levelNumber) {
     eng::Analytics analytics(engine.GetPlatform());

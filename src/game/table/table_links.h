@@ -1,6 +1,5 @@
-// The table's calls out to the scene manager, the ads manager and the progress table, in one
-// place: those screens are growing beside the table, and every rule here reads better as
-// one named call than as the plumbing it takes.
+// The table's calls out to the scene manager, the ads manager and analytics, in one place,
+// so the table and its popups also run where one of them is missing (a bare test scene).
 #pragma once
 
 #include <functional>
@@ -35,10 +34,10 @@ void ShowInterstitial();
 // The scene manager's timed interstitial at a deal or a resume.
 void ShowIntertitialBanner();
 
-// Progress record of level index `level`; SavePoint stores `record` as the scene's
-// CurrentMapData and advances the map data.
-MapData GetMapData(eng::Engine& engine, int level);
-void SavePoint(eng::Engine& engine, int level, const MapData& record);
+// Progress record of level index `level`; SavePoint makes `record` the scene's
+// CurrentMapData and stores it (the level won is the scene's CurrentLevel).
+MapData GetMapData(int level);
+void SavePoint(const MapData& record);
 
 }  // namespace rf::links
 

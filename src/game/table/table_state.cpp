@@ -135,6 +135,10 @@ UndoResult TableState::Undo() {
         res.kind = UndoKind::Draw;
         res.value = CardRightValue.back();
         OnSelectRightCard();
+        // The value is on top of the bank at once, only its picture waits for the flight: a
+        // save made meanwhile (a play lands) must not lose the card.
+        CardLeftValue.insert(CardLeftValue.begin(), res.value);
+        CardLeft().SetCardValue(res.value);
         return res;
     }
     if (r.TypeAction != 0) {
@@ -156,13 +160,7 @@ UndoResult TableState::Undo() {
     return res;
 }
 
-void TableState::FinishUndoDraw(int value) {
-    isBlock = false;
-    if (CardRight().IsRemoved || value < 0) return;
-    CardLeftValue.insert(CardLeftValue.begin(), value);
-    CardLeft().SetCardValue(value);
-    CardLeft().isFaceUp = true;
-}
+void TableState::FinishUndoDraw() { isBlock = false; }
 
 void TableState::OnSelectRightCard() {
     if (!CardRightValue.empty()) CardRightValue.pop_back();

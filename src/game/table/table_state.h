@@ -65,7 +65,7 @@ enum class UndoKind {
     Empty,    // no records: nothing changes
     Dropped,  // the game's first draw: the record goes, a move is counted, nothing else
     Play,     // a played card is back on the board
-    Draw,     // the newest waste value flies back; FinishUndoDraw puts it in the bank
+    Draw,     // the newest waste value is back on top of the bank
 };
 
 struct UndoResult {
@@ -95,13 +95,13 @@ public:
     DrawResult OnDrawClick();
     DrawFinish OnDrawFinished();
 
-    // Undo: takes back the newest record. A play is undone at once (the card is on the board
-    // and the waste shows the previous value); a draw leaves the bank alone until its flight
-    // ends. Counts a move whenever there was a record. isBlock stays true for the flight.
+    // Undo: takes back the newest record at once: a played card is on the board again, a
+    // drawn value on top of the bank, and the waste shows the value before. Counts a move
+    // whenever there was a record. isBlock stays true for the flight.
     UndoResult Undo();
-    // End of an undone draw's flight: `value` goes to the bank's front (position 0, wherever
-    // the draw took it from) unless the waste card is gone.
-    void FinishUndoDraw(int value);
+    // End of an undone draw's flight. The value went to the bank's front (position 0,
+    // wherever the draw took it from) when the undo began.
+    void FinishUndoDraw();
     void FinishUndoPlay() { isBlock = false; }
     // Removes the newest waste value: the waste card shows the one before, or goes.
     void OnSelectRightCard();

@@ -79,6 +79,7 @@ TEST_F(PopupScene, NextAndRetryAskForAnInterstitialFromLevelIndexSeven) {
 }
 
 TEST_F(PopupScene, ThePopupsKeepScaleOneInPortrait) {
+    prefs.SetInt(keys::ORIENT_MODE, 0);  // rotation allowed
     Boot(3);
     FinishDeal();
     PopupController& popup = *PopupController::instance;

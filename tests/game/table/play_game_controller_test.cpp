@@ -1,5 +1,6 @@
 // The table screen driven through the real scene: deal timing, plays, draws, the end.
 #include "game/game_fixture.h"
+#include "game/shell/pref_keys.h"
 
 namespace rf::test {
 namespace {
@@ -137,6 +138,7 @@ TEST_F(GameTest, TheDrawThatEmptiesTheBankLosesOnlyWhenNothingPlays) {
 }
 
 TEST_F(GameTest, EnteringEveryLevelKindDealsAndLandscapeRelaysOut) {
+    prefs.SetInt(keys::ORIENT_MODE, 0);  // rotation allowed
     for (int level : {0, 1, 2, 45, 99}) {
         Boot(level);
         FinishDeal();

@@ -53,7 +53,7 @@ TEST(Undo, TakesBackAPlayOrADrawExactlyAndCountsOneMoreMove) {
         EXPECT_TRUE(t.isBlock) << c.what << ": the flight blocks";
         EXPECT_EQ(t.Undo().kind, UndoKind::Refused) << c.what << ": a second undo during the flight";
         if (c.play) t.FinishUndoPlay();
-        else t.FinishUndoDraw(r.value);
+        else t.FinishUndoDraw();
         EXPECT_FALSE(t.isBlock);
         EXPECT_EQ(t.m_MoveCount, moves + 2) << c.what;
         EXPECT_TRUE(t.NameAction.empty()) << c.what;

@@ -1,0 +1,267 @@
+// Sections: life cycle -> packs and points -> walking -> placing at once -> automatic move
+// -> animation cues.
+#include "game/map/player_mark.h"
+
+#include <algorithm>
+
+#include "game/dialogs/audio_controller.h"
+#include "game/map/level_item.h"
+#include "game/map/map_pack.h"
+#include "game/map/slider_menu_old.h"
+#include "game/shell/home_controller.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
+
+namespace rf {
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+int SceneLevel() { return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0; }
+
+void RedrawItem(int level) {
+    if (SliderMenuOld::instance)
+        if (LevelItem* item = SliderMenuOld::instance->Item(level)) item->UpdateUI();
+}
+
+}  // namespace
+
+PlayerMark* PlayerMark::instance = nullptr;
+
+// ---------------------------------------------------------------- life cycle
+
+PlayerMark::~PlayerMark() {
+    if (instance == this) instance = nullptr;
+}
+
+void PlayerMark::Awake() {
+    if (!instance) instance = this;
+    if (!markPlayer) markPlayer = &GetNode();
+}
+
+void PlayerMark::Start() {
+    if (!instance) instance = this;
+    CollectPacks();
+    if (levelPacks.empty() || !levelPacks.front()->Path()) return;
+    const int n = ItemsPerPack();
+    currentLevel = std::clamp(isDebug ? debugLevel : SceneLevel(), 0, std::max(0, LevelCount() - 1));
+    currentPack = currentLevel / n;
+    maxPointInPack = int(levelPacks.front()->Path()->PointCount());
+    currentPointPath = endPointPath = ConverttoPoint(currentLevel);
+    nextPointPath = currentPointPath % (maxPointInPack - 1);
+    EnterPack(currentPack);
+    StartRoutine(PlaceNextFrame());
+}
+
+eng::Routine PlayerMark::PlaceNextFrame() {
+    co_await eng::NextFrame();
+    if (!isMove) PlaceAtLocal(nextPointPath);
+}
+
+// ---------------------------------------------------------------- packs and points
+
+void PlayerMark::CollectPacks() {
+    levelPacks.clear();
+    if (!parentLevelPacks) return;
+    for (size_t i = parentLevelPacks->ChildCount(); i-- > 0;)
+        if (auto* pack = parentLevelPacks->Child(i)->GetComponent<MapPack>()) levelPacks.push_back(pack);
+}
+
+int PlayerMark::ItemsPerPack() const {
+    if (levelPacks.empty()) return 1;
+    const size_t n = levelPacks.front()->CollectItems().size();
+    return n ? int(n) : 1;
+}
+
+int PlayerMark::LevelCount() const { return int(levelPacks.size()) * ItemsPerPack(); }
+
+void PlayerMark::EnterPack(int pack) {
+    if (pack < 0 || pack >= int(levelPacks.size())) return;
+    currentPack = pack;
+    MapPack* p = levelPacks[size_t(pack)];
+    pathLevel = p->Path();
+    if (eng::Node* holder = p->MarkHolder(); holder && markPlayer->Parent() != holder) markPlayer->SetParent(holder, true);
+    PlaceAtLocal(nextPointPath);
+}
+
+void PlayerMark::PlaceAtLocal(int localPoint) {
+    if (pathLevel && markPlayer) markPlayer->SetPosition(pathLevel->Point(size_t(std::max(0, localPoint))));
+}
+
+// ---------------------------------------------------------------- walking
+
+void PlayerMark::SetEndPosition(int level) {
+    if (levelPacks.empty() || maxPointInPack < 3) return;
+    level = std::clamp(level, 0, LevelCount() - 1);
+    const bool walking = isMove;
+    if (hop_) GetEngine().Tweens().Cancel(hop_);
+    hop_ = 0;
+    if (HomeController::instance) HomeController::instance->SetLevelTextInBtn(level + 1);
+
+    if (walking) {
+        // Cut off mid-walk: count from where the marker is, not from the old target. Between
+        // two levels it counts the one behind it in the new direction, as a walk started on
+        // that level would.
+        if (currentPointPath % 2 == 1) {
+            currentLevel = (currentPointPath - 1) / 2;
+        } else {
+            const int below = currentPointPath / 2 - 1;
+            currentLevel = level > below ? below : below + 1;
+        }
+    } else {
+        currentLevel = SceneLevel();
+    }
+    if (SceneManager::instance) SceneManager::instance->CurrentLevel = level;
+
+    // The scroll follows a marker that has gone four items from where it was sent.
+    if (SliderMenuOld* slider = SliderMenuOld::instance) {
+        const int gap = level - slider->needIndex;
+        if (gap == 4 || gap == -4) {
+            int need = std::max(0, slider->needIndex + Sign(gap));
+            if (need >= 100) need = 90;
+            slider->SetPosition(need);
+        }
+    }
+
+    pointLevel = level;
+    if (level == currentLevel) {
+        if (walking) {
+            nextPointPath = currentPointPath - (maxPointInPack - 1) * currentPack;
+            PlaceAtLocal(nextPointPath);
+        }
+        isMove = false;
+        Prefs(GetEngine().Prefs()).lastLevelPlay(level);
+        if (animatorPlayerMark) animatorPlayerMark->Play(kEndPosition);
+        return;
+    }
+    StepCount(level);
+    endPointPath = ConverttoPoint(level);
+    // The local number within the pack being walked: the same as global mod (P - 1) except on
+    // a boundary point, which belongs to whichever of the two packs the marker is in.
+    nextPointPath = currentPointPath - (maxPointInPack - 1) * currentPack;
+    FindSideMove();
+    isMove = true;
+    MoveMark();
+}
+
+void PlayerMark::StepCount(int towards) {
+    const int left = currentLevel;
+    currentLevel += Sign(towards - currentLevel);
+    Prefs prefs(GetEngine().Prefs());
+    prefs.SetInt(keys::StatusLevel(left), int(LevelStatus::Opened));
+    RedrawItem(left);
+    prefs.SetInt(keys::StatusLevel(currentLevel), int(LevelStatus::MarkerOn));
+}
+
+void PlayerMark::FindSideMove() {
+    const int p = maxPointInPack;
+    if (currentPointPath < endPointPath) {
+        ++nextPointPath;
+        if (nextPointPath > p || nextPointPath % p == 0) {
+            nextPointPath = 0;
+            EnterPack(currentPack + 1);
+            nextPointPath = 1;
+        }
+    } else if (currentPointPath > endPointPath) {
+        --nextPointPath;
+        if (nextPointPath < 0) {
+            nextPointPath = p - 1;
+            EnterPack(currentPack - 1);
+            nextPointPath = p - 2;
+        }
+    }
+}
+
+void PlayerMark::MoveMark() {
+    if (!pathLevel || !markPlayer) return;
+    hop_ = GetEngine()
+               .Tweens()
+               .Move(*markPlayer, pathLevel->Point(size_t(std::max(0, nextPointPath))), timeTransitionBetweenPoint)
+               .OnComplete([this] { OnHopEnd(); })
+               .Id();
+}
+
+void PlayerMark::OnHopEnd() {
+    hop_ = 0;
+    const bool fromBetween = currentPointPath % 2 == 0;  // so this hop arrived on a level
+    currentPointPath += Sign(endPointPath - currentPointPath);
+    if (currentPointPath == endPointPath) {
+        Arrived();
+        return;
+    }
+    if (fromBetween && currentLevel != pointLevel) StepCount(pointLevel);
+    FindSideMove();
+    MoveMark();
+}
+
+void PlayerMark::Arrived() {
+    isMove = false;
+    Prefs(GetEngine().Prefs()).lastLevelPlay(currentLevel);
+    if (animatorPlayerMark) animatorPlayerMark->Play(kEndPosition);
+}
+
+// ---------------------------------------------------------------- placing at once
+
+void PlayerMark::SetMomemntPosition() {
+    onStartMoveAction = nullptr;
+    // A delayed walk still due would move the current level on under the table.
+    if (autoCall_) CancelInvoke(autoCall_);
+    autoCall_ = 0;
+    SetMomemntPosition(pointLevel > 0 ? pointLevel : SceneLevel());
+}
+
+void PlayerMark::SetMomemntPosition(int level) {
+    if (hop_) GetEngine().Tweens().Cancel(hop_);
+    hop_ = 0;
+    isMove = false;
+    currentLevel = level > 0 ? level : SceneLevel();
+    if (LevelCount() > 0) currentLevel = std::clamp(currentLevel, 0, LevelCount() - 1);
+    pointLevel = currentLevel;
+    Prefs(GetEngine().Prefs()).lastLevelPlay(currentLevel);
+    if (levelPacks.empty() || maxPointInPack < 3) return;
+    currentPointPath = endPointPath = ConverttoPoint(currentLevel);
+    const int pack = currentLevel / ItemsPerPack();
+    nextPointPath = currentPointPath - (maxPointInPack - 1) * pack;
+    if (pack >= 0 && pack < int(levelPacks.size())) {
+        EnterPack(pack);
+    } else {
+        nextPointPath = ConverttoPoint(pointLevel) % (maxPointInPack - 1);
+        PlaceAtLocal(nextPointPath);
+    }
+}
+
+// ---------------------------------------------------------------- automatic move
+
+void PlayerMark::StartDelayAutoTrasition(float delay) {
+    onStartMoveAction = nullptr;
+    if (SliderMenuOld::instance)
+        if (LevelItem* next = SliderMenuOld::instance->Item(currentLevel + 1))
+            onStartMoveAction = [h = eng::Handle<LevelItem>(next)] {
+                if (LevelItem* item = h.Get()) item->ShowLevel();
+            };
+    if (autoCall_) CancelInvoke(autoCall_);
+    autoCall_ = Invoke([this] { AutoTrasitionNextLevel(); }, delay);
+}
+
+void PlayerMark::AutoTrasitionNextLevel() {
+    autoCall_ = 0;
+    if (currentLevel + 1 >= LevelCount()) return;  // the last level: nowhere further to go
+    SetEndPosition(currentLevel + 1);
+}
+
+// ---------------------------------------------------------------- animation cues
+
+void AnimationPlayerMark::Start() {
+    if (auto* animator = GetNode().GetComponent<eng::Animator>()) {
+        animator->OnCue("ChangeCurrentSprite", [this] { ChangeCurrentSprite(); }, this);
+        animator->OnCue("SetPosition", [this] { SetPosition(); }, this);
+    }
+}
+
+void AnimationPlayerMark::ChangeCurrentSprite() {
+    if (AudioController::instance) AudioController::instance->Play("move");
+    RedrawItem(SceneLevel());
+}
+
+}  // namespace rf

@@ -1,0 +1,232 @@
+// Sections: life cycle -> showing and hiding -> buttons -> layout and notes.
+#include "game/shell/home_controller.h"
+
+#include <cmath>
+
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/tutorial_manager.h"
+#include "game/map/level_item.h"
+#include "game/map/player_mark.h"
+#include "game/map/slider_menu_old.h"
+#include "game/shell/home_view.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/shell/safe_area.h"
+#include "game/shell/scene_manager.h"
+#include "game/shell/screen_fader.h"
+#include "game/table/play_game_controller.h"
+
+namespace rf {
+namespace {
+
+using Screen = SceneManager::Screen;
+
+void PlaySound(const char* id) {
+    if (AudioController::instance) AudioController::instance->Play(id);
+}
+
+}  // namespace
+
+HomeController* HomeController::instance = nullptr;
+
+// ---------------------------------------------------------------- life cycle
+
+HomeController::~HomeController() {
+    if (instance == this) instance = nullptr;
+}
+
+void HomeController::Awake() {
+    instance = this;
+    if (!Alpha) Alpha = view ? view->Alpha : GetNode().GetCanvasGroup();
+}
+
+void HomeController::Start() {
+    HomeView& v = *view;
+    v.customizeBtn.button->AddListener([this] { ButtonCustomizeClick(); }, this);
+    v.playBtn.button->AddListener([this] { OnButtonArcadeClick(); }, this);
+    v.dailyBtn.button->AddListener([this] { ButtonDailyClick(); }, this);
+    v.mapBtn.button->AddListener([this] { ButtonMapClick(); }, this);
+    v.settingsBtn.button->AddListener([this] { ButtonSettingClick(); }, this);
+    v.rateBtn.button->AddListener([this] { OnRateGameClick(); }, this);
+    v.moreBtn.button->AddListener([this] { OnButtonMoreClick(); }, this);
+    v.quitBtn.button->AddListener([this] { ButtonBackClick(); }, this);
+    if (SceneManager* scene = SceneManager::instance) {
+        SetLevelTextInBtn(scene->CurrentLevel + 1);
+        MoreGameURL = scene->MoreGameURL;
+    }
+    v.safeArea->onFitted = [this] { ApplyLayout(); };
+    GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { ApplyLayout(); }, this);
+    ApplyLayout();
+    RegisterScreen();
+}
+
+void HomeController::RegisterScreen() {
+    SceneManager* scene = SceneManager::instance;
+    if (!scene) return;
+    SceneManager::ScreenOps ops;
+    ops.isOpen = [this] { return Alpha->Alpha() == 1.f; };
+    ops.hide = [this] { HideHome(); };
+    ops.show = [this](bool isPlay) { ShowHome(isPlay); };
+    ops.rememberedPlayGame = [this] { return isPlayGame; };
+    scene->RegisterScreen(Screen::Home, std::move(ops), this);
+}
+
+// ---------------------------------------------------------------- showing and hiding
+
+void HomeController::ShowHome(bool isplay) {
+    if (ScreenFader* fader = ScreenFader::instance) {
+        fader->Play("HideFade");
+        // However the player got here (a fade, back from the table, the map), the home side
+        // is up now, so the next fade goes to the table.
+        fader->area = ScreenFader::Area::MENU;
+    }
+    Prefs prefs(GetEngine().Prefs());
+    if (SceneManager* scene = SceneManager::instance) scene->ShowBanner(!prefs.IsAdsDisable());
+    if (AudioController::instance && !AudioController::instance->IsPlaying("menu"))
+        AudioController::instance->Play("menu", true, 0);
+    if (TutorialManager::instance) TutorialManager::instance->SetGameBoardArea(false);
+    if (prefs.isNewCardBacks()) {
+        view->customizeAttention->SetActive(true);
+        view->customizeAnimator->Play(kCustomizeAttention);
+    } else {
+        view->customizeAttention->SetActive(false);
+    }
+    view->playBtn.node->SetActive(true);
+    isPlayGame = isplay;
+    if (SceneManager::instance && SceneManager::instance->playGameController)
+        SceneManager::instance->playGameController->ShowAds = false;
+    Alpha->Show(true);
+    IsShowing = true;
+    ApplyLayout();
+    if (Daily) Daily->Show(false);
+
+    // Coming back to a journey scrolled far away, the marker's level comes into view.
+    SliderMenuOld* slider = SliderMenuOld::instance;
+    SceneManager* scene = SceneManager::instance;
+    if (slider && scene && slider->ItemInView() >= 0 && std::abs(slider->ItemInView() - scene->CurrentLevel) > 3)
+        slider->SetPosition(scene->CurrentLevel);
+}
+
+void HomeController::HideHome() {
+    if (AudioController::instance) AudioController::instance->Stop("menu");
+    Alpha->Show(false);
+    IsShowing = false;
+}
+
+void HomeController::SetLevelTextInBtn(int level) { view->playBtn.caption->SetValue("Level " + std::to_string(level)); }
+
+std::string HomeController::PlayButtonText() const { return view->playBtn.caption->Value(); }
+
+// ---------------------------------------------------------------- buttons
+
+void HomeController::OnButtonArcadeClick() {
+    if (TutorialManager* tut = TutorialManager::instance; tut && tut->GetStageTutorial(TutorialFor::MAP) != 1)
+        tut->HideTutorial(TutorialFor::MAP);
+    PlaySound("button");
+    if (SceneManager* scene = SceneManager::instance) {
+        scene->m_GameMode = SceneManager::GameMode::Arcade;
+        scene->GameModeSave = 0;
+    }
+    if (ScreenFader::instance) ScreenFader::instance->Play("ViewFade");
+}
+
+void HomeController::ButtonDailyClick() {
+    PlaySound("button");
+    SceneManager* scene = SceneManager::instance;
+    if (!scene || !scene->HasScreen(Screen::Daily)) {
+        ShowToast("The daily challenge is on its way");
+        return;
+    }
+    scene->GameModeSave = 2;
+    scene->m_GameMode = SceneManager::GameMode::Daily;
+    scene->ShowScreen(Screen::Daily, false);
+}
+
+void HomeController::ButtonSettingClick() {
+    PlaySound("button");
+    if (PlayerMark::instance) PlayerMark::instance->onStartMoveAction = nullptr;
+    SceneManager* scene = SceneManager::instance;
+    if (!scene || !scene->HasScreen(Screen::Settings)) {
+        ShowToast("Settings are on their way");
+        return;
+    }
+    scene->ShowScreen(Screen::Settings, false);
+}
+
+void HomeController::ButtonCustomizeClick() {
+    PlaySound("button");
+    if (PlayerMark::instance) PlayerMark::instance->onStartMoveAction = nullptr;
+    Prefs(GetEngine().Prefs()).isNewCardBacks(false);
+    view->customizeBadge->SetActive(false);
+    view->customizeAttention->SetActive(false);
+    SceneManager* scene = SceneManager::instance;
+    if (!scene || !scene->HasScreen(Screen::Customize)) {
+        ShowToast("New card designs are on their way");
+        return;
+    }
+    scene->ShowScreen(Screen::Customize, false);
+}
+
+void HomeController::OnRateGameClick() {
+    eng::Platform& platform = GetEngine().GetPlatform();
+    std::string url = SceneManager::instance ? SceneManager::instance->RateURL : "";
+    if (url.empty()) url = platform.GetSettings().Get("store.rate_url");
+    if (!url.empty()) platform.OpenURL(url);
+}
+
+void HomeController::OnButtonMoreClick() {
+    PlaySound("button");
+    eng::Platform& platform = GetEngine().GetPlatform();
+    const std::string company = platform.GetSettings().Get("store.company_name");
+    if (!company.empty()) platform.OpenURL("market://search?id=" + company);
+}
+
+void HomeController::ButtonHomeClick() {
+    // The game is one scene that is never reloaded: home is where the player already is.
+    PlaySound("button");
+}
+
+void HomeController::ButtonBackClick() {
+    PlaySound("button");
+    GetEngine().GetPlatform().Quit();
+}
+
+void HomeController::OnDailyClick() {
+    if (Daily) Daily->Show(true);
+}
+
+void HomeController::ButtonMapClick() {
+    PlaySound("button");
+    SceneManager* scene = SceneManager::instance;
+    if (!scene || !scene->HasScreen(Screen::MapBoxes)) return;
+    HideHome();
+    scene->ShowScreen(Screen::MapBoxes, false);
+}
+
+// ---------------------------------------------------------------- layout and notes
+
+bool HomeController::BannerRoom() const {
+    const eng::CanvasInfo& c = GetEngine().Canvas();
+    return !c.landscape && !Prefs(GetEngine().Prefs()).IsAdsDisable();
+}
+
+void HomeController::ApplyLayout() {
+    if (view) view->Layout(GetEngine().Canvas(), BannerRoom());
+}
+
+void HomeController::ShowToast(const std::string& text) {
+    view->toastText->SetValue(text);
+    view->toast->SetAsLastSibling();
+    eng::Tweens& tweens = GetEngine().Tweens();
+    if (toastTween_) tweens.Cancel(toastTween_);
+    if (toastCall_) CancelInvoke(toastCall_);
+    toastTween_ = tweens.Fade(*view->toastGroup, 1, 0.15f).Id();
+    toastCall_ = Invoke(
+        [this] {
+            toastCall_ = 0;
+            toastTween_ = GetEngine().Tweens().Fade(*view->toastGroup, 0, 0.3f).Id();
+        },
+        1.6);
+}
+
+}  // namespace rf

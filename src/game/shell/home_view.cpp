@@ -1,0 +1,152 @@
+// Sections: building -> portrait layout -> landscape layout.
+#include "game/shell/home_view.h"
+
+#include "game/shell/safe_area.h"
+
+namespace rf {
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using namespace ui;
+
+constexpr float kSideButton = 100;
+constexpr float kBannerHeight = 100;  // the advert strip along the bottom in portrait
+
+UiButton SideButton(eng::Node* parent, const std::string& name, const std::string& icon, const std::string& caption) {
+    return MakeRoundButton(parent, name, icon, caption, kSideButton);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+void HomeView::Build(eng::Node* parent) {
+    root = MakeNode(parent, "Home", {}, {800, 1280});
+    Alpha = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
+    background = MakeNode(root, "Background", {}, {800, 1280});
+    AddImage(background, "bg/1");
+
+    journey.Build(root);
+
+    panel = MakeNode(root, "SafeArea", {}, {800, 1280});
+    safeArea = &panel->AddComponent<SafeAreaPanel>();
+
+    topShade = MakeNode(panel, "TopShade", {}, {800, 200});
+    AddImage(topShade, "ui/bar", Color{1, 1, 1, 0.9f});
+    bottomShade = MakeNode(panel, "BottomShade", {}, {800, 200});
+    AddImage(bottomShade, "ui/bar", Color{1, 1, 1, 0.9f});
+
+    // Block 0: the title with settings and customise beside it.
+    eng::Node* titleBlock = MakeNode(panel, "TitleBlock", {}, {800, 190});
+    title = &AddText(MakeNode(titleBlock, "Title", {0, 16}, {460, 80}), "Rankfall", 64, true, kGold);
+    subtitle = &AddText(MakeNode(titleBlock, "Subtitle", {0, -40}, {460, 34}), "SOLITAIRE JOURNEY", 24, true,
+                        Color{1, 1, 1, 0.75f}, false);
+    settingsBtn = SideButton(titleBlock, "SettingsBtn", "icon/settings", "");
+    customizeBtn = MakeRoundButton(titleBlock, "CustomizeBtn", "icon/customize", "", kSideButton);
+    customizeBadge = MakeNode(customizeBtn.node, "NewBadge", {36, 36}, {36, 36});
+    AddImage(customizeBadge, "ui/badge");
+    customizeBadge->SetActive(false);
+    customizeAttention = MakeNode(customizeBtn.node, "Attention", {-36, 36}, {38, 38});
+    AddImage(customizeAttention, "ui/badge");
+    AddText(MakeNode(customizeAttention, "Text", {0, 1}, {38, 34}), "!", 26, true, kWhite, false);
+    customizeAnimator = &customizeBtn.node->AddComponent<eng::Animator>();
+    {
+        eng::AnimClip pulse;
+        pulse.name = "CustmizeAttenionView";
+        pulse.loop = true;
+        pulse.tracks.push_back({"Attention", eng::AnimProperty::Scale, {{0, 0.9f}, {0.5f, 1.2f}, {1.0f, 0.9f}}});
+        pulse.Normalise();
+        customizeAnimator->AddClip(std::move(pulse));
+    }
+    customizeAttention->SetActive(false);
+
+    // Blocks 1 and 2: the side columns.
+    eng::Node* left = MakeNode(panel, "LeftBlock", {}, {kSideButton, 460});
+    dailyBtn = SideButton(left, "DailyBtn", "icon/calendar", "Daily");
+    mapBtn = SideButton(left, "MapBtn", "icon/map", "Map");
+    eng::Node* right = MakeNode(panel, "RightBlock", {}, {kSideButton, 460});
+    rateBtn = SideButton(right, "RateBtn", "icon/rate", "Rate");
+    moreBtn = SideButton(right, "MoreBtn", "icon/more", "More");
+    quitBtn = SideButton(right, "QuitBtn", "icon/quit", "Quit");
+
+    // Block 3: the play button.
+    eng::Node* playRow = MakeNode(panel, "PlayBlock", {}, {800, 150});
+    playBtn = MakeGoldButton(playRow, "PlayBtn", "Level 1", {440, 124}, "icon/play");
+    playBtn.caption->SetFontSize(50);
+
+    AllObject = {titleBlock, left, right, playRow};
+
+    toast = MakeNode(panel, "Toast", {}, {560, 88});
+    AddImage(toast, "ui/toast");
+    toastText = &AddText(MakeNode(toast, "Text", {0, 1}, {520, 40}), "", 30, true, kWhite, false);
+    toastGroup = &toast->AddComponent<eng::CanvasGroup>(0.0f, false, false);
+}
+
+// ---------------------------------------------------------------- layout
+
+void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
+    const Vec2 size{canvas.width, canvas.height};
+    root->SetSize(size);
+    background->SetSize(size);
+    const Vec2 p = panel->Size();
+    const float top = p.y * 0.5f, bottom = -p.y * 0.5f;
+    eng::Node* titleBlock = AllObject[0];
+    eng::Node* left = AllObject[1];
+    eng::Node* right = AllObject[2];
+    eng::Node* playRow = AllObject[3];
+    // The panel may sit off centre (a notch on one side): shades span the whole canvas.
+    const Vec2 off = panel->Position();
+
+    if (!canvas.landscape) {
+        const float floor = bottom + (bannerRoom ? kBannerHeight : 0);
+        journey.Layout(size, 40);
+        titleBlock->SetPosition({0, top - 100});
+        settingsBtn.node->SetPosition({-320, 6});
+        customizeBtn.node->SetPosition({320, 6});
+        title->SetFontSize(64);
+        left->SetPosition({-336, 90});
+        right->SetPosition({336, 90});
+        dailyBtn.node->SetPosition({0, 150});
+        mapBtn.node->SetPosition({0, -10});
+        rateBtn.node->SetPosition({0, 150});
+        moreBtn.node->SetPosition({0, -10});
+        quitBtn.node->SetPosition({0, -170});
+        playRow->SetPosition({0, floor + 110});
+        playBtn.node->SetSize({440, 124});
+        topShade->SetSize({size.x, 230});
+        topShade->SetPosition({-off.x, top - 115 + 20});
+        bottomShade->SetSize({size.x, 230 + (bannerRoom ? kBannerHeight : 0)});
+        bottomShade->SetPosition({-off.x, bottom + bottomShade->Size().y * 0.5f - 20});
+        toast->SetPosition({0, floor + 270});
+    } else {
+        journey.Layout(size, 0);
+        const float leftX = -470, rightX = 470;
+        titleBlock->SetPosition({leftX, top - 120});
+        title->SetFontSize(58);
+        settingsBtn.node->SetPosition({rightX - leftX - 70, 0});
+        customizeBtn.node->SetPosition({rightX - leftX + 70, 0});
+        left->SetPosition({leftX, bottom + 150});
+        dailyBtn.node->SetPosition({-80, 0});
+        mapBtn.node->SetPosition({80, 0});
+        right->SetPosition({rightX, -40});
+        rateBtn.node->SetPosition({-70, 70});
+        moreBtn.node->SetPosition({70, 70});
+        quitBtn.node->SetPosition({0, -110});
+        playRow->SetPosition({leftX, 10});
+        playBtn.node->SetSize({310, 124});
+        topShade->SetSize({340, size.y});
+        topShade->SetPosition({-size.x * 0.5f + 170 - off.x, -off.y});
+        bottomShade->SetSize({340, size.y});
+        bottomShade->SetPosition({size.x * 0.5f - 170 - off.x, -off.y});
+        toast->SetPosition({0, bottom + 90});
+    }
+    // The play button's text and icon follow its width.
+    const Vec2 b = playBtn.node->Size();
+    const float iconSize = b.y * 0.5f;
+    if (playBtn.icon) playBtn.icon->GetNode().SetPosition({-b.x * 0.5f + iconSize * 1.05f, 4});
+    playBtn.caption->GetNode().SetPosition({iconSize * 0.55f, 4});
+    playBtn.caption->GetNode().SetSize({b.x - iconSize * 1.2f, b.y * 0.6f});
+}
+
+}  // namespace rf
