@@ -9,6 +9,7 @@
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/services/kelp_ads_manager.h"
+#include "game/shell/home_scene.h"
 #include "game/shell/scene_manager.h"
 #include "game/shell/shell_scene.h"
 #include "game/table/play_game_controller.h"
@@ -132,11 +133,15 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     popup.PopUpLose = loseView->root;
     table.LosePopUp = &lose;
 
+    // The menu screens: loading, home with the level journey, map boxes, and the fader.
+    const HomeParts homeParts = BuildHomeScreens(engine, start);
+
     FinishShell(shell);
 
     PlayGameController* t = &table;
-    return {[t, shell] {
+    return {[t, shell, homeParts] {
         nlohmann::json j{{"table", TableJson(*t)}};
+        j.update(homeParts.state());
         if (SceneManager::instance) j["scene"] = SceneStateJson(*SceneManager::instance);
         if (KelpAdsManager::Instance) j["ads"] = AdsStateJson(*KelpAdsManager::Instance, shell.network);
         return j;

@@ -441,7 +441,10 @@ bool Screenshotter::Save(const eng::DrawList& list, int w, int h, const std::str
     }
     renderer_->Draw(list, w, h);
     SDL_RenderFlush(sw_);
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) return fail("cannot write " + path + ": " + IMG_GetError());
+    // Open the file ourselves: the image library leaks its converted copy when it can't.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) return fail("cannot write " + path + ": " + SDL_GetError());
+    if (IMG_SavePNG_RW(surface_, file, 1) != 0) return fail("cannot write " + path + ": " + IMG_GetError());
     return true;
 }
 

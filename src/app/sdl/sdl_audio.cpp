@@ -51,23 +51,33 @@ SdlAudioBackend::~SdlAudioBackend() {
 std::vector<uint8_t> SdlAudioBackend::ConvertClip(const eng::AudioClip& clip, int freq, uint16_t format, int channels) {
     std::vector<uint8_t> out;
     if (clip.samples.empty() || clip.sampleRate <= 0 || freq <= 0 || channels <= 0) return out;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, SDL_AudioFormat(format), Uint8(channels), freq) < 0)
-        return out;
-    const size_t inBytes = clip.samples.size() * sizeof(int16_t);
-    if (!cvt.needed) {
-        out.resize(inBytes);
-        std::memcpy(out.data(), clip.samples.data(), inBytes);
-        return out;
+    // SDL's resampler holds back its last block, so the rate is changed here (linear is
+    // plenty for these soft sounds) and SDL only converts format and channels.
+    const std::vector<int16_t>* mono = &clip.samples;
+    std::vector<int16_t> resampled;
+    if (clip.sampleRate != freq) {
+        const double step = double(clip.sampleRate) / double(freq);
+        const size_t n = size_t(double(clip.samples.size()) / step);
+        resampled.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double pos = double(i) * step;
+            const size_t a = std::min(size_t(pos), clip.samples.size() - 1);
+            const size_t b = std::min(a + 1, clip.samples.size() - 1);
+            const double t = pos - double(a);
+            resampled[i] = int16_t(std::lround(clip.samples[a] * (1 - t) + clip.samples[b] * t));
+        }
+        mono = &resampled;
     }
-    // SDL converts in place in a buffer len_mult times the input.
-    std::vector<uint8_t> buf(inBytes * size_t(cvt.len_mult));
-    std::memcpy(buf.data(), clip.samples.data(), inBytes);
-    cvt.buf = buf.data();
-    cvt.len = int(inBytes);
-    if (SDL_ConvertAudio(&cvt) < 0) return out;
-    buf.resize(size_t(cvt.len_cvt));
-    return buf;
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, freq, SDL_AudioFormat(format), Uint8(channels), freq);
+    if (!stream) return out;
+    const int inBytes = int(mono->size() * sizeof(int16_t));
+    if (SDL_AudioStreamPut(stream, mono->data(), inBytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        out.resize(size_t(SDL_AudioStreamAvailable(stream)));
+        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), int(out.size()));
+        out.resize(got > 0 ? size_t(got) : 0);
+    }
+    SDL_FreeAudioStream(stream);
+    return out;
 }
 
 int SdlAudioBackend::Load(const eng::AudioClip& clip) {

@@ -26,10 +26,12 @@ constexpr float kRoadStep = 0.125f; // road samples per level
 
 // ---------------------------------------------------------------- the road's shape
 
-// A wide swing with a slower breathing of its width, so the road never repeats exactly.
+// Three swings a pack, timed so the road is at its right-hand turn where two packs meet (the
+// map's sign stands in the room that leaves), with a slow breathing of its width so no two
+// packs look the same.
 float Swing(float s) {
-    const float width = 0.72f + 0.28f * std::sin(kTau * s / 23.0f + 0.9f);
-    return LevelSliderView::kAmplitude * width * std::sin(kTau * s / 6.5f);
+    const float width = 0.8f + 0.2f * std::sin(kTau * s / 47.0f + 1.0f);
+    return LevelSliderView::kAmplitude * width * std::sin(kTau * (s * 3.0f / 20.0f + 0.325f));
 }
 
 // ---------------------------------------------------------------- one level item
@@ -140,7 +142,7 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
     {
         const Vec2 start = LevelSliderView::PackLocal(first - 0.5f, pack);
         const float side = start.x > 0 ? -1.f : 1.f;
-        eng::Node* sign = MakeNode(deco, "MapSign", {side * 235, start.y + 8}, {210, 64});
+        eng::Node* sign = MakeNode(deco, "MapSign", {side * 150, start.y}, {210, 64});
         AddImage(sign, "ui/toast");
         AddText(MakeNode(sign, "Text", {0, 1}, {200, 40}), "MAP " + std::to_string(pack + 1), 30, true, kGold, false);
     }

@@ -19,7 +19,7 @@ struct LevelSliderView {
     static constexpr int kPacks = 5;
     static constexpr int kItemsPerPack = 20;
     static constexpr int kPointsPerPack = 2 * kItemsPerPack + 1;
-    static constexpr float kSpacing = 150;    // canvas units between two levels, upwards
+    static constexpr float kSpacing = 180;    // canvas units between two levels, upwards
     static constexpr float kItemSize = 124;   // a level's touch area
     static constexpr float kAmplitude = 200;  // how far the road swings from the middle
 

@@ -1,11 +1,11 @@
 #include "game/map/map_pack.h"
 
 #include "game/map/level_item.h"
-#include "game/shell/scene_manager.h"
+#include "game/map/player_mark.h"
 
 namespace rf {
 
-void MapPack::Start() { Init(0, SceneManager::instance ? SceneManager::instance->CurrentLevel : 0, false); }
+void MapPack::Start() { Init(0, SceneStartLevel(), false); }
 
 std::vector<LevelItem*> MapPack::CollectItems() const {
     std::vector<LevelItem*> out;

@@ -27,6 +27,11 @@ void RedrawItem(int level) {
 
 }  // namespace
 
+int SceneStartLevel() {
+    const SceneManager* scene = SceneManager::instance;
+    return scene ? scene->startLevel.value_or(scene->CurrentLevel) : 0;
+}
+
 PlayerMark* PlayerMark::instance = nullptr;
 
 // ---------------------------------------------------------------- life cycle
@@ -45,7 +50,7 @@ void PlayerMark::Start() {
     CollectPacks();
     if (levelPacks.empty() || !levelPacks.front()->Path()) return;
     const int n = ItemsPerPack();
-    currentLevel = std::clamp(isDebug ? debugLevel : SceneLevel(), 0, std::max(0, LevelCount() - 1));
+    currentLevel = std::clamp(isDebug ? debugLevel : SceneStartLevel(), 0, std::max(0, LevelCount() - 1));
     currentPack = currentLevel / n;
     maxPointInPack = int(levelPacks.front()->Path()->PointCount());
     currentPointPath = endPointPath = ConverttoPoint(currentLevel);

@@ -16,6 +16,9 @@ namespace rf {
 
 class MapPack;
 
+// The level the scene opens on: the one asked for on the command line, else the current one.
+int SceneStartLevel();
+
 class PlayerMark final : public eng::Behaviour {
 public:
     static constexpr const char* kEndPosition = "EndPosition";

@@ -51,7 +51,7 @@ void HomeController::Start() {
     v.moreBtn.button->AddListener([this] { OnButtonMoreClick(); }, this);
     v.quitBtn.button->AddListener([this] { ButtonBackClick(); }, this);
     if (SceneManager* scene = SceneManager::instance) {
-        SetLevelTextInBtn(scene->CurrentLevel + 1);
+        SetLevelTextInBtn(SceneStartLevel() + 1);
         MoreGameURL = scene->MoreGameURL;
     }
     v.safeArea->onFitted = [this] { ApplyLayout(); };

@@ -13,6 +13,34 @@ using namespace ui;
 constexpr float kSideButton = 100;
 constexpr float kBannerHeight = 100;  // the advert strip along the bottom in portrait
 
+constexpr int kFadeStrips = 10;
+constexpr float kShadeAlpha = 0.6f;
+
+// A dark band that fades out towards the journey: a solid part, then strips of falling alpha.
+eng::Node* BuildShade(eng::Node* parent, const std::string& name) {
+    eng::Node* n = MakeNode(parent, name, {}, {800, 200});
+    AddImage(MakeNode(n, "Solid", {}, {800, 100}), "ui/dim", Color{1, 1, 1, kShadeAlpha});
+    for (int i = 0; i < kFadeStrips; ++i) {
+        const float a = kShadeAlpha * (1.f - float(i + 1) / float(kFadeStrips + 1));
+        AddImage(MakeNode(n, "Fade" + std::to_string(i), {}, {800, 10}), "ui/dim", Color{1, 1, 1, a});
+    }
+    return n;
+}
+
+// `edge` is the screen edge the band sits on (canvas y); it fades towards `dir` (-1 down, +1 up).
+void PlaceShade(eng::Node* n, float x, float edge, float solid, float fade, float width, float dir) {
+    n->SetPosition({x, 0});
+    eng::Node* s = n->Child(0);
+    s->SetSize({width, solid});
+    s->SetPosition({0, edge + dir * solid * 0.5f});
+    const float strip = fade / kFadeStrips;
+    for (int i = 0; i < kFadeStrips; ++i) {
+        eng::Node* f = n->Child(size_t(i + 1));
+        f->SetSize({width, strip + 0.5f});
+        f->SetPosition({0, edge + dir * (solid + strip * (float(i) + 0.5f))});
+    }
+}
+
 UiButton SideButton(eng::Node* parent, const std::string& name, const std::string& icon, const std::string& caption) {
     return MakeRoundButton(parent, name, icon, caption, kSideButton);
 }
@@ -32,10 +60,8 @@ void HomeView::Build(eng::Node* parent) {
     panel = MakeNode(root, "SafeArea", {}, {800, 1280});
     safeArea = &panel->AddComponent<SafeAreaPanel>();
 
-    topShade = MakeNode(panel, "TopShade", {}, {800, 200});
-    AddImage(topShade, "ui/bar", Color{1, 1, 1, 0.9f});
-    bottomShade = MakeNode(panel, "BottomShade", {}, {800, 200});
-    AddImage(bottomShade, "ui/bar", Color{1, 1, 1, 0.9f});
+    topShade = BuildShade(panel, "TopShade");
+    bottomShade = BuildShade(panel, "BottomShade");
 
     // Block 0: the title with settings and customise beside it.
     eng::Node* titleBlock = MakeNode(panel, "TitleBlock", {}, {800, 190});
@@ -114,11 +140,12 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         quitBtn.node->SetPosition({0, -170});
         playRow->SetPosition({0, floor + 110});
         playBtn.node->SetSize({440, 124});
-        topShade->SetSize({size.x, 230});
-        topShade->SetPosition({-off.x, top - 115 + 20});
-        bottomShade->SetSize({size.x, 230 + (bannerRoom ? kBannerHeight : 0)});
-        bottomShade->SetPosition({-off.x, bottom + bottomShade->Size().y * 0.5f - 20});
+        PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, top - 100 - (-size.y * 0.5f - off.y) - size.y + 170, 110,
+                   size.x, -1);
+        PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, (floor + 110) - (-size.y * 0.5f - off.y) + 20, 110,
+                   size.x, 1);
         toast->SetPosition({0, floor + 270});
+        if (debugPanel) debugPanel->SetPosition({-230, top - 360});
     } else {
         journey.Layout(size, 0);
         const float leftX = -470, rightX = 470;
@@ -135,11 +162,10 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         quitBtn.node->SetPosition({0, -110});
         playRow->SetPosition({leftX, 10});
         playBtn.node->SetSize({310, 124});
-        topShade->SetSize({340, size.y});
-        topShade->SetPosition({-size.x * 0.5f + 170 - off.x, -off.y});
-        bottomShade->SetSize({340, size.y});
-        bottomShade->SetPosition({size.x * 0.5f - 170 - off.x, -off.y});
+        PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 150, 120, size.x, -1);
+        PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 90, 120, size.x, 1);
         toast->SetPosition({0, bottom + 90});
+        if (debugPanel) debugPanel->SetPosition({0, top - 130});
     }
     // The play button's text and icon follow its width.
     const Vec2 b = playBtn.node->Size();

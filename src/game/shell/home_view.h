@@ -34,6 +34,7 @@ struct HomeView {
     eng::Node* toast = nullptr;
     eng::CanvasGroup* toastGroup = nullptr;
     eng::Text* toastText = nullptr;
+    eng::Node* debugPanel = nullptr;  // development builds only
 
     void Build(eng::Node* parent);
     // Places everything for the canvas inside the panel's current rectangle.

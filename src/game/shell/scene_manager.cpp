@@ -160,12 +160,12 @@ void SceneManager::Start() {
 }
 
 void SceneManager::OpenFirstScreen() {
-    if (HasScreen(Screen::Loading)) {
+    if (HasScreen(Screen::Loading) && !startLevel) {
         ShowScreen(Screen::Loading, false);  // ShowLoading(false): a fresh start
         return;
     }
-    // Until the loading and home screens exist the table is the first screen, and the end
-    // of start-up is here.
+    // A level asked for on the command line opens the table at once; so does every start
+    // of a scene without a loading screen. Start-up ends here then.
     if (startLevel) {
         CurrentLevel = *startLevel;
     } else if (!prefs_->HasKey(keys::LAST_LEVEL_PLAY) && prefs_->GetString(keys::DATA_GAME_ARCADE).empty()) {

@@ -68,6 +68,7 @@ void PlayGameController::ShowWinAnim() {
     platform.SetOrientation(wide ? eng::OrientationLock::Landscape : eng::OrientationLock::Portrait);
     view->CardBack->SetAlpha(0);
     for (CardController* c : allCardListCustom) c->GetNode().SetScale(0);
+    view->bankStack->SetActive(false);  // the deck is in the animation now
     view->EndAnim->SetActive(true);
     view->EndAnim->SetAsLastSibling();
     rectangeAnim->Play(view->Center->WorldPosition());

@@ -111,7 +111,6 @@ eng::Routine PlayGameController::HintLoop() {
         ghost.SetSize({kCardWidth * ws.x, kCardHeight * ws.y});
         ghost.SetRotation(card->GetNode().WorldRotation());
         ghost.SetWorldPosition(at);
-        ghost.SetAsLastSibling();
         auto& tw = GetEngine().Tweens();
         tw.Cancel(ghost);
         tw.Rotate(ghost, 0, 0.75f);
@@ -119,6 +118,7 @@ eng::Routine PlayGameController::HintLoop() {
             view->HintObject->SetWorldPosition({PlayGameView::kHintParkX, PlayGameView::kHintParkY});
         });
         ShowToast("Move " + std::to_string(k) + " of " + std::to_string(n));
+        ghost.SetAsLastSibling();  // over the toast: the flight is what the player follows
         ++k;
         co_await eng::WaitSeconds(1);
     }

@@ -217,7 +217,8 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
         for (int i = 0; i < 4; ++i) order[i]->node->SetPosition({xs[i], 16});
         bottomBar->GetComponent<eng::Image>()->SetAlpha(1);
     }
-    Toast->SetPosition(land ? Vec2{-170, -300} : Vec2{0, -200});
+    // Under the top bar, clear of the ghost card's way down to the waste.
+    Toast->SetPosition(land ? Vec2{-170, h / 2 - 90 - 56} : Vec2{0, h / 2 - 110 - 58});
 }
 
 }  // namespace rf

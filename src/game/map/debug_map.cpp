@@ -1,0 +1,120 @@
+#include "game/map/debug_map.h"
+
+#include <algorithm>
+
+#include "game/map/level_item.h"
+#include "game/map/map_data.h"
+#include "game/map/player_mark.h"
+#include "game/map/slider_menu_old.h"
+#include "game/shell/home_controller.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
+
+namespace rf {
+namespace {
+
+using namespace ui;
+
+void Redraw(int level) {
+    if (SliderMenuOld::instance)
+        if (LevelItem* item = SliderMenuOld::instance->Item(level)) item->UpdateUI();
+}
+
+bool AllDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void DebugMap::Start() {
+    jumpBtn.button->AddListener([this] { onJumpToBtn(); }, this);
+    completeBtn.button->AddListener([this] { onBtnComplete(); }, this);
+    toggleBtn.button->AddListener([this] { onShowDebugToggle(); }, this);
+    minusBtn.button->AddListener([this] { Nudge(-1); }, this);
+    plusBtn.button->AddListener([this] { Nudge(1); }, this);
+    GetEngine().GetInput().AddKeyListener([this](const std::string& key) { OnKey(key); }, this);
+    completeBtn.node->SetActive(isShowDebug);
+}
+
+std::string DebugMap::Input() const { return input->Value(); }
+void DebugMap::SetInput(const std::string& text) { input->SetValue(text); }
+
+void DebugMap::OnKey(const std::string& key) {
+    if (!HomeController::instance || !HomeController::instance->IsShowing) return;
+    std::string text = Input();
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && text.size() < 3) text += key;
+    else if (key == "Backspace" && !text.empty()) text.pop_back();
+    else return;
+    SetInput(text);
+}
+
+void DebugMap::Nudge(int by) {
+    const int now = AllDigits(Input()) ? std::stoi(Input()) : 0;
+    SetInput(std::to_string(std::clamp(now + by, 0, kMaxLevel)));
+}
+
+void DebugMap::Complete(int level) {
+    SceneManager* scene = SceneManager::instance;
+    Prefs prefs(GetEngine().Prefs());
+    prefs.SetInt(keys::Save(scene ? scene->GameModeSave : 0), 0);
+    WriteLevelWon(prefs, level);
+    prefs.SetInt(keys::GetGift(level), 1);
+    Redraw(level);
+    Redraw(level + 1);
+}
+
+void DebugMap::onBtnComplete() {
+    if (SceneManager::instance) Complete(SceneManager::instance->CurrentLevel);
+}
+
+void DebugMap::onJumpToBtn() {
+    const std::string text = Input();
+    if (!AllDigits(text) || text.size() > 3) return;
+    const int target = std::stoi(text);
+    if (target > kMaxLevel) return;
+    SceneManager* scene = SceneManager::instance;
+    if (!scene) return;
+    while (scene->CurrentLevel < target) {
+        Complete(scene->CurrentLevel);
+        ++scene->CurrentLevel;
+        Redraw(scene->CurrentLevel);
+    }
+    scene->CurrentLevel = target;  // a jump back lands there too
+    Complete(scene->CurrentLevel);
+    if (PlayerMark::instance) PlayerMark::instance->SetMomemntPosition(target);
+    if (SliderMenuOld::instance) SliderMenuOld::instance->SetPosition(scene->CurrentLevel);
+    if (HomeController::instance) HomeController::instance->SetLevelTextInBtn(scene->CurrentLevel + 1);
+    Redraw(scene->CurrentLevel);
+    Redraw(scene->CurrentLevel + 1);
+}
+
+void DebugMap::onShowDebugToggle() {
+    isShowDebug = !isShowDebug;
+    completeBtn.node->SetActive(isShowDebug);
+}
+
+DebugMap& DebugMap::Build(eng::Node* parent) {
+    eng::Node* root = MakeNode(parent, "DebugMap", {}, {312, 232});
+    AddImage(root, "ui/rrect", eng::Color{0, 0, 0, 0.55f});
+    AddText(MakeNode(root, "Label", {0, 96}, {300, 28}), "DEV  level index", 20, true, eng::Color{1, 1, 1, 0.7f}, false);
+    auto& d = root->AddComponent<DebugMap>();
+
+    auto small = [&](const std::string& name, const std::string& label, eng::Vec2 at) {
+        UiButton b = MakeGoldButton(root, name, label, {92, 88});
+        b.caption->SetFontSize(30);
+        b.node->SetPosition(at);
+        return b;
+    };
+    d.minusBtn = small("Minus", "-", {-104, 34});
+    d.plusBtn = small("Plus", "+", {104, 34});
+    eng::Node* field = MakeNode(root, "Field", {0, 34}, {100, 80});
+    AddImage(field, "ui/rrect", eng::Color{1, 1, 1, 0.92f});
+    d.input = &AddText(MakeNode(field, "Text", {0, 2}, {96, 60}), "0", 40, true, kDarkText, false);
+    d.jumpBtn = small("Jump", "Go", {-104, -64});
+    d.completeBtn = small("Complete", "Win", {0, -64});
+    d.toggleBtn = small("Toggle", "...", {104, -64});
+    return d;
+}
+
+}  // namespace rf
