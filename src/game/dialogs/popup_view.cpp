@@ -132,6 +132,7 @@ void LosePopupView::Build(eng::Node* parent) {
     LevelText = &AddText(Panel, "Level", {0, 144}, {540, 40}, "Level 1", 32, false, kSoftText);
     currentTime = &MakeTime(Panel, "CurrentTime", {-140, 30}, "TIME");
     bestTime = &MakeTime(Panel, "BestTime", {140, 30}, "BEST");
+    AddText(Panel, "Why", {0, -74}, {540, 36}, "The bank is empty and no card fits.", 24, false, kSoftText);
     btnRetry = MakeButton(Panel, "btnRetry", {0, -170}, 320, "Retry", true);
     AddPanelClips(*animator, "LoseScreenShow", {{0, "ShowWindow"}}, {});
 }

@@ -22,7 +22,7 @@ using namespace ui;
 constexpr float kTau = 6.2831853f;
 constexpr float kDotSpacing = 30;   // along the road
 constexpr float kDotClear = 74;     // no dots this close to a badge's centre
-constexpr float kRoadStep = 0.125f; // road samples per level
+constexpr float kRoadStep = 0.1f;   // road samples per level
 
 // ---------------------------------------------------------------- the road's shape
 
@@ -128,23 +128,47 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
     // The road itself is the pack's own picture, under everything the pack holds. The first
     // and last packs run on a little past their end levels.
     const float first = float(pack * n), last = float(pack * n + n - 1);
-    const float from = pack == 0 ? first - 1.4f : first - 0.5f;
+    const float from = pack == 0 ? first - 3.f : first - 0.5f;
     const float to = pack == LevelSliderView::kPacks - 1 ? last + 1.0f : last + 0.5f;
     std::vector<Vec2> road;
     for (float s = from; s <= to + 1e-4f; s += kRoadStep) road.push_back(LevelSliderView::PackLocal(s, pack));
-    auto& roadLine = node->AddComponent<eng::PathLine>();
-    roadLine.SetPoints(std::move(road));
-    roadLine.SetWidth(40);
-    roadLine.SetColor(Color{0, 0, 0, 0.16f});
+    // Both layers are opaque, so the segments' overlaps at the joints never show, and their
+    // rounded ends keep the edges smooth through the bends.
+    auto& rim = node->AddComponent<eng::PathLine>();
+    rim.SetPoints(road);
+    rim.SetWidth(76);
+    rim.SetSprite("ui/rrect");
+    rim.SetColor(Color::Rgb(0x142A45));
 
-    // Decoration: the map's name where it begins.
+    // Decoration, drawn over the rim: the road's surface, the map's name where it begins,
+    // a few cards by the wayside.
     eng::Node* deco = MakeNode(node, "Deco", {}, {800, height});
+    auto& surface = deco->AddComponent<eng::PathLine>();
+    surface.SetPoints(std::move(road));
+    surface.SetWidth(60);
+    surface.SetSprite("ui/rrect");
+    surface.SetColor(Color::Rgb(0x2D5280));
     {
         const Vec2 start = LevelSliderView::PackLocal(first - 0.5f, pack);
         const float side = start.x > 0 ? -1.f : 1.f;
         eng::Node* sign = MakeNode(deco, "MapSign", {side * 150, start.y}, {210, 64});
         AddImage(sign, "ui/toast");
         AddText(MakeNode(sign, "Text", {0, 1}, {200, 40}), "MAP " + std::to_string(pack + 1), 30, true, kGold, false);
+    }
+    // Cards dropped along the way, on the side the road has left room on.
+    for (int i = 0; i < n; ++i) {
+        const float at = first + float(i) + 0.5f;
+        const float roadX = LevelSliderView::RoadX(at);
+        if (std::fabs(roadX) < 110) continue;
+        const uint32_t h = uint32_t(pack * 131 + i * 977) * 2654435761u;
+        const float x = (roadX > 0 ? -1.f : 1.f) * (150.f + float(h % 50));
+        eng::Node* card = MakeNode(deco, "Card" + std::to_string(i), {x, LevelSliderView::PackLocal(at, pack).y},
+                                   {84, 118});
+        card->SetRotation(float(int(h >> 8) % 50 - 25));
+        const bool face = (h >> 4) % 3 == 0;
+        const std::string sprite =
+            face ? "card/face/0/" + std::to_string((h >> 12) % 52) : "card/back/" + std::to_string((pack * 3 + i) % 16);
+        AddImage(card, sprite, Color{1, 1, 1, 0.22f});
     }
     if (pack == LevelSliderView::kPacks - 1) {
         eng::Node* cup = MakeNode(deco, "Finish", LevelSliderView::PackLocal(to, pack) + Vec2{0, 40}, {120, 120});

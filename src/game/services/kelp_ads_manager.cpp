@@ -254,6 +254,12 @@ void KelpAdsManager::CloseFakeAd() {
     if (adCanvas) adCanvas->SetActive(false);
 }
 
+void KelpAdsManager::Update() {
+    if (!FakeAdShown()) return;
+    eng::Node* parent = GetNode().Parent();
+    if (parent && parent->Child(parent->ChildCount() - 1) != &GetNode()) GetNode().SetAsLastSibling();
+}
+
 bool KelpAdsManager::FakeAdShown() const { return adCanvas && adCanvas->ActiveSelf(); }
 
 std::string KelpAdsManager::FakeAdMessage() const {

@@ -44,6 +44,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;  // keeps the placeholder over every screen while it shows
 
     // ---- operations
     static bool IsAvailableRewarded();

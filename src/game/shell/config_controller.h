@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
+#include "game/shell/pref_keys.h"
 
 namespace rf {
 
@@ -51,6 +53,7 @@ struct RewardConfig {
 class ConfigController final : public eng::Behaviour {
 public:
     static ConfigController* instance;
+    static constexpr std::string_view KeyPref = keys::GAME_CONFIG;
 
     GameConfig config;
     RewardConfig rewardConfig;

@@ -57,6 +57,7 @@ HomeParts BuildHomeScreens(eng::Engine& engine, const GameStart& start) {
     auto* home = new HomeView();
     home->Build(&root);
     home->root->AddComponent<ViewHolder<HomeView>>().view.reset(home);
+    home->Layout(engine.Canvas(), false);  // the journey has its size before anything starts
     auto& homeController = home->root->AddComponent<HomeController>();
     homeController.view = home;
     if (engine.GetPlatform().DevBuild()) {

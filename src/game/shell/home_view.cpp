@@ -1,6 +1,8 @@
 // Sections: building -> portrait layout -> landscape layout.
 #include "game/shell/home_view.h"
 
+#include <cmath>
+
 #include "game/shell/safe_area.h"
 
 namespace rf {
@@ -13,31 +15,29 @@ using namespace ui;
 constexpr float kSideButton = 100;
 constexpr float kBannerHeight = 100;  // the advert strip along the bottom in portrait
 
-constexpr int kFadeStrips = 10;
-constexpr float kShadeAlpha = 0.6f;
+constexpr int kFadeStrips = 12;
+constexpr float kShadeAlpha = 0.62f;
 
-// A dark band that fades out towards the journey: a solid part, then strips of falling alpha.
+// A dark band that fades out towards the journey. Every strip starts at the screen edge and
+// reaches a little further than the one before, so their alphas add up to a ramp with no
+// seams where strips meet.
 eng::Node* BuildShade(eng::Node* parent, const std::string& name) {
     eng::Node* n = MakeNode(parent, name, {}, {800, 200});
-    AddImage(MakeNode(n, "Solid", {}, {800, 100}), "ui/dim", Color{1, 1, 1, kShadeAlpha});
-    for (int i = 0; i < kFadeStrips; ++i) {
-        const float a = kShadeAlpha * (1.f - float(i + 1) / float(kFadeStrips + 1));
-        AddImage(MakeNode(n, "Fade" + std::to_string(i), {}, {800, 10}), "ui/dim", Color{1, 1, 1, a});
-    }
+    const float each = 1.f - std::pow(1.f - kShadeAlpha, 1.f / kFadeStrips);
+    for (int i = 0; i < kFadeStrips; ++i)
+        AddImage(MakeNode(n, "Strip" + std::to_string(i), {}, {800, 10}), "ui/dim", Color{1, 1, 1, each});
     return n;
 }
 
-// `edge` is the screen edge the band sits on (canvas y); it fades towards `dir` (-1 down, +1 up).
+// `edge` is the screen edge the band sits on (canvas y); it is solid for `solid` units, then
+// fades over `fade` units towards `dir` (-1 down, +1 up).
 void PlaceShade(eng::Node* n, float x, float edge, float solid, float fade, float width, float dir) {
     n->SetPosition({x, 0});
-    eng::Node* s = n->Child(0);
-    s->SetSize({width, solid});
-    s->SetPosition({0, edge + dir * solid * 0.5f});
-    const float strip = fade / kFadeStrips;
     for (int i = 0; i < kFadeStrips; ++i) {
-        eng::Node* f = n->Child(size_t(i + 1));
-        f->SetSize({width, strip + 0.5f});
-        f->SetPosition({0, edge + dir * (solid + strip * (float(i) + 0.5f))});
+        const float reach = solid + fade * float(i + 1) / float(kFadeStrips);
+        eng::Node* strip = n->Child(size_t(i));
+        strip->SetSize({width, reach});
+        strip->SetPosition({0, edge + dir * reach * 0.5f});
     }
 }
 
@@ -140,10 +140,9 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         quitBtn.node->SetPosition({0, -170});
         playRow->SetPosition({0, floor + 110});
         playBtn.node->SetSize({440, 124});
-        PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, top - 100 - (-size.y * 0.5f - off.y) - size.y + 170, 110,
-                   size.x, -1);
-        PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, (floor + 110) - (-size.y * 0.5f - off.y) + 20, 110,
-                   size.x, 1);
+        const float canvasTop = size.y * 0.5f - off.y, canvasBottom = -size.y * 0.5f - off.y;
+        PlaceShade(topShade, -off.x, canvasTop, canvasTop - (top - 175), 110, size.x, -1);
+        PlaceShade(bottomShade, -off.x, canvasBottom, (floor + 140) - canvasBottom, 120, size.x, 1);
         toast->SetPosition({0, floor + 270});
         if (debugPanel) debugPanel->SetPosition({-230, top - 360});
     } else {
@@ -162,8 +161,8 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         quitBtn.node->SetPosition({0, -110});
         playRow->SetPosition({leftX, 10});
         playBtn.node->SetSize({310, 124});
-        PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 150, 120, size.x, -1);
-        PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 90, 120, size.x, 1);
+        PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 0, 160, size.x, -1);
+        PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 0, 160, size.x, 1);
         toast->SetPosition({0, bottom + 90});
         if (debugPanel) debugPanel->SetPosition({0, top - 130});
     }

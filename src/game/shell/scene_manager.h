@@ -105,9 +105,10 @@ public:
     eng::NodeHandle preScene, preDialog;
     std::optional<int> CurrentDaily;  // day of the daily game restored at start, for the calendar
 
-    // A level the command line or a test asks for: the scene start opens the table on it.
+    // A level the command line or a test asks for: the scene start opens the table on it,
+    // past the loading and home screens.
     std::optional<int> startLevel;
-    // Where the table opens on a first run until the home screen picks levels.
+    // Where the table opens on a first run in a scene without a loading screen.
     static constexpr int kFirstRunTableLevel = 2;
 
     explicit SceneManager(MapConfig config = {});

@@ -88,6 +88,7 @@ void PlayGameController::HideWinAnimation() {
         rectangeAnim->Reset();
     }
     view->EndAnim->SetActive(false);
+    view->bankStack->SetActive(!IsFirstLesson());
 }
 
 void PlayGameController::DealNextLevel() {

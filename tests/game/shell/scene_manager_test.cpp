@@ -244,7 +244,8 @@ TEST_F(SceneTest, BackOnTheTableWithoutAHomeScreenChangesNothing) {
     FakeScreen table;
     scene->RegisterScreen(SceneManager::Screen::Table, table.Ops(), nullptr);
     Start();
-    ASSERT_TRUE(table.open) << "the table is the first screen for now";
+    ASSERT_TRUE(table.open) << "without a loading screen the table is the first screen";
+    EXPECT_EQ(scene->CurrentLevel, SceneManager::kFirstRunTableLevel) << "a first run skips the lessons";
     engine->GetInput().Key("back");
     engine->Frame(kFrame);
     EXPECT_TRUE(table.open);

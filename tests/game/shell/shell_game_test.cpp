@@ -32,7 +32,9 @@ struct ShellGame : GameTest {
     void Watch(double seconds) { engine->Advance(seconds); }
 };
 
-TEST_F(ShellGame, TheTableOpensOnTheAskedTheRestoredOrTheLastLevel) {
+// Without --level the start goes through the loading screen with the level to play next;
+// with it the table opens at once on that level.
+TEST_F(ShellGame, TheStartPlaysTheAskedTheRestoredOrTheLastLevel) {
     struct Case {
         const char* what;
         std::optional<int> option;
@@ -40,7 +42,7 @@ TEST_F(ShellGame, TheTableOpensOnTheAskedTheRestoredOrTheLastLevel) {
         const char* arcade;
         int level;
     } cases[] = {
-        {"a first run", std::nullopt, std::nullopt, nullptr, SceneManager::kFirstRunTableLevel},
+        {"a first run", std::nullopt, std::nullopt, nullptr, 0},
         {"the last level played", std::nullopt, 7, nullptr, 7},
         {"a game in progress", std::nullopt, 7, "37*1*2", 37},
         {"--level beats them all", 45, 7, "37*1*2", 45},
@@ -56,17 +58,18 @@ TEST_F(ShellGame, TheTableOpensOnTheAskedTheRestoredOrTheLastLevel) {
         GameStart start;
         start.level = c.option;
         BootWith(start);
-        EXPECT_EQ(Table().LevelIndex(), c.level) << c.what;
-        EXPECT_EQ(Scene().CurrentMap, c.level / 20 + 1) << c.what;
-        EXPECT_TRUE(Table().isShow) << c.what;
-        EXPECT_EQ(prefs.GetInt("last_level_play", -1), c.level) << c.what << ": the table records it";
-        const nlohmann::json state = hooks.state();
-        EXPECT_EQ(state["scene"]["currentLevel"], c.level) << c.what;
-
-        engine->GetInput().Key("back");  // no home screen yet: back leaves the table alone
-        engine->Frame(1.0 / 60);
-        EXPECT_TRUE(Table().isShow) << c.what;
-        EXPECT_FALSE(platform.QuitRequested()) << c.what;
+        EXPECT_EQ(Scene().CurrentLevel, c.level) << c.what;
+        EXPECT_EQ(hooks.state()["scene"]["currentLevel"], c.level) << c.what;
+        if (c.option) {
+            EXPECT_TRUE(Table().isShow) << c.what;
+            EXPECT_EQ(Table().LevelIndex(), c.level) << c.what;
+            EXPECT_EQ(Scene().CurrentMap, c.level / 20 + 1) << c.what;
+            EXPECT_TRUE(Scene().StartShowBanner) << c.what << ": start-up ends on the table";
+        } else {
+            EXPECT_FALSE(Table().isShow) << c.what << ": every screen is hidden at the start";
+            EXPECT_TRUE(Scene().IsOpen(SceneManager::Screen::Loading)) << c.what;
+            EXPECT_EQ(Scene().CurrentMap, c.arcade ? c.level / 20 + 1 : 0) << c.what;
+        }
         engine.reset();
     }
 }

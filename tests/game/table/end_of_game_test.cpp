@@ -83,8 +83,10 @@ TEST_F(EndScene, ALossShowsTheLoseScreenWithTheLevelsBestWinningTime) {
         EXPECT_EQ(lose.view->bestTime->Value(), c.shown);
         EXPECT_EQ(p.GetInt(keys::BestTimeLevel(4)), c.storedBest) << "a loss never writes a best time";
         EXPECT_FALSE(p.HasKey(keys::BestTimeLevel(5)));
+        Advance(0.05);
         const auto s = Sounds();
         EXPECT_TRUE(Has(s, "moo") && Has(s, "lose"));
+        EXPECT_TRUE(Has(s, "window_lose")) << "the show animation's cue";
         EXPECT_TRUE(Table().ShowAds);
         EXPECT_EQ(p.GetInt(keys::Save(0)), 0);
         lose.view->btnRetry.button->Click();
@@ -132,6 +134,18 @@ TEST_F(EndScene, StopAnimationStartsNoNewMoves) {
     Advance(8);
     EXPECT_EQ(anim.index, placed);
     EXPECT_EQ(SceneManager::instance->CurrentLevel, 2) << "a stopped animation never finishes";
+}
+
+TEST_F(EndScene, TheEndTextShowsForASecondAndTheDailyDateIsKept) {
+    Boot(2);
+    FinishDeal();
+    Table().ShowTextEnd();
+    Advance(0.95);
+    EXPECT_FLOAT_EQ(Table().view->textEndGroup->Alpha(), 1);
+    Advance(0.1);
+    EXPECT_FLOAT_EQ(Table().view->textEndGroup->Alpha(), 0);
+    Table().showDaily(7, 3, 2026);
+    EXPECT_EQ(Table().CurrentDaily, "7/3/2026");
 }
 
 }  // namespace

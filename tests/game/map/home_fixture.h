@@ -1,0 +1,87 @@
+// The whole game on a headless engine, started the way a player starts it (no level asked
+// for), with handles on the menu side: loading, home, the journey, the marker and the map.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "game/game.h"
+#include "game/map/level_item.h"
+#include "game/map/map_controller.h"
+#include "game/map/player_mark.h"
+#include "game/map/slider_menu_old.h"
+#include "game/shell/home_controller.h"
+#include "game/shell/home_view.h"
+#include "game/shell/loading_controller.h"
+#include "game/shell/pref_keys.h"
+#include "game/shell/scene_manager.h"
+#include "game/shell/screen_fader.h"
+#include "game/table/play_game_controller.h"
+
+namespace rf::test {
+
+struct HomeGame : ::testing::Test {
+    eng::Platform platform;
+    eng::PrefsStore prefs{":memory:"};
+    eng::Audio audio{eng::MakeHeadlessAudioBackend()};
+    std::unique_ptr<eng::Engine> engine;
+    GameHooks hooks;
+
+    // Builds the game and runs its first frame. Keys stored before this are what a player
+    // left from earlier runs.
+    void Boot(std::optional<int> level = std::nullopt, int screenW = 800, int screenH = 1280) {
+        platform.SetAssetsDir(RF_ASSETS_DIR);
+        platform.SetScreenSize(screenW, screenH);
+        platform.Seed(11);
+        platform.GetSettings().MergeFile(std::string(RF_ASSETS_DIR) + "/settings.json");
+        engine = std::make_unique<eng::Engine>(platform, prefs, audio);
+        GameStart start;
+        start.level = level;
+        hooks = BuildGame(*engine, start);
+        engine->Frame(0);
+    }
+    // Boots and waits out the loading screen: the home screen is up.
+    void BootHome() {
+        Boot();
+        Advance(1.5);
+    }
+    void TearDown() override { engine.reset(); }
+
+    void Advance(double s) { engine->Advance(s); }
+    // A real tap: pointer down and up a frame apart at the node's centre.
+    void Tap(const eng::Node& n) {
+        const eng::Vec2 p = n.WorldPosition();
+        engine->GetInput().PointerDown(p.x, p.y);
+        engine->Frame(1.0 / 60);
+        engine->GetInput().PointerUp(p.x, p.y);
+        engine->Frame(1.0 / 60);
+    }
+    void Key(const std::string& k) {
+        engine->GetInput().Key(k);
+        engine->Frame(1.0 / 60);
+    }
+
+    SceneManager& Scene() { return *SceneManager::instance; }
+    PlayGameController& Table() { return *Scene().playGameController; }
+    HomeController& Home() { return *HomeController::instance; }
+    HomeView& View() { return *Home().view; }
+    PlayerMark& Mark() { return *PlayerMark::instance; }
+    SliderMenuOld& Slider() { return *SliderMenuOld::instance; }
+    MapController& Map() { return *MapController::instance; }
+    ScreenFader& Fader() { return *ScreenFader::instance; }
+    LevelItem& Item(int level) { return *Slider().Item(level); }
+
+    int Status(int level) { return prefs.GetInt(keys::StatusLevel(level), 0); }
+    int LastLevelPlay() { return prefs.GetInt(std::string(keys::LAST_LEVEL_PLAY), -1); }
+    bool HomeUp() { return Home().IsShowing && Home().Alpha->Alpha() == 1.f; }
+    bool TableUp() { return Table().isShow && Table().view && Scene().IsOpen(SceneManager::Screen::Table); }
+};
+
+}  // namespace rf::test
