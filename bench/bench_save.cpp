@@ -59,7 +59,8 @@ void BM_SaveAllGame(benchmark::State& state) {
         const rf::TableState t = GameInProgress(int(state.range(0)));
         for (auto _ : state) rf::WriteSavedGame(prefs, 0, rf::MakeSavedGame(t, 42));
         state.SetLabel(std::to_string(t.BoardCount()) + " cards, " + std::to_string(t.NameAction.size()) +
-                       " undo records, " + std::to_string(rf::FormatUndoData(t).size()) + " bytes of undo text");
+                       " undo records, " + std::to_string(rf::FormatUndoData(t).size()) +
+                       " bytes of undo text");
     }
     std::filesystem::remove_all(dir);
 }

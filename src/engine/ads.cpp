@@ -34,7 +34,8 @@ void AdSdk::Raise(const AdEvent& e) {
 bool SdkKeyWellFormed(const std::string& key) {
     if (key.size() != 86) return false;
     return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
     });
 }
 
@@ -80,14 +81,18 @@ SimulatedAdConfig SimulatedAdConfig::FromSettings(const Settings& settings, Plat
     auto number = [&](const char* key, double& field) {
         if (!settings.Has(key)) return;
         double v = 0;
-        if (ParseDouble(settings.Get(key), v)) field = v;
-        else if (log) log->Log(std::string("ad network: setting ") + key + " is not a number of seconds; ignored");
+        if (ParseDouble(settings.Get(key), v))
+            field = v;
+        else if (log)
+            log->Log(std::string("ad network: setting ") + key + " is not a number of seconds; ignored");
     };
     auto percent = [&](const char* key, int& field) {
         if (!settings.Has(key)) return;
         int v = 0;
-        if (ParseInt(settings.Get(key), v)) field = std::clamp(v, 0, 100);
-        else if (log) log->Log(std::string("ad network: setting ") + key + " is not a whole percent; ignored");
+        if (ParseInt(settings.Get(key), v))
+            field = std::clamp(v, 0, 100);
+        else if (log)
+            log->Log(std::string("ad network: setting ") + key + " is not a whole percent; ignored");
     };
     number("ads.sim.init_latency", c.initLatency);
     number("ads.sim.load_latency", c.loadLatency);
@@ -177,7 +182,8 @@ void SimulatedAdNetwork::Show(AdFormat f, const std::string& unit) {
 
 bool SimulatedAdNetwork::CanClose() const {
     if (showing_ == AdFormat::Rewarded) return true;  // early, the reward is forfeit
-    return showing_ == AdFormat::Interstitial && elapsed_ + Scheduler::kEpsilon >= config_.interstitialSeconds;
+    return showing_ == AdFormat::Interstitial &&
+           elapsed_ + Scheduler::kEpsilon >= config_.interstitialSeconds;
 }
 
 void SimulatedAdNetwork::Close() {
@@ -188,7 +194,8 @@ void SimulatedAdNetwork::Close() {
     showingUnit_.clear();
     RefreshFullscreen();
     if (f == AdFormat::Rewarded && rewardEarned_)
-        RaiseLater({AdEventType::RewardReceived, f, unit, kAdErrorNone, config_.rewardLabel, config_.rewardAmount});
+        RaiseLater(
+            {AdEventType::RewardReceived, f, unit, kAdErrorNone, config_.rewardLabel, config_.rewardAmount});
     RaiseLater({AdEventType::Hidden, f, unit});
 }
 
@@ -323,8 +330,8 @@ void SimulatedAdNetwork::BuildNodes() {
     creativeIcon_->SetPreserveAspect(true);
     headline_ = Label(creative_, "Headline", "", 44, Color::Rgb(0xFFFFFF), {0, -90}, {560, 60}, true);
     headline_->SetShadow(true);
-    Label(creative_, "Subtext", "Simulated ad network \xC2\xB7 test advert", 26, Color{1, 1, 1, 0.85f}, {0, -145},
-          {560, 40});
+    Label(creative_, "Subtext", "Simulated ad network \xC2\xB7 test advert", 26, Color{1, 1, 1, 0.85f},
+          {0, -145}, {560, 40});
 
     progressBg_ = Child(panel_, "Progress", {}, {560, 24});
     progressBg_->AddComponent<Image>("ui/progress_bg");
@@ -387,7 +394,8 @@ void SimulatedAdNetwork::RefreshFullscreen() {
     headline_->SetValue(rewarded ? "Sample video advert" : "Sample advert");
     creativeIcon_->SetSprite(rewarded ? "icon/video" : "icon/star");
     if (rewarded) {
-        countdownText_->SetValue(rewardEarned_ ? "Reward earned" : "Reward in " + std::to_string(left) + " s");
+        countdownText_->SetValue(rewardEarned_ ? "Reward earned"
+                                               : "Reward in " + std::to_string(left) + " s");
         footer_->SetValue(rewardEarned_ ? "Close the video to collect your reward"
                                         : "Watch to the end to earn the reward");
     } else {

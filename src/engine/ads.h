@@ -103,13 +103,13 @@ bool SdkKeyWellFormed(const std::string& key);
 // ---- simulator settings. Read from the platform settings ("ads.sim.*", texts holding
 // numbers) or set through the API. Rates are percent chances: 100 always, 0 never.
 struct SimulatedAdConfig {
-    double initLatency = 0.3;          // real seconds from Initialize to Initialized
-    double loadLatency = 1.0;          // real seconds from a load to its result
-    int fillRate = 100;                // chance a load gets an advert
-    int displayFailRate = 0;           // chance a show fails to display
-    double interstitialSeconds = 5;    // before an interstitial may be closed
-    double rewardedSeconds = 15;       // length of a rewarded video
-    double bannerRetrySeconds = 10;    // after a banner found no advert
+    double initLatency = 0.3;        // real seconds from Initialize to Initialized
+    double loadLatency = 1.0;        // real seconds from a load to its result
+    int fillRate = 100;              // chance a load gets an advert
+    int displayFailRate = 0;         // chance a show fails to display
+    double interstitialSeconds = 5;  // before an interstitial may be closed
+    double rewardedSeconds = 15;     // length of a rewarded video
+    double bannerRetrySeconds = 10;  // after a banner found no advert
     int rewardAmount = 1;
     std::string rewardLabel = "reward";
 
@@ -136,7 +136,9 @@ public:
     bool IsInitialized() const override { return initialized_; }
     void LoadInterstitial(const std::string& unit) override { Load(AdFormat::Interstitial, unit); }
     void LoadRewarded(const std::string& unit) override { Load(AdFormat::Rewarded, unit); }
-    bool IsInterstitialReady(const std::string& unit) const override { return Ready(AdFormat::Interstitial, unit); }
+    bool IsInterstitialReady(const std::string& unit) const override {
+        return Ready(AdFormat::Interstitial, unit);
+    }
     bool IsRewardedReady(const std::string& unit) const override { return Ready(AdFormat::Rewarded, unit); }
     void ShowInterstitial(const std::string& unit) override { Show(AdFormat::Interstitial, unit); }
     void ShowRewarded(const std::string& unit) override { Show(AdFormat::Rewarded, unit); }
@@ -153,8 +155,8 @@ public:
     bool BannerVisible() const;
     bool BannerExists() const { return banner_.has_value(); }
     // The player's actions, as taps on the close button and the advert would do.
-    void Close();     // refused while the close button is not offered
-    void ClickAd();   // the advert's call to action (full-screen advert, else the banner)
+    void Close();    // refused while the close button is not offered
+    void ClickAd();  // the advert's call to action (full-screen advert, else the banner)
 
     // Node names, for the driver: "AdNetwork/Fullscreen/Panel/CloseButton", ...
     Node* FullscreenNode() const { return fullscreen_; }

@@ -17,8 +17,10 @@ bool Visible(DriverProcess& d, const std::string& path) {
 
 TEST(ShellThroughDriver, TheBannerShowsInPortraitAndNeverWithAdvertsOff) {
     for (bool noAds : {false, true}) {
-        std::vector<std::string> args = {"--data-dir", TempDir(noAds ? "shell-noads" : "shell-ads"), "--seed", "3",
-                                         "--level", "10", "--size", "540x864"};
+        std::vector<std::string> args = {"--data-dir", TempDir(noAds ? "shell-noads" : "shell-ads"),
+                                         "--seed",     "3",
+                                         "--level",    "10",
+                                         "--size",     "540x864"};
         if (noAds) args.push_back("--no-ads");
         DriverProcess d(RANKFALL_BIN, args);
         d.Send({{"cmd", "advance"}, {"seconds", 3}});
@@ -31,7 +33,8 @@ TEST(ShellThroughDriver, TheBannerShowsInPortraitAndNeverWithAdvertsOff) {
         EXPECT_EQ(game["ads"]["interstitialReady"], true);
         EXPECT_EQ(game["ads"]["bannerShown"], !noAds);
         EXPECT_EQ(Visible(d, "Canvas/AdNetwork/Banner"), !noAds);
-        EXPECT_EQ(d.Send({{"cmd", "prefs.get"}, {"key", "ads_disable"}})["value"], noAds ? json(1) : json(nullptr));
+        EXPECT_EQ(d.Send({{"cmd", "prefs.get"}, {"key", "ads_disable"}})["value"],
+                  noAds ? json(1) : json(nullptr));
 
         d.Send({{"cmd", "resize"}, {"w", 864}, {"h", 540}});
         d.Send({{"cmd", "advance"}, {"seconds", 3}});

@@ -13,7 +13,9 @@ bool Neighbours(int a, int b) {
     return d == 1 || d == 12;
 }
 
-json Table(DriverProcess& d) { return d.Send({{"cmd", "state"}})["game"]["table"]; }
+json Table(DriverProcess& d) {
+    return d.Send({{"cmd", "state"}})["game"]["table"];
+}
 
 // One tap of a simple player: the first playable card, else the bank; then the flight.
 void Step(DriverProcess& d) {
@@ -32,7 +34,8 @@ void Step(DriverProcess& d) {
 TEST(TableEndThroughDriver, TheOutcomesPopupOpensAndItsButtonGoesOn) {
     for (const char* seed : {"1", "3"}) {
         std::string data = TempDir(std::string("end") + seed);
-        DriverProcess d(RANKFALL_BIN, {"--data-dir", data, "--seed", seed, "--level", "3", "--size", "540x864"});
+        DriverProcess d(RANKFALL_BIN,
+                        {"--data-dir", data, "--seed", seed, "--level", "3", "--size", "540x864"});
         d.Send({{"cmd", "advance"}, {"seconds", 6}});
         json t;
         for (int i = 0; i < 200 && !(t = Table(d))["isEndGame"].get<bool>(); ++i) Step(d);
@@ -66,8 +69,15 @@ TEST(TableEndThroughDriver, TheOutcomesPopupOpensAndItsButtonGoesOn) {
 
 TEST(TableEndThroughDriver, AGameQuitOrKilledInTheMiddleResumesInANewProcess) {
     std::string data = TempDir("resume");
-    const std::vector<std::string> args = {"--data-dir", data, "--seed", "4", "--level", "6", "--size", "540x864"};
-    auto position = [](const json& t) { return json{t["bank"], t["waste"], t["cards"], t["moves"], t["undoCount"]}; };
+    const std::vector<std::string> args = {"--data-dir", data, "--seed", "4",
+                                           "--level",    "6",  "--size", "540x864"};
+    // Everything a player sees and can do; a played card's face shows nowhere.
+    auto position = [](const json& t) {
+        json cards = t["cards"];
+        for (auto& c : cards)
+            if (c["removed"].get<bool>()) c["faceUp"] = false;
+        return json{t["bank"], t["waste"], cards, t["moves"], t["undoCount"]};
+    };
     json before;
     int savedTime = 0;
     {

@@ -10,7 +10,8 @@ namespace rf {
 
 void LosePopup::Start() {
     view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
-    view->animator->OnCue("ShowWindow", [this] { ShowWindow(); }, this);
+    view->animator->OnCue(
+        "ShowWindow", [this] { ShowWindow(); }, this);
 }
 
 void LosePopup::ShowTimes(int current, int best) {
@@ -33,7 +34,8 @@ void LosePopup::Hide() {
 }
 
 void LosePopup::OnBtnRetry() {
-    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable())) links::ShowInterstitial();
+    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable()))
+        links::ShowInterstitial();
     if (AudioController::instance) AudioController::instance->Play("button");
     view->animator->Play("HidenWinPopup");
     if (table) table->NewGame(true);

@@ -16,7 +16,7 @@ public:
     void Start() override;
 
     void ShowTimes(int current, int best);  // best 0: none yet
-    void Show();   // shown, playing "LoseScreenShow"
+    void Show();                            // shown, playing "LoseScreenShow"
     void Hide();
     bool IsShown() const { return view->Alpha->Alpha() == 1.f; }
     void OnBtnRetry();

@@ -22,22 +22,31 @@ void PlaySound(const char* id) {
 
 PopupController* PopupController::instance = nullptr;
 
-bool WantsInterstitial(int levelIndex, bool adsDisabled) { return levelIndex > 6 && !adsDisabled; }
+bool WantsInterstitial(int levelIndex, bool adsDisabled) {
+    return levelIndex > 6 && !adsDisabled;
+}
 
-std::string TimeOrDash(int seconds) { return seconds > 0 ? FormatClock(seconds) : "--:--:--"; }
+std::string TimeOrDash(int seconds) {
+    return seconds > 0 ? FormatClock(seconds) : "--:--:--";
+}
 
 PopupController::~PopupController() {
     if (instance == this) instance = nullptr;
 }
 
-void PopupController::Awake() { instance = this; }
+void PopupController::Awake() {
+    instance = this;
+}
 
 void PopupController::Start() {
     view->btnNext.button->AddListener([this] { NextLevel(); }, this);
     view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
-    view->animator->OnCue("WindowWinSound", [this] { WindowWinSound(); }, this);
-    view->animator->OnCue("StarSound", [this] { StarSound(); }, this);
-    view->animator->OnCue("ConfetiSound", [this] { ConfetiSound(); }, this);
+    view->animator->OnCue(
+        "WindowWinSound", [this] { WindowWinSound(); }, this);
+    view->animator->OnCue(
+        "StarSound", [this] { StarSound(); }, this);
+    view->animator->OnCue(
+        "ConfetiSound", [this] { ConfetiSound(); }, this);
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { CheckRotate(); }, this);
 }
 
@@ -81,7 +90,8 @@ void PopupController::ShowPopUpModeArcade(int time) {
     view->bestTime->SetValue(FormatClock(best));
 
     const int stars = ScoreWin(time).stars;
-    for (int i = 0; i < 3; ++i) view->stars[size_t(i)]->SetSprite(i < stars ? "icon/star" : "icon/star_empty");
+    for (int i = 0; i < 3; ++i)
+        view->stars[size_t(i)]->SetSprite(i < stars ? "icon/star" : "icon/star_empty");
 
     view->btnRetry.button->SetInteractable(true);
     view->btnNext.button->SetInteractable(true);
@@ -94,7 +104,8 @@ void PopupController::ShowPopUpModeArcade(int time) {
 }
 
 void PopupController::MaybeInterstitial() {
-    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable())) links::ShowInterstitial();
+    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable()))
+        links::ShowInterstitial();
 }
 
 void PopupController::NextLevel() {
@@ -121,15 +132,23 @@ void PopupController::HidePopup() {
     view->Panel->SetActive(true);
 }
 
-void PopupController::ConfetiSound() { PlaySound("petard"); }
-void PopupController::StarSound() { PlaySound("win_star"); }
-void PopupController::WindowWinSound() { PlaySound("window_win"); }
+void PopupController::ConfetiSound() {
+    PlaySound("petard");
+}
+void PopupController::StarSound() {
+    PlaySound("win_star");
+}
+void PopupController::WindowWinSound() {
+    PlaySound("window_win");
+}
 
 void PopupController::CheckRotate() {
     if (IsShown()) ApplySizeRule();
 }
 
-void PopupController::CheckLoseUI() { ApplySizeRule(); }
+void PopupController::CheckLoseUI() {
+    ApplySizeRule();
+}
 
 void PopupController::ApplySizeRule() {
     const eng::Platform& p = GetEngine().GetPlatform();

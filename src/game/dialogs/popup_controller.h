@@ -23,7 +23,7 @@ public:
     PopupView* view = nullptr;
     eng::Node* PopUpLose = nullptr;  // the lose popup, sized by the same rule
     PlayGameController* table = nullptr;
-    int _time = 0;                   // the last Arcade time shown
+    int _time = 0;  // the last Arcade time shown
 
     ~PopupController() override;
     void Awake() override;
@@ -39,8 +39,8 @@ public:
     void ConfetiSound();
     void StarSound();
     void WindowWinSound();
-    void CheckRotate();   // the screen-size rule, while shown
-    void CheckLoseUI();   // the same rule, whatever the opacity
+    void CheckRotate();  // the screen-size rule, while shown
+    void CheckLoseUI();  // the same rule, whatever the opacity
 
 private:
     void Open();

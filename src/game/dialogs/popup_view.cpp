@@ -33,12 +33,12 @@ eng::Text& AddText(eng::Node* parent, const std::string& name, Vec2 pos, Vec2 si
 }
 
 // Gold for the way forward, white for the way back; dark text on both.
-PopupButton MakeButton(eng::Node* parent, const std::string& name, Vec2 pos, float width, const std::string& text,
-                       bool primary) {
+PopupButton MakeButton(eng::Node* parent, const std::string& name, Vec2 pos, float width,
+                       const std::string& text, bool primary) {
     PopupButton b;
     b.node = MakeNode(parent, name, pos, {width, 104});
-    AddImage(b.node, primary ? "ui/button/gold" : "ui/button/white",
-             primary ? kWhite : Color{1, 1, 1, 0.9f}, true);
+    AddImage(b.node, primary ? "ui/button/gold" : "ui/button/white", primary ? kWhite : Color{1, 1, 1, 0.9f},
+             true);
     b.button = &b.node->AddComponent<eng::Button>();
     b.caption = &AddText(b.node, "Text", {0, 2}, {width - 24, 60}, text, 40, true, kDarkText);
     return b;
@@ -51,7 +51,8 @@ eng::Text& MakeTime(eng::Node* parent, const std::string& name, Vec2 pos, const 
     return AddText(box, "Value", {0, -16}, {240, 56}, "00:00:00", 40, true, kDarkText);
 }
 
-eng::Node* MakeRoot(eng::Node* parent, const std::string& name, eng::CanvasGroup*& group, eng::Animator*& animator) {
+eng::Node* MakeRoot(eng::Node* parent, const std::string& name, eng::CanvasGroup*& group,
+                    eng::Animator*& animator) {
     eng::Node* root = MakeNode(parent, name, {}, {800, 1280});
     group = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     animator = &root->AddComponent<eng::Animator>();
@@ -115,11 +116,15 @@ void PopupView::Build(eng::Node* parent) {
     std::vector<eng::AnimTrack> starTracks;
     for (int i = 0; i < 3; ++i) {
         const float t0 = 0.32f + 0.15f * float(i);
-        starTracks.push_back({"Panel/Stars/Star" + std::to_string(i), eng::AnimProperty::Scale,
+        starTracks.push_back({"Panel/Stars/Star" + std::to_string(i),
+                              eng::AnimProperty::Scale,
                               {{0, 0}, {t0, 0}, {t0 + 0.14f, 1.2f}, {t0 + 0.22f, 1}}});
     }
     AddPanelClips(*animator, "WinScreenShow",
-                  {{0, "WindowWinSound"}, {0.4f, "StarSound"}, {0.55f, "StarSound"}, {0.7f, "StarSound"},
+                  {{0, "WindowWinSound"},
+                   {0.4f, "StarSound"},
+                   {0.55f, "StarSound"},
+                   {0.7f, "StarSound"},
                    {0.9f, "ConfetiSound"}},
                   std::move(starTracks));
 }

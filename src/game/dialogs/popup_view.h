@@ -29,7 +29,7 @@ struct PopupView {
     std::array<eng::Image*, 3> stars{};  // left to right
     eng::Text* currentTime = nullptr;
     eng::Text* bestTime = nullptr;
-    eng::Node* cupBest = nullptr;  // shown on a new best time
+    eng::Node* cupBest = nullptr;          // shown on a new best time
     eng::Animator* cupAnimator = nullptr;  // "CupBest"
     PopupButton btnRetry, btnNext;
 

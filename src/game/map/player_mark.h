@@ -53,6 +53,7 @@ public:
     void SetEndPosition(int level);  // walks to `level`
     void StartDelayAutoTrasition(float delay);  // walks to the next level after `delay` s
     void AutoTrasitionNextLevel();
+    bool AutoWalkPending() const { return autoCall_ != 0; }
     void SetMomemntPosition();           // stops a walk and stands on its level at once
     void SetMomemntPosition(int level);  // stands on `level` at once
     int GetCurrentLevel() const { return currentLevel; }

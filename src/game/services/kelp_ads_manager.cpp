@@ -65,9 +65,15 @@ void KelpAdsManager::Start() {
     Sdk()->Initialize();
 }
 
-bool KelpAdsManager::IsAvailableRewarded() { return Instance && Instance->IsAvailableRewardedAds(); }
-bool KelpAdsManager::IsAvailableInterstitial() { return Instance && Instance->IsAvailableInterstitialAds(); }
-bool KelpAdsManager::IsAvailableRewardedAds() const { return Sdk() && Sdk()->IsRewardedReady(rewardedUnit); }
+bool KelpAdsManager::IsAvailableRewarded() {
+    return Instance && Instance->IsAvailableRewardedAds();
+}
+bool KelpAdsManager::IsAvailableInterstitial() {
+    return Instance && Instance->IsAvailableInterstitialAds();
+}
+bool KelpAdsManager::IsAvailableRewardedAds() const {
+    return Sdk() && Sdk()->IsRewardedReady(rewardedUnit);
+}
 bool KelpAdsManager::IsAvailableInterstitialAds() const {
     return Sdk() && Sdk()->IsInterstitialReady(interstitialUnit);
 }
@@ -115,8 +121,12 @@ void KelpAdsManager::ShowRewarded(Callback completed, Callback uncompleted, Call
     RequestRewarded(kNotReadyDelay);
 }
 
-void KelpAdsManager::ClearRewardEvents() { rewardComplited = rewardUnComplited = rewardClicked = nullptr; }
-void KelpAdsManager::ClearInterstitialEvents() { interstitialCompleted = interstitialClicked = nullptr; }
+void KelpAdsManager::ClearRewardEvents() {
+    rewardComplited = rewardUnComplited = rewardClicked = nullptr;
+}
+void KelpAdsManager::ClearInterstitialEvents() {
+    interstitialCompleted = interstitialClicked = nullptr;
+}
 
 void KelpAdsManager::RequestInterstitial(double delay) {
     Invoke(
@@ -163,8 +173,10 @@ void KelpAdsManager::OnSdkEvent(const eng::AdEvent& e) {
         return;
     }
     if (!initialized_) return;  // the unit events are ours only once the SDK is up
-    if (e.format == eng::AdFormat::Interstitial && e.unit == interstitialUnit) OnInterstitialEvent(e);
-    else if (e.format == eng::AdFormat::Rewarded && e.unit == rewardedUnit) OnRewardedEvent(e);
+    if (e.format == eng::AdFormat::Interstitial && e.unit == interstitialUnit)
+        OnInterstitialEvent(e);
+    else if (e.format == eng::AdFormat::Rewarded && e.unit == rewardedUnit)
+        OnRewardedEvent(e);
 }
 
 void KelpAdsManager::OnInterstitialEvent(const eng::AdEvent& e) {
@@ -246,6 +258,10 @@ void KelpAdsManager::Unfreeze() {
 void KelpAdsManager::ShowFakeAd(const std::string& message) {
     if (!adCanvas) return;
     if (fakeMessageText) fakeMessageText->SetValue(message);
+    // Cover the canvas as it is now, either way up.
+    const eng::CanvasInfo& canvas = GetEngine().Canvas();
+    adCanvas->SetSize({canvas.width, canvas.height});
+    if (eng::Node* dim = adCanvas->Find("Dim")) dim->SetSize({canvas.width, canvas.height});
     adCanvas->SetActive(true);
     GetNode().SetAsLastSibling();  // over every screen
 }
@@ -260,7 +276,9 @@ void KelpAdsManager::Update() {
     if (parent && parent->Child(parent->ChildCount() - 1) != &GetNode()) GetNode().SetAsLastSibling();
 }
 
-bool KelpAdsManager::FakeAdShown() const { return adCanvas && adCanvas->ActiveSelf(); }
+bool KelpAdsManager::FakeAdShown() const {
+    return adCanvas && adCanvas->ActiveSelf();
+}
 
 std::string KelpAdsManager::FakeAdMessage() const {
     return FakeAdShown() && fakeMessageText ? fakeMessageText->Value() : "";
@@ -272,7 +290,7 @@ void KelpAdsManager::BuildPlaceholder() {
     eng::Node* root = GetNode().CreateChild("AdCanvas");
     root->SetSize({canvas.width, canvas.height});
     eng::Node* dim = root->CreateChild("Dim");
-    dim->SetSize({2000, 2000});  // covers either orientation
+    dim->SetSize({canvas.width, canvas.height});
     dim->AddComponent<eng::Image>("ui/dim", eng::Color{1, 1, 1, 0.6f});
 
     eng::Node* panel = root->CreateChild("Panel");

@@ -56,7 +56,9 @@ const SceneManager::Registered* SceneManager::Find(Screen s) const {
     return &it->second;
 }
 
-bool SceneManager::HasScreen(Screen s) const { return Find(s) != nullptr; }
+bool SceneManager::HasScreen(Screen s) const {
+    return Find(s) != nullptr;
+}
 
 bool SceneManager::IsOpen(Screen s) const {
     const Registered* r = Find(s);
@@ -89,7 +91,8 @@ void SceneManager::RegisterTable() {
 // ---------------------------------------------------------------- creation
 
 void SceneManager::Awake() {
-    if (instance && instance != this) GetEngine().Log("SceneManager: a second scene manager replaces the first");
+    if (instance && instance != this)
+        GetEngine().Log("SceneManager: a second scene manager replaces the first");
     instance = this;
     prefs_ = std::make_unique<Prefs>(GetEngine().Prefs());
     config_ = {MapNumber, LevelPerMap};
@@ -104,8 +107,8 @@ void SceneManager::Awake() {
     LoadUserData();
     ApplyOrientation();
 
-    GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { OnScreenSizeChanged(c.screenW, c.screenH); },
-                                  this);
+    GetEngine().AddCanvasListener(
+        [this](const eng::CanvasInfo& c) { OnScreenSizeChanged(c.screenW, c.screenH); }, this);
     OnScreenSizeChanged(GetEngine().Canvas().screenW, GetEngine().Canvas().screenH);
     GetEngine().GetInput().AddKeyListener(
         [this](const std::string& key) {
@@ -125,8 +128,8 @@ void SceneManager::SeedKeys() {
     seedInt(keys::CARD_BACK, 0);
     seedInt(keys::CARD_FACE, 0);
     seedInt(keys::BACK_GROUND, 0);
-    if (!p.HasKey(keys::RATE_DATA)) p.Store().SetMany({}, {{std::string(keys::RATE_DATA), 0},
-                                                           {std::string(keys::LEVEL_RATING), 0}});
+    if (!p.HasKey(keys::RATE_DATA))
+        p.Store().SetMany({}, {{std::string(keys::RATE_DATA), 0}, {std::string(keys::LEVEL_RATING), 0}});
     seedInt(keys::ISLEFT, 1);
     seedProgress();
     seedInt(keys::HAND_MODE, 1);
@@ -136,7 +139,8 @@ void SceneManager::SeedKeys() {
 
 void SceneManager::ApplyOrientation() {
     const bool locked = prefs_->GetInt(keys::ORIENT_MODE) != 0;
-    GetEngine().GetPlatform().SetOrientation(locked ? eng::OrientationLock::Portrait : eng::OrientationLock::Auto);
+    GetEngine().GetPlatform().SetOrientation(locked ? eng::OrientationLock::Portrait
+                                                    : eng::OrientationLock::Auto);
     OrientMode = locked ? GameOrient::Portrait : GameOrient::Auto;
 }
 
@@ -181,16 +185,27 @@ void SceneManager::OpenFirstScreen() {
 
 // ---------------------------------------------------------------- progress and top times
 
-void SceneManager::CreateNewDataUser() { progress_->CreateNewDataUser(); }
-
-void SceneManager::LoadUserData() {
-    if (!progress_->LoadUserData()) GetEngine().Log("SceneManager: unreadable USER_DATA replaced by a fresh one");
+void SceneManager::CreateNewDataUser() {
+    progress_->CreateNewDataUser();
 }
 
-void SceneManager::SaveData() { progress_->SaveData(); }
-MapData SceneManager::GetMapData(int level) const { return progress_->GetMapData(level); }
-void SceneManager::SavePoint() { progress_->SavePoint(CurrentLevel, CurrentMap, CurrentMapData); }
-const MapTable& SceneManager::AllMapData() const { return progress_->AllMapData(); }
+void SceneManager::LoadUserData() {
+    if (!progress_->LoadUserData())
+        GetEngine().Log("SceneManager: unreadable USER_DATA replaced by a fresh one");
+}
+
+void SceneManager::SaveData() {
+    progress_->SaveData();
+}
+MapData SceneManager::GetMapData(int level) const {
+    return progress_->GetMapData(level);
+}
+void SceneManager::SavePoint() {
+    progress_->SavePoint(CurrentLevel, CurrentMap, CurrentMapData);
+}
+const MapTable& SceneManager::AllMapData() const {
+    return progress_->AllMapData();
+}
 
 int SceneManager::GetCurrentLevel() const {
     auto it = AllMapData().find(CurrentMap);
@@ -210,7 +225,9 @@ void SceneManager::SaveTopScore(int time) {
         p.SetInt(t3, top2);
         p.SetInt(t2, top1);
         p.SetInt(t1, time);
-        const int best = time < 2 * R ? (3 * R - time) * 100 : time < 3 * R ? (5 * R - time) * 50 : 20 * R - time;
+        const int best = time < 2 * R   ? (3 * R - time) * 100
+                         : time < 3 * R ? (5 * R - time) * 50
+                                        : 20 * R - time;
         p.SetInt(keys::BEST_SCORE, best);
     } else if (time < top2) {
         p.SetInt(t3, top2);
@@ -226,8 +243,12 @@ std::vector<int> SceneManager::GetTopScore() const {
     return tops;
 }
 
-int SceneManager::GetBestTime() const { return prefs_->GetInt(keys::TopScore(1)); }
-int SceneManager::GetBestScore() const { return prefs_->GetInt(keys::BEST_SCORE); }
+int SceneManager::GetBestTime() const {
+    return prefs_->GetInt(keys::TopScore(1));
+}
+int SceneManager::GetBestScore() const {
+    return prefs_->GetInt(keys::BEST_SCORE);
+}
 
 // ---------------------------------------------------------------- games in progress
 
@@ -265,13 +286,17 @@ void SceneManager::ClearDataGame() {
         prefs_->DeleteKey(k);
 }
 
-void SceneManager::ClearData() { prefs_->DeleteKey(keys::USER_DATA); }
+void SceneManager::ClearData() {
+    prefs_->DeleteKey(keys::USER_DATA);
+}
 
 void SceneManager::SetGameMode(int mode) {
     if (prefs_->GetInt(keys::GAME_MODE) != mode) prefs_->SetInt(keys::GAME_MODE, mode);
 }
 
-int SceneManager::GetGameMode() const { return prefs_->GetInt(keys::GAME_MODE); }
+int SceneManager::GetGameMode() const {
+    return prefs_->GetInt(keys::GAME_MODE);
+}
 
 // ---------------------------------------------------------------- back navigation
 
@@ -320,14 +345,19 @@ void SceneManager::OnButtonBackNativeClick() {
 void SceneManager::OnScreenSizeChanged(int width, int height) {
     if (width <= 0 || height <= 0) return;
     const float a = float(width) / float(height), b = float(height) / float(width);
-    if (a <= 0.5f || b <= 0.5f) IsS8_2 = true;
-    else if (a <= 0.5625f || b <= 0.5625f) IsS8_1 = true;
-    else if (a == 0.75f || b == 0.75f) IsS8_3 = true;
+    if (a <= 0.5f || b <= 0.5f)
+        IsS8_2 = true;
+    else if (a <= 0.5625f || b <= 0.5625f)
+        IsS8_1 = true;
+    else if (a == 0.75f || b == 0.75f)
+        IsS8_3 = true;
     ReferenceResolution = width < height ? eng::Vec2{800, 1280} : eng::Vec2{1280, 800};
     ShowBanner(width < height);
 }
 
-bool SceneManager::AdsDisabled() const { return prefs_ && prefs_->IsAdsDisable(); }
+bool SceneManager::AdsDisabled() const {
+    return prefs_ && prefs_->IsAdsDisable();
+}
 
 void SceneManager::ShowBanner(bool isNormal) {
     if (isNormal && !StartShowBanner) return;
@@ -385,16 +415,22 @@ void SceneManager::LoadNewIntertitialBanner() {
     OnLoadIntertitialBannerSuccess();
 }
 
-void SceneManager::OnLoadIntertitialBannerSuccess() { isLoadBanner = KelpAdsManager::IsAvailableInterstitial(); }
+void SceneManager::OnLoadIntertitialBannerSuccess() {
+    isLoadBanner = KelpAdsManager::IsAvailableInterstitial();
+}
 
 // ---------------------------------------------------------------- resources
 
 const char* SceneManager::ObjectManagerName(ObjectManager o) {
     switch (o) {
-        case ObjectManager::MainMenu: return "MainMenu";
-        case ObjectManager::Message: return "Message";
-        case ObjectManager::PlayGame: return "PlayGame";
-        case ObjectManager::Option: return "Option";
+        case ObjectManager::MainMenu:
+            return "MainMenu";
+        case ObjectManager::Message:
+            return "Message";
+        case ObjectManager::PlayGame:
+            return "PlayGame";
+        case ObjectManager::Option:
+            return "Option";
     }
     return "";
 }
@@ -425,26 +461,56 @@ eng::Node* SceneManager::InitDialog(ObjectManager nameObj, TypeInit typeInit) {
 
 // ---------------------------------------------------------------- settings and customisation keys
 
-void SceneManager::ChangeOrient() { prefs_->SetInt(keys::ORIENT_MODE, prefs_->GetInt(keys::ORIENT_MODE) == 0 ? 1 : 0); }
-int SceneManager::getOrient() const { return prefs_->GetInt(keys::ORIENT_MODE); }
-int SceneManager::GetHandMode() const { return prefs_->GetInt(keys::HAND_MODE); }
-void SceneManager::SetHand(int isLeft) { prefs_->SetInt(keys::ISLEFT, isLeft); }
-int SceneManager::GetHand() const { return prefs_->GetInt(keys::ISLEFT); }
-int SceneManager::GetCardBack() const { return prefs_->GetInt(keys::CARD_BACK); }
-void SceneManager::SetCardBack(int back) { prefs_->SetInt(keys::CARD_BACK, back); }
-int SceneManager::GetCardFace() const { return prefs_->GetInt(keys::CARD_FACE); }
+void SceneManager::ChangeOrient() {
+    prefs_->SetInt(keys::ORIENT_MODE, prefs_->GetInt(keys::ORIENT_MODE) == 0 ? 1 : 0);
+}
+int SceneManager::getOrient() const {
+    return prefs_->GetInt(keys::ORIENT_MODE);
+}
+int SceneManager::GetHandMode() const {
+    return prefs_->GetInt(keys::HAND_MODE);
+}
+void SceneManager::SetHand(int isLeft) {
+    prefs_->SetInt(keys::ISLEFT, isLeft);
+}
+int SceneManager::GetHand() const {
+    return prefs_->GetInt(keys::ISLEFT);
+}
+int SceneManager::GetCardBack() const {
+    return prefs_->GetInt(keys::CARD_BACK);
+}
+void SceneManager::SetCardBack(int back) {
+    prefs_->SetInt(keys::CARD_BACK, back);
+}
+int SceneManager::GetCardFace() const {
+    return prefs_->GetInt(keys::CARD_FACE);
+}
 void SceneManager::SetCardFace(int face) {
     if (GetCardFace() != face) prefs_->SetInt(keys::CARD_FACE, face);
 }
-int SceneManager::GetBackGround() const { return prefs_->GetInt(keys::BACK_GROUND); }
+int SceneManager::GetBackGround() const {
+    return prefs_->GetInt(keys::BACK_GROUND);
+}
 void SceneManager::SetBackGround(int bg) {
     if (GetBackGround() != bg) prefs_->SetInt(keys::BACK_GROUND, bg);
 }
-int SceneManager::GetCardPackNum() const { return prefs_->GetInt(keys::CB_REWARD); }
-int SceneManager::GetBGNum() const { return prefs_->GetInt(keys::BG_REWARD); }
-int SceneManager::GetCardFaceNum() const { return prefs_->GetInt(keys::CF_REWARD); }
-void SceneManager::SetCardPackNum() { prefs_->SetInt(keys::CB_REWARD, GetCardPackNum() + 1); }
-void SceneManager::SetBGNum() { prefs_->SetInt(keys::BG_REWARD, GetBGNum() + 1); }
-void SceneManager::SetCardFaceNum() { prefs_->SetInt(keys::CF_REWARD, GetCardFaceNum() + 1); }
+int SceneManager::GetCardPackNum() const {
+    return prefs_->GetInt(keys::CB_REWARD);
+}
+int SceneManager::GetBGNum() const {
+    return prefs_->GetInt(keys::BG_REWARD);
+}
+int SceneManager::GetCardFaceNum() const {
+    return prefs_->GetInt(keys::CF_REWARD);
+}
+void SceneManager::SetCardPackNum() {
+    prefs_->SetInt(keys::CB_REWARD, GetCardPackNum() + 1);
+}
+void SceneManager::SetBGNum() {
+    prefs_->SetInt(keys::BG_REWARD, GetBGNum() + 1);
+}
+void SceneManager::SetCardFaceNum() {
+    prefs_->SetInt(keys::CF_REWARD, GetCardFaceNum() + 1);
+}
 
 }  // namespace rf

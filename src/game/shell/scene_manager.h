@@ -56,14 +56,25 @@ public:
     // open; the scene start hides them in this enum's first seven, in order, and back
     // navigation walks them. A screen not registered counts as closed.
     enum class Screen {
-        Home, Settings, CardPack, Table, RateUs, MapBoxes, Daily,  // hidden at scene start, in this order
-        Loading, BackGround, CardFace, Customize,
+        // Hidden at scene start, in this order:
+        Home,
+        Settings,
+        CardPack,
+        Table,
+        RateUs,
+        MapBoxes,
+        Daily,
+        // Not hidden at scene start:
+        Loading,
+        BackGround,
+        CardFace,
+        Customize,
     };
     struct ScreenOps {
-        std::function<bool()> isOpen;                 // its canvas group's alpha is exactly 1
+        std::function<bool()> isOpen;  // its canvas group's alpha is exactly 1
         std::function<void()> hide;
-        std::function<void(bool isPlayGame)> show;   // isPlayGame: opened from the table
-        std::function<bool()> rememberedPlayGame;     // the flag it was last shown with
+        std::function<void(bool isPlayGame)> show;  // isPlayGame: opened from the table
+        std::function<bool()> rememberedPlayGame;   // the flag it was last shown with
     };
     // The ops die with `owner`. A later registration of the same screen replaces it.
     void RegisterScreen(Screen screen, ScreenOps ops, eng::Owner owner);

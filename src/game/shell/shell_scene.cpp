@@ -11,28 +11,38 @@ namespace {
 
 const char* ModeName(SceneManager::GameMode m) {
     switch (m) {
-        case SceneManager::GameMode::Arcade: return "Arcade";
-        case SceneManager::GameMode::Classis: return "Classis";
-        case SceneManager::GameMode::Daily: return "Daily";
+        case SceneManager::GameMode::Arcade:
+            return "Arcade";
+        case SceneManager::GameMode::Classis:
+            return "Classis";
+        case SceneManager::GameMode::Daily:
+            return "Daily";
     }
     return "";
 }
 
 const char* OrientName(SceneManager::GameOrient o) {
     switch (o) {
-        case SceneManager::GameOrient::Auto: return "Auto";
-        case SceneManager::GameOrient::Portrait: return "Portrait";
-        case SceneManager::GameOrient::Landscape: return "Landscape";
+        case SceneManager::GameOrient::Auto:
+            return "Auto";
+        case SceneManager::GameOrient::Portrait:
+            return "Portrait";
+        case SceneManager::GameOrient::Landscape:
+            return "Landscape";
     }
     return "";
 }
 
 const char* FormatName(eng::AdFormat f) {
     switch (f) {
-        case eng::AdFormat::None: return "none";
-        case eng::AdFormat::Interstitial: return "interstitial";
-        case eng::AdFormat::Rewarded: return "rewarded";
-        case eng::AdFormat::Banner: return "banner";
+        case eng::AdFormat::None:
+            return "none";
+        case eng::AdFormat::Interstitial:
+            return "interstitial";
+        case eng::AdFormat::Rewarded:
+            return "rewarded";
+        case eng::AdFormat::Banner:
+            return "banner";
     }
     return "";
 }

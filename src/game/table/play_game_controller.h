@@ -175,7 +175,6 @@ private:
     // saved game
     int ModeSave() const;
     // end of game
-    void AdvanceLevel();
     void DealNextLevel();
 
     eng::RoutineId dealRoutine_, bankRoutine_, hintRoutine_;

@@ -5,6 +5,7 @@
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
+#include "game/shell/home_links.h"
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
 #include "game/table/play_game_controller.h"
@@ -92,7 +93,9 @@ void PlayGameController::HideWinAnimation() {
 }
 
 void PlayGameController::DealNextLevel() {
-    // The way back to the map: until the home screen is built, the next level is dealt.
+    // The way back to the map: home, where the marker walks on (a scene started on a level
+    // stays on the table and deals the next one).
+    if (links::IsArcade() && LeaveWonLevelForHome()) return;
     if (links::IsArcade()) links::SetCurrentLevel(std::min(LevelIndex() + 1, kLastLevelIndex));
     ShowPlayGame(false, true);
 }

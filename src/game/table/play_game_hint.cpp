@@ -29,8 +29,10 @@ bool PlayGameController::IsFreeHint() const {
 void PlayGameController::FreeHintLesson() {
     TutorialManager* tut = TutorialManager::instance;
     if (!tut) return;
-    if (tut->LoadStageTutorial(kNoAction) == 1 && tut->LoadStateTutorial(kNoAction) == 0) tut->HideTutorial(kNoAction);
-    else tut->SaveStateTutorial(kNoAction, 1);
+    if (tut->LoadStageTutorial(kNoAction) == 1 && tut->LoadStateTutorial(kNoAction) == 0)
+        tut->HideTutorial(kNoAction);
+    else
+        tut->SaveStateTutorial(kNoAction, 1);
 }
 
 std::vector<int> PlayGameController::HintCandidates() const {
@@ -45,7 +47,8 @@ std::vector<int> PlayGameController::HintCandidates() const {
 
 int PlayGameController::CountPlayable(const std::vector<int>& candidates) const {
     int n = 0;
-    for (int i : candidates) n += IsNeighbourRank(state.allCardListCustom[size_t(i)].CardIndex, state.CardRight().CardIndex);
+    for (int i : candidates)
+        n += IsNeighbourRank(state.allCardListCustom[size_t(i)].CardIndex, state.CardRight().CardIndex);
     return n;
 }
 
@@ -63,15 +66,21 @@ void PlayGameController::RunHint() {
     const bool free = IsFreeHint();
     if (free) FreeHintLesson();
     if (n == 0) {
-        if (free) ContinueShowHandHint();
-        else links::ShowRewarded(this, [this] { ContinueHandHint(); });
+        if (free)
+            ContinueShowHandHint();
+        else
+            links::ShowRewarded(this, [this] { ContinueHandHint(); });
         return;
     }
-    if (free) hintRoutine_ = StartRoutine(HintLoop());
-    else links::ShowRewarded(this, [this] { ContinueHint(); });
+    if (free)
+        hintRoutine_ = StartRoutine(HintLoop());
+    else
+        links::ShowRewarded(this, [this] { ContinueHint(); });
 }
 
-void PlayGameController::ContinueHint() { ContinueShowHint(); }
+void PlayGameController::ContinueHint() {
+    ContinueShowHint();
+}
 
 void PlayGameController::ContinueShowHint() {
     for (TableCard& c : state.allCardListCustom) c.IsHint = false;
@@ -83,9 +92,13 @@ void PlayGameController::ContinueShowHint() {
     hintRoutine_ = StartRoutine(HintLoop());
 }
 
-void PlayGameController::ContinueHandHint() { ContinueShowHandHint(); }
+void PlayGameController::ContinueHandHint() {
+    ContinueShowHandHint();
+}
 
-void PlayGameController::ContinueShowHandHint() { hintRoutine_ = StartRoutine(HandHint()); }
+void PlayGameController::ContinueShowHandHint() {
+    hintRoutine_ = StartRoutine(HandHint());
+}
 
 eng::Routine PlayGameController::NoMovesToast() {
     ShowToast("No Moves Detected!");
@@ -114,9 +127,11 @@ eng::Routine PlayGameController::HintLoop() {
         auto& tw = GetEngine().Tweens();
         tw.Cancel(ghost);
         tw.Rotate(ghost, 0, 0.75f);
-        tw.MoveWorld(ghost, CardRight->GetNode().WorldPosition(), 0.75f).Ease(eng::Ease::InOutQuad).OnComplete([this] {
-            view->HintObject->SetWorldPosition({PlayGameView::kHintParkX, PlayGameView::kHintParkY});
-        });
+        tw.MoveWorld(ghost, CardRight->GetNode().WorldPosition(), 0.75f)
+            .Ease(eng::Ease::InOutQuad)
+            .OnComplete([this] {
+                view->HintObject->SetWorldPosition({PlayGameView::kHintParkX, PlayGameView::kHintParkY});
+            });
         ShowToast("Move " + std::to_string(k) + " of " + std::to_string(n));
         ghost.SetAsLastSibling();  // over the toast: the flight is what the player follows
         ++k;
@@ -173,6 +188,8 @@ void PlayGameController::ShowToast(const std::string& text) {
     view->toastGroup->SetAlpha(1);
 }
 
-void PlayGameController::HideToast() { view->toastGroup->SetAlpha(0); }
+void PlayGameController::HideToast() {
+    view->toastGroup->SetAlpha(0);
+}
 
 }  // namespace rf

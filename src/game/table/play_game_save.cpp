@@ -2,6 +2,7 @@
 // table starts a game. Format and checks are in saved_game.h.
 #include <exception>
 
+#include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/shell/pref_keys.h"
@@ -11,13 +12,16 @@
 #include "game/table/play_game_view.h"
 #include "game/table/saved_game.h"
 #include "game/table/table_links.h"
-#include "game/dialogs/audio_controller.h"
 
 namespace rf {
 
-int PlayGameController::ModeSave() const { return links::GameModeSave(); }
+int PlayGameController::ModeSave() const {
+    return links::GameModeSave();
+}
 
-bool PlayGameController::IsSave() const { return Prefs(GetEngine().Prefs()).GetInt(keys::Save(ModeSave())) == 1; }
+bool PlayGameController::IsSave() const {
+    return Prefs(GetEngine().Prefs()).GetInt(keys::Save(ModeSave())) == 1;
+}
 
 void PlayGameController::IsSave(bool on) {
     if (!on) Prefs(GetEngine().Prefs()).SetInt(keys::Save(ModeSave()), 0);
@@ -46,7 +50,8 @@ bool PlayGameController::LoadGame() {
     if (allCardListCustom.size() < 2) return false;
     Prefs prefs(GetEngine().Prefs());
     std::string why;
-    const auto saved = ParseSavedGame(ReadSavedGame(prefs, ModeSave()), LevelIndex(), state.BoardCount(), &why);
+    const auto saved =
+        ParseSavedGame(ReadSavedGame(prefs, ModeSave()), LevelIndex(), state.BoardCount(), &why);
     if (!saved) {
         GetEngine().Log("saved game not resumed: " + why);
         return false;
@@ -89,8 +94,10 @@ bool PlayGameController::LoadGame() {
         c->OnResetCard();
         const TableCard& d = state.allCardListCustom[i];
         c->SetVisible(!d.IsRemoved);
-        if (d.isFaceUp) c->ShowFace();
-        else c->ShowBack();
+        if (d.isFaceUp)
+            c->ShowFace();
+        else
+            c->ShowBack();
     }
     view->CardBack->SetAlpha(state.CardLeftValue.empty() ? 0.f : 1.f);
     auto& backs = view->bankCardBacks;

@@ -33,8 +33,10 @@ void PlayGameController::GetAdRewardUndo() {
 void PlayGameController::SkipLessonStep() {
     TutorialManager* tut = TutorialManager::instance;
     if (!tut) return;
-    if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1) tut->HideTutorial(TutorialFor::EVENT_SKIP);
-    else tut->SaveStateTutorial(TutorialFor::EVENT_SKIP, 1);
+    if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1)
+        tut->HideTutorial(TutorialFor::EVENT_SKIP);
+    else
+        tut->SaveStateTutorial(TutorialFor::EVENT_SKIP, 1);
 }
 
 void PlayGameController::Undo() {
@@ -45,8 +47,10 @@ void PlayGameController::Undo() {
     const UndoResult r = state.Undo();
     switch (r.kind) {
         case UndoKind::Refused:
-        case UndoKind::Empty: return;
-        case UndoKind::Dropped: break;
+        case UndoKind::Empty:
+            return;
+        case UndoKind::Dropped:
+            break;
         case UndoKind::Play:
             SkipLessonStep();
             UndoDrop(r.record.FirstCard, r.record);
@@ -61,14 +65,16 @@ void PlayGameController::Undo() {
 
 void PlayGameController::UndoDrop(int card, const UndoData& data) {
     const int n = state.BoardCount();
-    CardController* c = card >= 0 && card < int(allCardListCustom.size()) ? allCardListCustom[size_t(card)] : nullptr;
+    CardController* c =
+        card >= 0 && card < int(allCardListCustom.size()) ? allCardListCustom[size_t(card)] : nullptr;
     const bool onBoard = c && card < n;
     if (onBoard) c->GetNode().SetScale(0);
 
     eng::Node* drop = view->Drop1;
     const eng::Vec2 ws = c ? c->GetNode().WorldScale() : eng::Vec2{1, 1};
     drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(data.CardValueLeft));
-    drop->SetSize({kCardWidth * (onBoard ? view->boardScale : ws.x), kCardHeight * (onBoard ? view->boardScale : ws.y)});
+    drop->SetSize({kCardWidth * (onBoard ? view->boardScale : ws.x),
+                   kCardHeight * (onBoard ? view->boardScale : ws.y)});
     drop->SetScale(1);
     drop->SetRotation(0);
     drop->SetWorldPosition(view->TargetDrop->WorldPosition());
@@ -107,7 +113,10 @@ void PlayGameController::UndoDraw(int value) {
     CardRight->SetVisible(true);
     CardRight->ShowFace();
 
-    GetEngine().Tweens().MoveWorld(*drop, CardLeft->GetNode().WorldPosition(), TIME_DRAW).Ease(eng::Ease::OutQuad)
+    GetEngine()
+        .Tweens()
+        .MoveWorld(*drop, CardLeft->GetNode().WorldPosition(), TIME_DRAW)
+        .Ease(eng::Ease::OutQuad)
         .OnComplete([this] {
             state.FinishUndoDraw();
             HideDrop();

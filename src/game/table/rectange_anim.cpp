@@ -20,7 +20,8 @@ void AnimEnd::Awake() {
     const std::string& name = GetNode().Name();
     const size_t open = name.find('(');
     const size_t close = name.find(')', open);
-    if (open != std::string::npos && close != std::string::npos) Stt = std::stoi(name.substr(open + 1, close - open - 1));
+    if (open != std::string::npos && close != std::string::npos)
+        Stt = std::stoi(name.substr(open + 1, close - open - 1));
 }
 
 void AnimEnd::OnEnable() {

@@ -29,12 +29,12 @@ public:
     static constexpr float TimeMove = 0.1f;
 
     eng::Vec2 Center;
-    std::array<eng::Vec2, 4> ListPos{};         // top, right, bottom, left
-    int index = 0;                              // next card to place
-    std::array<std::vector<int>, 4> ListResult; // cards at each point, in arrival order
+    std::array<eng::Vec2, 4> ListPos{};          // top, right, bottom, left
+    int index = 0;                               // next card to place
+    std::array<std::vector<int>, 4> ListResult;  // cards at each point, in arrival order
     bool isDraw = true;
-    std::vector<eng::Node*> cards;              // the EndAnim cards
-    std::function<void()> onFinished;           // the last circling move arrived
+    std::vector<eng::Node*> cards;     // the EndAnim cards
+    std::function<void()> onFinished;  // the last circling move arrived
 
     // Starts over around `center` (world position).
     void Play(eng::Vec2 center);

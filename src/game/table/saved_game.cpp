@@ -27,7 +27,9 @@ bool ParseInt(std::string_view f, int& out) {
     return ec == std::errc() && end == f.data() + f.size();
 }
 
-bool InDeck(int v) { return v >= 0 && v < kDeckSize; }
+bool InDeck(int v) {
+    return v >= 0 && v < kDeckSize;
+}
 
 // Kind of a card in an undo entry.
 int KindOf(const TableState& t, int card) {
@@ -65,7 +67,8 @@ std::string FormatUndoData(const TableState& t) {
     std::string s;
     for (const UndoData& r : t.NameAction) {
         s += std::to_string(r.TypeAction) + "-";
-        if (r.FirstCard != kNoCard) s += std::to_string(KindOf(t, r.FirstCard)) + "-" + std::to_string(r.CardValueLeft) + "-";
+        if (r.FirstCard != kNoCard)
+            s += std::to_string(KindOf(t, r.FirstCard)) + "-" + std::to_string(r.CardValueLeft) + "-";
         if (r.SecondCard != kNoCard)
             s += std::to_string(KindOf(t, r.SecondCard)) + "-" + std::to_string(r.CardValueRight) + "-";
         s += ";";
@@ -74,8 +77,13 @@ std::string FormatUndoData(const TableState& t) {
 }
 
 SavedGameTexts MakeSavedGame(const TableState& t, int mapLevel) {
-    return {t.m_MoveCount, t.m_Time, JoinValues(t.CardLeftValue), JoinValues(t.CardRightValue), FormatCardAll(t),
-            mapLevel, FormatUndoData(t)};
+    return {t.m_MoveCount,
+            t.m_Time,
+            JoinValues(t.CardLeftValue),
+            JoinValues(t.CardRightValue),
+            FormatCardAll(t),
+            mapLevel,
+            FormatUndoData(t)};
 }
 
 void WriteSavedGame(Prefs& prefs, int m, const SavedGameTexts& s) {
@@ -83,7 +91,9 @@ void WriteSavedGame(Prefs& prefs, int m, const SavedGameTexts& s) {
                            {keys::CardRight(m), s.cardRight},
                            {keys::CardAll(m), s.cardAll},
                            {keys::UndoData(m), s.undoData}},
-                          {{keys::Save(m), 1}, {keys::Move(m), s.move}, {keys::TimePlay(m), s.timePlay},
+                          {{keys::Save(m), 1},
+                           {keys::Move(m), s.move},
+                           {keys::TimePlay(m), s.timePlay},
                            {keys::MapLevel(m), s.mapLevel}});
 }
 
@@ -107,7 +117,8 @@ bool ParseValues(std::string_view text, std::vector<int>& out, std::string* why,
     for (std::string_view f : Split(text, '-')) {
         if (f.empty()) continue;
         int v = 0;
-        if (!ParseInt(f, v) || !InDeck(v)) return Fail(why, std::string(what) + ": bad value '" + std::string(f) + "'");
+        if (!ParseInt(f, v) || !InDeck(v))
+            return Fail(why, std::string(what) + ": bad value '" + std::string(f) + "'");
         out.push_back(v);
     }
     return true;
@@ -135,7 +146,8 @@ bool ParseUndo(std::string_view text, std::vector<SavedUndo>& out, std::string* 
         const auto f = Split(entry, '-');
         SavedUndo u;
         std::array<int, 4> n{};
-        bool ok = (f.size() == 2 || f.size() == 4 || f.size() == 6) && f.back().empty() && ParseInt(f[0], u.type);
+        bool ok =
+            (f.size() == 2 || f.size() == 4 || f.size() == 6) && f.back().empty() && ParseInt(f[0], u.type);
         for (size_t i = 1; ok && i + 1 < f.size(); ++i) ok = ParseInt(f[i], n[i - 1]);
         if (!ok) return Fail(why, "UNDODATA: bad entry '" + std::string(entry) + "'");
         if (f.size() >= 4) u.firstKind = n[0], u.firstValue = n[1];
@@ -147,20 +159,24 @@ bool ParseUndo(std::string_view text, std::vector<SavedUndo>& out, std::string* 
 
 }  // namespace
 
-std::optional<SavedGame> ParseSavedGame(const SavedGameTexts& s, int level, int boardCount, std::string* why) {
+std::optional<SavedGame> ParseSavedGame(const SavedGameTexts& s, int level, int boardCount,
+                                        std::string* why) {
     if (s.mapLevel != level) {
-        Fail(why, "saved game of level " + std::to_string(s.mapLevel) + ", entering " + std::to_string(level));
+        Fail(why,
+             "saved game of level " + std::to_string(s.mapLevel) + ", entering " + std::to_string(level));
         return std::nullopt;
     }
     SavedGame g;
     g.move = s.move;
     g.time = s.timePlay;
     g.mapLevel = s.mapLevel;
-    if (!ParseValues(s.cardLeft, g.bank, why, "CARDLEFT") || !ParseValues(s.cardRight, g.waste, why, "CARDRIGHT") ||
-        !ParseCards(s.cardAll, g.cards, why) || !ParseUndo(s.undoData, g.undo, why))
+    if (!ParseValues(s.cardLeft, g.bank, why, "CARDLEFT") ||
+        !ParseValues(s.cardRight, g.waste, why, "CARDRIGHT") || !ParseCards(s.cardAll, g.cards, why) ||
+        !ParseUndo(s.undoData, g.undo, why))
         return std::nullopt;
     if (int(g.cards.size()) != boardCount) {
-        Fail(why, "saved game of " + std::to_string(g.cards.size()) + " cards, board of " + std::to_string(boardCount));
+        Fail(why, "saved game of " + std::to_string(g.cards.size()) + " cards, board of " +
+                      std::to_string(boardCount));
         return std::nullopt;
     }
     // Cards on the board, bank and waste hold each value once; a played card's value is on
@@ -195,10 +211,14 @@ void ApplySavedGame(TableState& t, const SavedGame& g) {
     t.outcome = GameOutcome::Playing;
     t.indexCardBank = -1;
     t.preCard = -1;
-    if (g.bank.empty()) t.CardLeft().RemoveCard();
-    else t.CardLeft().SetCardValue(g.bank.front());
-    if (g.waste.empty()) t.CardRight().RemoveCard();
-    else t.CardRight().SetCardValue(g.waste.back());
+    if (g.bank.empty())
+        t.CardLeft().RemoveCard();
+    else
+        t.CardLeft().SetCardValue(g.bank.front());
+    if (g.waste.empty())
+        t.CardRight().RemoveCard();
+    else
+        t.CardRight().SetCardValue(g.waste.back());
     const int n = t.BoardCount();
     for (int k = 0; k < n && k < int(g.cards.size()); ++k) {
         TableCard& c = t.allCardListCustom[size_t(k)];

@@ -25,7 +25,7 @@ struct SavedGameTexts {
     std::string cardRight;  // waste, oldest first
     std::string cardAll;    // board cards: "17-1;33-0;" (value, still on the board)
     int mapLevel = 0;
-    std::string undoData;   // "0-0-17-;1-;"
+    std::string undoData;  // "0-0-17-;1-;"
 };
 
 // ---- texts ----
@@ -42,7 +42,7 @@ SavedGameTexts ReadSavedGame(const Prefs& prefs, int mode);
 // ---- reading ----
 struct SavedUndo {
     int type = 0;
-    int firstKind = -1, firstValue = 0;    // kind -1: no card; 0 board, 1 bank, 2 waste
+    int firstKind = -1, firstValue = 0;  // kind -1: no card; 0 board, 1 bank, 2 waste
     int secondKind = -1, secondValue = 0;
 };
 

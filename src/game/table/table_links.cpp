@@ -10,24 +10,36 @@
 namespace rf::links {
 namespace {
 
-SceneManager* Scene() { return SceneManager::instance; }
+SceneManager* Scene() {
+    return SceneManager::instance;
+}
 
 Ads* testAds = nullptr;
 
 }  // namespace
 
-int CurrentLevel() { return Scene() ? std::max(0, Scene()->CurrentLevel) : 0; }
+int CurrentLevel() {
+    return Scene() ? std::max(0, Scene()->CurrentLevel) : 0;
+}
 void SetCurrentLevel(int level) {
     if (Scene()) {
         Scene()->CurrentLevel = level;
         Scene()->CurrentMap = MapOfLevel(level);
     }
 }
-int GameModeSave() { return Scene() ? Scene()->GameModeSave : 0; }
-bool IsArcade() { return !Scene() || Scene()->m_GameMode == SceneManager::GameMode::Arcade; }
-bool IsS8_2() { return Scene() && Scene()->IsS8_2; }
+int GameModeSave() {
+    return Scene() ? Scene()->GameModeSave : 0;
+}
+bool IsArcade() {
+    return !Scene() || Scene()->m_GameMode == SceneManager::GameMode::Arcade;
+}
+bool IsS8_2() {
+    return Scene() && Scene()->IsS8_2;
+}
 
-void UseAds(Ads* ads) { testAds = ads; }
+void UseAds(Ads* ads) {
+    testAds = ads;
+}
 
 void ShowRewarded(eng::Owner owner, std::function<void()> rewardCompleted) {
     auto guarded = [owner, fn = std::move(rewardCompleted)] {
@@ -52,7 +64,9 @@ void ShowIntertitialBanner() {
     if (Scene()) Scene()->ShowIntertitialBanner();
 }
 
-MapData GetMapData(int level) { return Scene() ? Scene()->GetMapData(level) : MapData(999, 1, 1, 1); }
+MapData GetMapData(int level) {
+    return Scene() ? Scene()->GetMapData(level) : MapData(999, 1, 1, 1);
+}
 
 void SavePoint(const MapData& record) {
     if (!Scene()) return;

@@ -1,9 +1,10 @@
 // The win popup's best time and cup, its stars, and the interstitial rule of Next and Retry.
 #include "game/dialogs/popup_controller.h"
+
+#include "../table/table_game.h"
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
 #include "game/table/table_links.h"
-#include "../table/table_game.h"
 
 namespace rf::test {
 namespace {
@@ -25,8 +26,8 @@ TEST_F(PopupScene, TheBestTimeAndCupShowOnlyForANewBest) {
         const char* best;
         const char* stars;  // filled (*) and empty (.)
     } cases[] = {
-        {0, 130, true, "00:02:10", "**."},    // first win
-        {130, 130, false, "00:02:10", "**."}, // an equal time is no new best
+        {0, 130, true, "00:02:10", "**."},     // first win
+        {130, 130, false, "00:02:10", "**."},  // an equal time is no new best
         {130, 75, true, "00:01:15", "***"},
         {75, 200, false, "00:01:15", "*.."},
     };
@@ -35,8 +36,10 @@ TEST_F(PopupScene, TheBestTimeAndCupShowOnlyForANewBest) {
     Prefs p(prefs);
     PopupController& popup = *PopupController::instance;
     for (const Case& c : cases) {
-        if (c.stored) p.SetInt(keys::BestTimeLevel(5), c.stored);
-        else p.DeleteKey(keys::BestTimeLevel(5));
+        if (c.stored)
+            p.SetInt(keys::BestTimeLevel(5), c.stored);
+        else
+            p.DeleteKey(keys::BestTimeLevel(5));
         popup.ShowPopup(c.time, true, "");
         const std::string what = std::to_string(c.stored) + " then " + std::to_string(c.time);
         EXPECT_TRUE(popup.IsShown()) << what;
@@ -65,7 +68,8 @@ TEST_F(PopupScene, NextAndRetryAskForAnInterstitialFromLevelIndexSeven) {
             EXPECT_TRUE(Has(cues, "window_win") && Has(cues, "win_star") && Has(cues, "petard")) << level;
             PopupController& popup = *PopupController::instance;
             (retry ? popup.view->btnRetry : popup.view->btnNext).button->Click();
-            EXPECT_EQ(ads.interstitials, level > 6 ? 1 : 0) << "level " << level << (retry ? " retry" : " next");
+            EXPECT_EQ(ads.interstitials, level > 6 ? 1 : 0)
+                << "level " << level << (retry ? " retry" : " next");
             if (retry) {
                 EXPECT_FALSE(popup.view->btnRetry.button->IsInteractable()) << "a second tap does nothing";
                 EXPECT_FALSE(Table().isEndGame) << "the same level dealt again";

@@ -24,6 +24,7 @@
 #include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
 
 namespace rf::test {
 

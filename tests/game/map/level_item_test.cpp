@@ -75,6 +75,8 @@ TEST_F(ItemTest, TouchingTheMarkersLevelStartsItAndNothingElse) {
     Advance(1.5);
     Tap(Item(4).GetNode());
     EXPECT_FALSE(Mark().isMove);
+    EXPECT_FALSE(Mark().AutoWalkPending());
+    EXPECT_TRUE(Fader().Covering()) << "on its way to the table";
     Advance(2);
     EXPECT_TRUE(TableUp());
     EXPECT_FALSE(HomeUp());

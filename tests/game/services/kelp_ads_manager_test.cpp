@@ -79,18 +79,28 @@ TEST_F(AdsManagerTest, ReloadsComeExactlyTwoOrThreeSecondsLater) {
         const char* load;
         double delay;
     } cases[] = {
-        {"interstitial load failed", [](AdsManagerTest& t) { t.Inter(AdEventType::LoadFailed); }, "loadInterstitial", 2},
-        {"interstitial display failed", [](AdsManagerTest& t) { t.Inter(AdEventType::DisplayFailed); }, "loadInterstitial", 2},
-        {"interstitial hidden", [](AdsManagerTest& t) { t.Inter(AdEventType::Hidden); }, "loadInterstitial", 2},
-        {"interstitial clicked", [](AdsManagerTest& t) { t.Inter(AdEventType::Clicked); }, "loadInterstitial", 2},
-        {"rewarded load failed", [](AdsManagerTest& t) { t.Reward(AdEventType::LoadFailed); }, "loadRewarded", 2},
-        {"rewarded display failed", [](AdsManagerTest& t) { t.Reward(AdEventType::DisplayFailed); }, "loadRewarded", 2},
-        {"rewarded displayed", [](AdsManagerTest& t) { t.Reward(AdEventType::Displayed); }, "loadRewarded", 2},
-        {"rewarded reward", [](AdsManagerTest& t) { t.Reward(AdEventType::RewardReceived); }, "loadRewarded", 2},
+        {"interstitial load failed", [](AdsManagerTest& t) { t.Inter(AdEventType::LoadFailed); },
+         "loadInterstitial", 2},
+        {"interstitial display failed", [](AdsManagerTest& t) { t.Inter(AdEventType::DisplayFailed); },
+         "loadInterstitial", 2},
+        {"interstitial hidden", [](AdsManagerTest& t) { t.Inter(AdEventType::Hidden); }, "loadInterstitial",
+         2},
+        {"interstitial clicked", [](AdsManagerTest& t) { t.Inter(AdEventType::Clicked); }, "loadInterstitial",
+         2},
+        {"rewarded load failed", [](AdsManagerTest& t) { t.Reward(AdEventType::LoadFailed); }, "loadRewarded",
+         2},
+        {"rewarded display failed", [](AdsManagerTest& t) { t.Reward(AdEventType::DisplayFailed); },
+         "loadRewarded", 2},
+        {"rewarded displayed", [](AdsManagerTest& t) { t.Reward(AdEventType::Displayed); }, "loadRewarded",
+         2},
+        {"rewarded reward", [](AdsManagerTest& t) { t.Reward(AdEventType::RewardReceived); }, "loadRewarded",
+         2},
         {"rewarded hidden", [](AdsManagerTest& t) { t.Reward(AdEventType::Hidden); }, "loadRewarded", 2},
         {"rewarded clicked", [](AdsManagerTest& t) { t.Reward(AdEventType::Clicked); }, "loadRewarded", 2},
-        {"interstitial not ready", [](AdsManagerTest& t) { t.ads->ShowInterstitial(nullptr, nullptr); }, "loadInterstitial", 3},
-        {"rewarded not ready", [](AdsManagerTest& t) { t.ads->ShowRewarded(nullptr, nullptr, nullptr); }, "loadRewarded", 3},
+        {"interstitial not ready", [](AdsManagerTest& t) { t.ads->ShowInterstitial(nullptr, nullptr); },
+         "loadInterstitial", 3},
+        {"rewarded not ready", [](AdsManagerTest& t) { t.ads->ShowRewarded(nullptr, nullptr, nullptr); },
+         "loadRewarded", 3},
     };
     Make();
     for (const Case& c : cases) {
@@ -109,9 +119,7 @@ TEST_F(AdsManagerTest, ReloadsComeExactlyTwoOrThreeSecondsLater) {
 TEST_F(AdsManagerTest, EachCallerHearsBackAtMostOnce) {
     Make();
     int completed = 0, uncompleted = 0, clicked = 0;
-    auto show = [&] {
-        ads->ShowRewarded([&] { ++completed; }, [&] { ++uncompleted; }, [&] { ++clicked; });
-    };
+    auto show = [&] { ads->ShowRewarded([&] { ++completed; }, [&] { ++uncompleted; }, [&] { ++clicked; }); };
     sdk.rewardedReady = true;
 
     show();  // watched to the end: the reward, then the close finds nothing to run
@@ -168,8 +176,10 @@ TEST_P(AdsFreeze, AFullScreenAdvertFreezesTheGameAndGivesThePlayersSoundBack) {
     const FreezeCase c = GetParam();
     Make(false, c.soundOn);
     sdk.interstitialReady = sdk.rewardedReady = true;
-    if (c.format == AdFormat::Rewarded) ads->ShowRewarded(nullptr, nullptr, nullptr);
-    else ads->ShowInterstitial(nullptr, nullptr);
+    if (c.format == AdFormat::Rewarded)
+        ads->ShowRewarded(nullptr, nullptr, nullptr);
+    else
+        ads->ShowInterstitial(nullptr, nullptr);
     EXPECT_EQ(audio.MasterVolume(), 0);
     EXPECT_TRUE(ads->FullscreenShowing());
     engine.Frame(kFrame);
@@ -189,7 +199,8 @@ TEST_P(AdsFreeze, AFullScreenAdvertFreezesTheGameAndGivesThePlayersSoundBack) {
 INSTANTIATE_TEST_SUITE_P(
     EndsOfAnAdvert, AdsFreeze,
     ::testing::Values(FreezeCase{true, AdFormat::Interstitial, AdEventType::Hidden, 1},
-                      FreezeCase{false, AdFormat::Interstitial, AdEventType::Hidden, 0},  // sound off stays off
+                      FreezeCase{false, AdFormat::Interstitial, AdEventType::Hidden,
+                                 0},  // sound off stays off
                       FreezeCase{false, AdFormat::Interstitial, AdEventType::DisplayFailed, 0},
                       FreezeCase{true, AdFormat::Rewarded, AdEventType::RewardReceived, 1},
                       FreezeCase{false, AdFormat::Rewarded, AdEventType::Hidden, 0},
@@ -228,8 +239,10 @@ TEST_F(AdsManagerTest, ADevelopmentBuildPaysAtOnceAndShowsThePlaceholder) {
             ++paid;
             shownWhenPaid = ads->FakeAdShown();
         };
-        if (c.rewarded) ads->ShowRewarded(pay, nullptr, nullptr);
-        else ads->ShowInterstitial(pay, nullptr);
+        if (c.rewarded)
+            ads->ShowRewarded(pay, nullptr, nullptr);
+        else
+            ads->ShowInterstitial(pay, nullptr);
         EXPECT_EQ(paid, 1) << c.message;
         EXPECT_FALSE(shownWhenPaid) << "paid before the placeholder shows";
         EXPECT_EQ(ads->FakeAdMessage(), c.message);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/map/home_fixture.h"
+#include "game/dialogs/popup_controller.h"
 #include "game/services/kelp_ads_manager.h"
 #include "game/shell/prefs.h"
 #include "game/shell/safe_area.h"
@@ -157,6 +158,39 @@ TEST_F(HomeScreen, PanelsFitTheSafeArea) {
         platform.SetSafeArea(std::nullopt);
         prefs.DeleteAll();
     }
+}
+
+// The arcade loop as a player meets it: a won level's Next leaves the table for home, the
+// marker walks on to the next level and opens it, and Play deals that one.
+TEST_F(HomeScreen, AWonLevelsNextWalksTheMarkerOnAndPlayDealsTheNextLevel) {
+    BootHome();
+    Tap(*View().playBtn.node);
+    Advance(1);
+    ASSERT_TRUE(TableUp());
+    ASSERT_EQ(Table().LevelIndex(), 0);
+    Table().ShowWin();
+    EXPECT_EQ(Status(1), 1) << "the win opens the next level";
+    PopupController::instance->view->btnNext.button->Click();
+    for (int i = 0; i < 60 * 15 && !HomeUp(); ++i) engine->Frame(1.0 / 60);  // the win animation, then the fade
+    ASSERT_TRUE(HomeUp());
+    EXPECT_FALSE(TableUp());
+    EXPECT_TRUE(Mark().AutoWalkPending());
+    Advance(1);
+    EXPECT_TRUE(Mark().isMove) << "a second after the way back the marker sets off";
+    EXPECT_EQ(Home().PlayButtonText(), "Level 2");
+    Advance(1.5);
+    EXPECT_FALSE(Mark().isMove);
+    EXPECT_EQ(Mark().currentLevel, 1);
+    EXPECT_EQ(Status(0), 1);
+    EXPECT_EQ(Status(1), 2);
+    EXPECT_EQ(LastLevelPlay(), 1);
+    EXPECT_TRUE(Item(1).currentUI->ActiveSelf());
+    Tap(*View().playBtn.node);
+    Advance(1);
+    EXPECT_TRUE(TableUp());
+    EXPECT_EQ(Table().LevelIndex(), 1);
+    EXPECT_FALSE(Table().isEndGame) << "a fresh deal";
+    EXPECT_FALSE(Table().view->EndAnim->ActiveSelf()) << "the win animation is gone";
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ TEST_F(SceneTest, AFirstRunSeedsEveryKeyAndTheStartCreatesTheGamesInProgress) {
     Create();
     EXPECT_EQ(scene->CurrentLevel, 0);
     const std::pair<std::string, int> ints[] = {
-        {"CARD_BACK", 0}, {"CARD_FACE", 0}, {"BACK_GROUND", 0}, {"RATE_DATA", 0}, {"LEVEL_RATING", 0},
-        {"ISLEFT", 1},    {"HAND_MODE", 1}, {"ORIENT_MODE", 1}, {"TOP_SCORE1", 10000}, {"TOP_SCORE2", 10000},
-        {"TOP_SCORE3", 10000}, {"BEST_SCORE", 0},
+        {"CARD_BACK", 0},      {"CARD_FACE", 0},      {"BACK_GROUND", 0},    {"RATE_DATA", 0},
+        {"LEVEL_RATING", 0},   {"ISLEFT", 1},         {"HAND_MODE", 1},      {"ORIENT_MODE", 1},
+        {"TOP_SCORE1", 10000}, {"TOP_SCORE2", 10000}, {"TOP_SCORE3", 10000}, {"BEST_SCORE", 0},
     };
     for (const auto& [key, value] : ints) {
         EXPECT_EQ(store.KindOf(key), eng::PrefsStore::Kind::Int) << key;
@@ -77,12 +77,19 @@ TEST_F(SceneTest, ALaterRunKeepsWhatThePlayerHas) {
         std::vector<std::pair<std::string, int>> before, after;
         std::vector<std::string> stillMissing;
     } cases[] = {
-        {"a rating answer", {{"RATE_DATA", 1}, {"LEVEL_RATING", 7}}, {{"RATE_DATA", 1}, {"LEVEL_RATING", 7}}, {}},
+        {"a rating answer",
+         {{"RATE_DATA", 1}, {"LEVEL_RATING", 7}},
+         {{"RATE_DATA", 1}, {"LEVEL_RATING", 7}},
+         {}},
         {"RATE_DATA alone", {{"RATE_DATA", 0}}, {{"RATE_DATA", 0}}, {"LEVEL_RATING"}},
-        {"settings", {{"ISLEFT", 0}, {"ORIENT_MODE", 0}, {"CARD_FACE", 3}, {"last_level_play", 41}},
-         {{"ISLEFT", 0}, {"ORIENT_MODE", 0}, {"CARD_FACE", 3}}, {}},
-        {"top times", {{"TOP_SCORE1", 50}, {"TOP_SCORE2", 70}, {"TOP_SCORE3", 90}, {"BEST_SCORE", 13000}},
-         {{"TOP_SCORE1", 50}, {"TOP_SCORE2", 70}, {"TOP_SCORE3", 90}, {"BEST_SCORE", 13000}}, {}},
+        {"settings",
+         {{"ISLEFT", 0}, {"ORIENT_MODE", 0}, {"CARD_FACE", 3}, {"last_level_play", 41}},
+         {{"ISLEFT", 0}, {"ORIENT_MODE", 0}, {"CARD_FACE", 3}},
+         {}},
+        {"top times",
+         {{"TOP_SCORE1", 50}, {"TOP_SCORE2", 70}, {"TOP_SCORE3", 90}, {"BEST_SCORE", 13000}},
+         {{"TOP_SCORE1", 50}, {"TOP_SCORE2", 70}, {"TOP_SCORE3", 90}, {"BEST_SCORE", 13000}},
+         {}},
     };
     for (const Case& c : cases) {
         store.DeleteAll();
@@ -109,7 +116,7 @@ TEST_F(SceneTest, TheGamesInProgressRestoreTheLevelAndTheDailyDay) {
     } cases[] = {
         {"37*3*1-2-3*0", "", 37, 2, std::nullopt},
         {"0*5", "1*2*3*4*5*6*128*9", 0, 1, 128},
-        {"", "", 12, 0, std::nullopt},       // nothing to restore: the last level played stays
+        {"", "", 12, 0, std::nullopt},         // nothing to restore: the last level played stays
         {"x7*3", "1*2", 12, 0, std::nullopt},  // unreadable fields change nothing
     };
     for (const Case& c : cases) {
@@ -119,13 +126,15 @@ TEST_F(SceneTest, TheGamesInProgressRestoreTheLevelAndTheDailyDay) {
         prefs.SetString(keys::DATA_GAME_DAILY, c.daily);
         prefs.SetString(keys::DATA_GAME_CLASSIS, "");
         Create();
-        scene->RegisterScreen(SceneManager::Screen::Loading, {}, nullptr);  // keeps the start on the loading step
+        scene->RegisterScreen(SceneManager::Screen::Loading, {},
+                              nullptr);  // keeps the start on the loading step
         Start();
         EXPECT_EQ(scene->CurrentLevel, c.level) << c.arcade;
         EXPECT_EQ(scene->CurrentMap, c.map) << c.arcade;
         EXPECT_EQ(scene->CurrentDaily, c.day) << c.daily;
         if (c.level == 37) {
-            EXPECT_EQ(scene->CurrentMapData, MapData(38, 1, 1, 1)) << "a placeholder until the table looks it up";
+            EXPECT_EQ(scene->CurrentMapData, MapData(38, 1, 1, 1))
+                << "a placeholder until the table looks it up";
         }
         engine.reset();
     }
@@ -136,9 +145,9 @@ TEST_F(SceneTest, ScreenShapeFlagsFollowTheAspectAndAreNeverCleared) {
         int w, h;
         bool s1, s2, s3;
     } cases[] = {
-        {1080, 2160, false, true, false}, {1080, 1920, true, false, false}, {1536, 2048, false, false, true},
+        {1080, 2160, false, true, false},  {1080, 1920, true, false, false}, {1536, 2048, false, false, true},
         {1200, 1920, false, false, false}, {2160, 1080, false, true, false}, {2048, 1536, false, false, true},
-        {1080, 2400, false, true, false}, {900, 1600, true, false, false},
+        {1080, 2400, false, true, false},  {900, 1600, true, false, false},
     };
     for (const Case& c : cases) {
         Create(c.w, c.h);
@@ -262,7 +271,7 @@ TEST_F(SceneTest, TopTimesShiftDownAndTheBestScoreFollowsTheTimeSteps) {
         {{100}, {100, 10000, 10000}, (180 - 100) * 100},
         {{150}, {150, 10000, 10000}, (300 - 150) * 50},
         {{200}, {200, 10000, 10000}, 1200 - 200},
-        {{100, 150}, {100, 150, 10000}, 8000},      // a second place leaves the best score
+        {{100, 150}, {100, 150, 10000}, 8000},  // a second place leaves the best score
         {{100, 150, 120}, {100, 120, 150}, 8000},
         {{100, 150, 120, 50}, {50, 100, 120}, 13000},
         {{100, 100, 9999}, {100, 100, 9999}, 8000},  // a tie takes the second place
@@ -289,24 +298,29 @@ TEST_F(SceneTest, ScreensFromResourcesReplaceTheLastOne) {
         n->SetScale(2.f);
         return n;
     });
-    eng::Node* first = scene->InitGameScene(SceneManager::ObjectManager::MainMenu, SceneManager::TypeInit::Delays);
+    eng::Node* first =
+        scene->InitGameScene(SceneManager::ObjectManager::MainMenu, SceneManager::TypeInit::Delays);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Parent(), &scene->GetNode());
     EXPECT_EQ(first->Size(), (eng::Vec2{800, 1280}));
     EXPECT_EQ(first->Scale(), (eng::Vec2{1, 1}));
     EXPECT_EQ(first->Position(), (eng::Vec2{30, 40})) << "Delays keeps the resource's place";
-    eng::Node* second = scene->InitGameScene(SceneManager::ObjectManager::MainMenu, SceneManager::TypeInit::Immediately);
+    eng::Node* second =
+        scene->InitGameScene(SceneManager::ObjectManager::MainMenu, SceneManager::TypeInit::Immediately);
     EXPECT_TRUE(first->IsDestroyed());
     EXPECT_EQ(second->Position(), (eng::Vec2{0, 0}));
     EXPECT_EQ(built, 2);
 
     scene->widthSize = 600;
-    engine->Prefabs().Register("Prefabs/Message", [](eng::Engine&, eng::Node* parent) { return parent->CreateChild("Message"); });
-    eng::Node* dialog = scene->InitDialog(SceneManager::ObjectManager::Message, SceneManager::TypeInit::Immediately);
+    engine->Prefabs().Register(
+        "Prefabs/Message", [](eng::Engine&, eng::Node* parent) { return parent->CreateChild("Message"); });
+    eng::Node* dialog =
+        scene->InitDialog(SceneManager::ObjectManager::Message, SceneManager::TypeInit::Immediately);
     EXPECT_EQ(dialog->Size(), (eng::Vec2{600, 1200})) << "width x width * h / w";
     EXPECT_FALSE(second->IsDestroyed()) << "dialogs and screens are remembered apart";
 
-    EXPECT_EQ(scene->InitGameScene(SceneManager::ObjectManager::Option, SceneManager::TypeInit::Delays), nullptr);
+    EXPECT_EQ(scene->InitGameScene(SceneManager::ObjectManager::Option, SceneManager::TypeInit::Delays),
+              nullptr);
     EXPECT_TRUE(second->IsDestroyed());
 }
 

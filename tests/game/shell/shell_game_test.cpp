@@ -20,14 +20,17 @@ struct ShellGame : GameTest {
         platform.SetScreenSize(800, 1280);
         platform.Seed(seed);
         std::string error;
-        EXPECT_TRUE(platform.GetSettings().MergeFile(std::string(RF_ASSETS_DIR) + "/settings.json", &error)) << error;
+        EXPECT_TRUE(platform.GetSettings().MergeFile(std::string(RF_ASSETS_DIR) + "/settings.json", &error))
+            << error;
         engine = std::make_unique<eng::Engine>(platform, prefs, audio);
         hooks = BuildGame(*engine, start);
         engine->Frame(0);
     }
     SceneManager& Scene() { return *SceneManager::instance; }
     KelpAdsManager& Ads() { return *KelpAdsManager::Instance; }
-    eng::SimulatedAdNetwork& Net() { return *engine->Find("Canvas/AdNetwork")->GetComponent<eng::SimulatedAdNetwork>(); }
+    eng::SimulatedAdNetwork& Net() {
+        return *engine->Find("Canvas/AdNetwork")->GetComponent<eng::SimulatedAdNetwork>();
+    }
     // Real seconds with the game frozen or not (the network's countdown runs on real time).
     void Watch(double seconds) { engine->Advance(seconds); }
 };
@@ -52,7 +55,8 @@ TEST_F(ShellGame, TheStartPlaysTheAskedTheRestoredOrTheLastLevel) {
         prefs.DeleteAll();
         if (c.lastPlayed) prefs.SetInt("last_level_play", *c.lastPlayed);
         if (c.arcade) {
-            for (const char* k : {"DATA_GAME_ARCADE", "DATA_GAME_DAILY", "DATA_GAME_CLASSIS"}) prefs.SetString(k, "");
+            for (const char* k : {"DATA_GAME_ARCADE", "DATA_GAME_DAILY", "DATA_GAME_CLASSIS"})
+                prefs.SetString(k, "");
             prefs.SetString("DATA_GAME_ARCADE", c.arcade);
         }
         GameStart start;
@@ -163,7 +167,8 @@ TEST_F(ShellGame, ADevelopmentBuildShowsThePlaceholderAndNoAdvert) {
     EXPECT_EQ(Ads().FakeAdMessage(), "Rewarded Video Ads");
     EXPECT_EQ(Net().Showing(), eng::AdFormat::None);
     eng::Node* root = &engine->Root();
-    EXPECT_EQ(root->Child(root->ChildCount() - 1), &Ads().GetNode()) << "the placeholder lies over every screen";
+    EXPECT_EQ(root->Child(root->ChildCount() - 1), &Ads().GetNode())
+        << "the placeholder lies over every screen";
 }
 
 TEST_F(ShellGame, TheSettingsCarryTheAddressesAndTheKeyThatNeverShows) {

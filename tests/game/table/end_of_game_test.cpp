@@ -15,7 +15,8 @@ TEST(ScoreWin, FollowsTheTimeSteps) {
     struct Case {
         int seconds;
         WinScore want;
-    } cases[] = {{0, {3, 18000}}, {119, {3, 6100}}, {120, {2, 9000}}, {179, {2, 6050}}, {180, {1, 1020}}, {1300, {1, -100}}};
+    } cases[] = {{0, {3, 18000}},  {119, {3, 6100}}, {120, {2, 9000}},
+                 {179, {2, 6050}}, {180, {1, 1020}}, {1300, {1, -100}}};
     for (const Case& c : cases) EXPECT_EQ(ScoreWin(c.seconds), c.want) << c.seconds << " s";
 }
 

@@ -7,7 +7,9 @@ namespace rf::test {
 namespace {
 
 struct HintScene : TableGame {
-    std::string Toast() { return Table().view->toastGroup->Alpha() > 0 ? Table().view->ToastText->Value() : ""; }
+    std::string Toast() {
+        return Table().view->toastGroup->Alpha() > 0 ? Table().view->ToastText->Value() : "";
+    }
     bool GhostParked() { return Table().view->HintObject->WorldPosition().x >= PlayGameView::kHintParkX - 1; }
     // The open board cards, with exactly `playable` of them neighbouring the waste.
     std::vector<int> Arrange(int playable) {
@@ -62,7 +64,9 @@ TEST_F(HintScene, NothingPlayableShowsTheHandAtTheBankOrNoMovesWhenTheBankIsEmpt
     eng::CanvasGroup& hand = *Table().view->handGroup;
     Advance(0.4);
     EXPECT_FLOAT_EQ(hand.Alpha(), 1);
-    EXPECT_LT(eng::Length(Table().view->handHint->WorldPosition() - Table().CardLeft->GetNode().WorldPosition()), 90);
+    EXPECT_LT(
+        eng::Length(Table().view->handHint->WorldPosition() - Table().CardLeft->GetNode().WorldPosition()),
+        90);
     Advance(1.5);
     EXPECT_TRUE(Table().isHinting) << "the hand stays two seconds";
     EXPECT_FLOAT_EQ(hand.Alpha(), 1);

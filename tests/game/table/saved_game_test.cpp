@@ -1,5 +1,7 @@
 // The saved game: its texts, the checks that refuse a save that does not fit, and the
 // round trip through a rebuilt scene on the same store, for both modes.
+#include "game/table/saved_game.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
-#include "game/table/saved_game.h"
 #include "table_fixture.h"
 #include "table_game.h"
 
@@ -46,7 +47,8 @@ TEST(SavedGameTexts, ReadBackToTheSameGameAndPointUndoAtTheBoardCard) {
     EXPECT_EQ(t.CardLeft().RealIndex, 12);
     EXPECT_TRUE(t.allCardListCustom[1].IsRemoved);
     ASSERT_EQ(t.NameAction.size(), 2u);
-    EXPECT_EQ(t.NameAction[1], (UndoData{0, 1, kNoCard, 33, 0})) << "the board card, not the waste showing 33";
+    EXPECT_EQ(t.NameAction[1], (UndoData{0, 1, kNoCard, 33, 0}))
+        << "the board card, not the waste showing 33";
     EXPECT_EQ(MakeSavedGame(t, 4).cardAll, GoodSave().cardAll);
     EXPECT_EQ(MakeSavedGame(t, 4).undoData, GoodSave().undoData);
 }
@@ -102,8 +104,8 @@ std::string Diff(const Position& a, const Position& b) {
 
 struct SaveScene : TableGame {
     Position Now() {
-        Position p{{}, State().CardLeftValue, State().CardRightValue, {}, {}, State().NameAction, State().m_MoveCount,
-                   State().m_Time};
+        Position p{{}, State().CardLeftValue, State().CardRightValue, {},
+                   {}, State().NameAction,    State().m_MoveCount,    State().m_Time};
         for (int i = 0; i < State().BoardCount(); ++i) {
             const TableCard& c = State().allCardListCustom[size_t(i)];
             p.values.push_back(c.RealIndex);
@@ -116,7 +118,8 @@ struct SaveScene : TableGame {
     int SavedTime(int mode) { return Prefs(prefs).GetInt(keys::TimePlay(mode)); }
     void EnterMode(int mode) {
         SceneManager::instance->GameModeSave = mode;
-        SceneManager::instance->m_GameMode = mode == 2 ? SceneManager::GameMode::Daily : SceneManager::GameMode::Arcade;
+        SceneManager::instance->m_GameMode =
+            mode == 2 ? SceneManager::GameMode::Daily : SceneManager::GameMode::Arcade;
         Table().ShowPlayGame(false, true);
     }
     // A new process on the same store: the scene is built again and enters the table.
@@ -265,9 +268,12 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
                     continue;
                 }
                 const int p = t->state.FirstPlayableCard();
-                if (frame % 5 == 0) t->Undo();
-                else if (p >= 0) t->allCardListCustom[size_t(p)]->OnCardClick();
-                else t->OnDrawClick();
+                if (frame % 5 == 0)
+                    t->Undo();
+                else if (p >= 0)
+                    t->allCardListCustom[size_t(p)]->OnCardClick();
+                else
+                    t->OnDrawClick();
             }
         }
         usleep(useconds_t(std::uniform_int_distribution<int>(300, 2500)(rng)) * 1000);
@@ -291,7 +297,8 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
         ++resumed;
         std::array<int, 52> seen{};
         for (int i = 0; i < t.state.BoardCount(); ++i)
-            if (!t.state.allCardListCustom[size_t(i)].IsRemoved) ++seen[size_t(t.state.allCardListCustom[size_t(i)].RealIndex)];
+            if (!t.state.allCardListCustom[size_t(i)].IsRemoved)
+                ++seen[size_t(t.state.allCardListCustom[size_t(i)].RealIndex)];
         for (int v : t.state.CardLeftValue) ++seen[size_t(v)];
         for (int v : t.state.CardRightValue) ++seen[size_t(v)];
         for (int v = 0; v < 52; ++v) EXPECT_EQ(seen[size_t(v)], 1) << "round " << round << " value " << v;

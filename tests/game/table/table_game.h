@@ -48,8 +48,10 @@ struct TableGame : GameTest {
     // One move of a sensible player: a play when one fits, else a draw. Lets it land.
     void Step() {
         const int p = Playable();
-        if (p >= 0) Card(p).OnCardClick();
-        else Table().OnDrawClick();
+        if (p >= 0)
+            Card(p).OnCardClick();
+        else
+            Table().OnDrawClick();
         Advance(1.1);
     }
     TutorialManager& Tutorial() { return *TutorialManager::instance; }

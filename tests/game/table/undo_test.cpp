@@ -18,7 +18,8 @@ struct Picture {
     std::vector<int> values, bank, waste;
     std::vector<bool> removed, faceUp;
     int wasteRank;
-    explicit Picture(const TableState& t) : bank(t.CardLeftValue), waste(t.CardRightValue), wasteRank(t.CardRight().CardIndex) {
+    explicit Picture(const TableState& t)
+        : bank(t.CardLeftValue), waste(t.CardRightValue), wasteRank(t.CardRight().CardIndex) {
         for (const auto& c : t.allCardListCustom) {
             values.push_back(c.RealIndex);
             removed.push_back(c.IsRemoved);
@@ -52,8 +53,10 @@ TEST(Undo, TakesBackAPlayOrADrawExactlyAndCountsOneMoreMove) {
         EXPECT_EQ(r.value, value) << c.what;
         EXPECT_TRUE(t.isBlock) << c.what << ": the flight blocks";
         EXPECT_EQ(t.Undo().kind, UndoKind::Refused) << c.what << ": a second undo during the flight";
-        if (c.play) t.FinishUndoPlay();
-        else t.FinishUndoDraw();
+        if (c.play)
+            t.FinishUndoPlay();
+        else
+            t.FinishUndoDraw();
         EXPECT_FALSE(t.isBlock);
         EXPECT_EQ(t.m_MoveCount, moves + 2) << c.what;
         EXPECT_TRUE(t.NameAction.empty()) << c.what;
@@ -171,7 +174,8 @@ TEST_F(UndoScene, TheUndoLessonDecidesFreePaidOrNothing) {
         const size_t records = State().NameAction.size();
         Table().GetAdRewardUndo();
         Advance(0.3);
-        const std::string what = "state " + std::to_string(c.lessonState) + " stage " + std::to_string(c.lessonStage);
+        const std::string what =
+            "state " + std::to_string(c.lessonState) + " stage " + std::to_string(c.lessonStage);
         EXPECT_EQ(State().NameAction.size(), c.undone ? records - 1 : records) << what;
         EXPECT_EQ(ads.rewarded, c.video ? 1 : 0) << what;
         EXPECT_EQ(Tutorial().LoadStateTutorial(TutorialFor::EVENT_SKIP), c.stateAfter) << what;
