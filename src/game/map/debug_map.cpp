@@ -78,9 +78,12 @@ void DebugMap::onJumpToBtn() {
     while (scene->CurrentLevel < target) {
         Complete(scene->CurrentLevel);
         ++scene->CurrentLevel;
+        Redraw(scene->CurrentLevel - 1);  // no longer the current one
         Redraw(scene->CurrentLevel);
     }
+    const int from = scene->CurrentLevel;
     scene->CurrentLevel = target;  // a jump back lands there too
+    Redraw(from);
     Complete(scene->CurrentLevel);
     if (PlayerMark::instance) PlayerMark::instance->SetMomemntPosition(target);
     if (SliderMenuOld::instance) SliderMenuOld::instance->SetPosition(scene->CurrentLevel);

@@ -125,16 +125,17 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
     auto& packComp = node->AddComponent<MapPack>();
     (void)packComp;
 
-    // The road itself is the pack's own picture, under everything the pack holds. The first
-    // and last packs run on a little past their end levels.
+    // The road, under everything the pack holds. The first and last packs run on a little
+    // past their end levels.
     const float first = float(pack * n), last = float(pack * n + n - 1);
-    const float from = pack == 0 ? first - 3.f : first - 0.5f;
+    const float from = pack == 0 ? first - 4.5f : first - 0.5f;
     const float to = pack == LevelSliderView::kPacks - 1 ? last + 1.0f : last + 0.5f;
     std::vector<Vec2> road;
     for (float s = from; s <= to + 1e-4f; s += kRoadStep) road.push_back(LevelSliderView::PackLocal(s, pack));
     // Both layers are opaque, so the segments' overlaps at the joints never show, and their
     // rounded ends keep the edges smooth through the bends.
-    auto& rim = node->AddComponent<eng::PathLine>();
+    eng::Node* rimNode = MakeNode(node, "Road", {}, {800, height});
+    auto& rim = rimNode->AddComponent<eng::PathLine>();
     rim.SetPoints(road);
     rim.SetWidth(76);
     rim.SetSprite("ui/rrect");
@@ -227,7 +228,7 @@ eng::Node* BuildMarker(eng::Node* holder) {
     animator.AddClip(EndPositionClip());
     // The ring that flashes out where the marker lands, then the pin's shadow and the pin.
     AddImage(MakeNode(m, "Ring", {}, {150, 150}), "ui/circle", Color{1, 0.89f, 0.48f, 0});
-    AddImage(MakeNode(m, "Shadow", {0, 56}, {64, 20}), "ui/circle", Color{0, 0, 0, 0.28f});
+    AddImage(MakeNode(m, "Shadow", {0, 50}, {40, 12}), "ui/circle", Color{0, 0, 0, 0.2f});
     eng::Node* pin = MakeNode(m, "Pin", {0, 96}, {96, 96});
     AddImage(pin, "icon/marker");
     auto& bob = pin->AddComponent<eng::Animator>();

@@ -126,7 +126,23 @@ void SliderMenuOld::Update() {
     if (flying_) Fly(dt);
     else if (_isSliderMagnet && wheelPending_ == 0) Snap(dt);
     if (_isScaleObjects) Enlarge(dt);
+    CullPacks();
     lastValue_ = Value();
+}
+
+void SliderMenuOld::CullPacks() {
+    // Packs far from the view keep only their marker holder on: the rest would be walked,
+    // emitted and thrown away by the draw list every frame the journey moves.
+    if (!content || !_scrollRect) return;
+    const eng::Node& view = _scrollRect->GetNode();
+    const float viewY = view.WorldPosition().y, viewHalf = view.Size().y * 0.5f + cullMargin;
+    for (size_t i = 0; i < content->ChildCount(); ++i) {
+        eng::Node* pack = content->Child(i);
+        const float y = pack->WorldPosition().y, half = pack->Size().y * 0.5f * pack->WorldScale().y;
+        const bool near = y - half < viewY + viewHalf && y + half > viewY - viewHalf;
+        for (size_t c = 0; c + 1 < pack->ChildCount(); ++c)
+            if (pack->Child(c)->ActiveSelf() != near) pack->Child(c)->SetActive(near);
+    }
 }
 
 void SliderMenuOld::Glide(float dt) {

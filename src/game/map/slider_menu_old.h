@@ -32,6 +32,7 @@ public:
     eng::Vec2 _activeScale{1.1f, 1.1f};
     eng::Vec2 _baseScale{1, 1};
     float wheelGlide = 16;  // per second: how fast a wheel notch's distance is travelled
+    float cullMargin = 300;  // canvas units beyond the view where packs are still drawn
 
     // ---- references
     eng::ScrollArea* _scrollRect = nullptr;  // own node's when not set
@@ -71,6 +72,7 @@ private:
     void Enlarge(float dt);
     void Glide(float dt);
     void SetValue(float v);
+    void CullPacks();
 
     bool flying_ = false, pressed_ = false;
     float lastValue_ = -1;  // the value as this behaviour left it last frame

@@ -156,11 +156,24 @@ void KelpAdsManager::CreateBanner() {
     Sdk()->CreateBanner(bannerUnit, bannerPosition);
     Sdk()->ShowBanner(bannerUnit);
     bannerCreated_ = true;
+    NotifyBanner();
 }
 
 void KelpAdsManager::HideBanner() {
     if (Sdk()) Sdk()->DestroyBanner(bannerUnit);
+    const bool was = bannerCreated_;
     bannerCreated_ = false;
+    if (was) NotifyBanner();
+}
+
+void KelpAdsManager::AddBannerListener(std::function<void(bool)> fn, eng::Owner owner) {
+    bannerListeners_.push_back({owner, std::move(fn)});
+}
+
+void KelpAdsManager::NotifyBanner() {
+    std::erase_if(bannerListeners_, [](const BannerListener& l) { return !l.owner.Alive(); });
+    const auto listeners = bannerListeners_;  // a listener may add another
+    for (const auto& l : listeners) l.fn(bannerCreated_);
 }
 
 // ---------------------------------------------------------------- SDK events

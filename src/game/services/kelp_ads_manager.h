@@ -65,6 +65,8 @@ public:
     bool SdkInitialized() const { return initialized_; }
     bool FullscreenShowing() const { return fullscreen_; }  // the game is frozen for it
     bool BannerCreated() const { return bannerCreated_; }
+    // Called with the new state whenever the banner comes or goes; dropped with `owner`.
+    void AddBannerListener(std::function<void(bool shown)> fn, eng::Owner owner);
     bool FakeAdShown() const;
     std::string FakeAdMessage() const;
     eng::AdSdk* Sdk() const { return sdkLifetime_.Alive() ? sdk_ : nullptr; }
@@ -81,6 +83,12 @@ private:
 
     eng::AdSdk* sdk_;
     eng::Owner sdkLifetime_;
+    struct BannerListener {
+        eng::Owner owner;
+        std::function<void(bool)> fn;
+    };
+    std::vector<BannerListener> bannerListeners_;
+    void NotifyBanner();
     bool duplicate_ = false, initialized_ = false, fullscreen_ = false, bannerCreated_ = false;
 };
 

@@ -16,7 +16,7 @@ constexpr float kSideButton = 100;
 constexpr float kBannerHeight = 100;  // the advert strip along the bottom in portrait
 
 constexpr int kFadeStrips = 12;
-constexpr float kShadeAlpha = 0.62f;
+constexpr float kShadeAlpha = 0.78f;
 
 // A dark band that fades out towards the journey. Every strip starts at the screen edge and
 // reaches a little further than the one before, so their alphas add up to a ramp with no
@@ -144,7 +144,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         PlaceShade(topShade, -off.x, canvasTop, canvasTop - (top - 175), 110, size.x, -1);
         PlaceShade(bottomShade, -off.x, canvasBottom, (floor + 140) - canvasBottom, 120, size.x, 1);
         toast->SetPosition({0, floor + 270});
-        if (debugPanel) debugPanel->SetPosition({-230, top - 360});
+        if (debugPanel) debugPanel->SetPosition({0, top - 330});
     } else {
         journey.Layout(size, 0);
         const float leftX = -470, rightX = 470;
@@ -160,7 +160,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         moreBtn.node->SetPosition({70, 70});
         quitBtn.node->SetPosition({0, -110});
         playRow->SetPosition({leftX, 10});
-        playBtn.node->SetSize({310, 124});
+        playBtn.node->SetSize({340, 124});
         PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 0, 160, size.x, -1);
         PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 0, 160, size.x, 1);
         toast->SetPosition({0, bottom + 90});

@@ -57,8 +57,10 @@ void ScreenFader::EndFader() {
         if (table) table->HidePlayGame();
         area = Area::MENU;
         if (HomeController::instance) HomeController::instance->ShowHome(true);
+        // The level played, and the one its win may have opened.
         if (SliderMenuOld::instance && scene)
-            if (LevelItem* item = SliderMenuOld::instance->Item(scene->CurrentLevel)) item->UpdateUI();
+            for (int level : {scene->CurrentLevel, scene->CurrentLevel + 1})
+                if (LevelItem* item = SliderMenuOld::instance->Item(level)) item->UpdateUI();
     }
 }
 

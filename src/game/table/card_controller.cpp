@@ -88,7 +88,7 @@ void CardController::ShackleCard(bool faceUp) {
     ShowBack();
     PlaySound("whoosh");
     eng::Handle<CardController> self(this);
-    tw.MoveWorld(n, DefaultPos, 0.2f).Ease(eng::Ease::OutQuad).OnComplete([self, faceUp] {
+    tw.Move(n, DefaultPos, 0.2f).Ease(eng::Ease::OutQuad).OnComplete([self, faceUp] {
         if (!self) return;
         eng::Node& node = self->GetNode();
         self->GetEngine().Tweens().ScaleX(node, 0, 0.2f).OnComplete([self, faceUp] {

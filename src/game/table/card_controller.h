@@ -19,7 +19,9 @@ public:
     eng::Image* CardBg = nullptr; // the card's picture (face or back)
     eng::Image* shadow = nullptr;
     float rotateMemmory = 0;      // local rotation captured at start; the shake returns to it
-    eng::Vec2 DefaultPos;         // resting world position, captured before the deal
+    // Resting place, captured before the deal. Kept in the parent's space, so a relayout
+    // during the deal (a banner arriving, a rotation) still lands the card where it belongs.
+    eng::Vec2 DefaultPos;
 
     TableCard& Data() const;
     int CardIndex() const { return Data().CardIndex; }
@@ -37,7 +39,7 @@ public:
     void CardShackle();
     void ShackleCard(bool faceUp);
     void FaceUp();
-    void SetDefault() { DefaultPos = GetNode().WorldPosition(); }
+    void SetDefault() { DefaultPos = GetNode().Position(); }
     void OnResetCard() { GetNode().SetRotation(rotateMemmory); }
     void OnValueChange(float angle) { GetNode().SetRotation(angle); }
 

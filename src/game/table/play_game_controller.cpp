@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/ads.h"
 #include "engine/platform.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
+#include "game/services/kelp_ads_manager.h"
 #include "game/shell/scene_manager.h"
 #include "game/table/generator.h"
 #include "game/table/play_game_view.h"
@@ -75,6 +77,15 @@ void PlayGameController::Start() {
     anim.onFinished = [this] { OnWinAnimEnd(); };
     rectangeAnim = &anim;
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { view->Layout(c, board); }, this);
+    if (KelpAdsManager::Instance) {
+        view->bottomInset = KelpAdsManager::Instance->BannerCreated() ? eng::SimulatedAdNetwork::kBannerHeight : 0;
+        KelpAdsManager::Instance->AddBannerListener(
+            [this](bool shown) {
+                view->bottomInset = shown ? eng::SimulatedAdNetwork::kBannerHeight : 0;
+                view->Layout(GetEngine().Canvas(), board);
+            },
+            this);
+    }
 
     if (library) {
         StoreBoardPrefs prefs(GetEngine().Prefs());
@@ -114,6 +125,7 @@ void PlayGameController::SetPerLevelControls() {
         show(view->btnSetting, true);
         show(view->btnHint, tut && tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 1);
     }
+    view->Layout(GetEngine().Canvas(), board);  // the controls shown take their places
 }
 
 void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {

@@ -175,9 +175,12 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
     topBar->Find("Moves")->SetPosition({land ? 60.f : 20.f, 0});
     topBar->Find("Time")->SetPosition({w / 2 - 150, 0});
 
-    // Board area: the top two thirds in portrait; left of the piles in landscape.
+    // Board area: the top two thirds in portrait; left of the piles in landscape. A banner
+    // along the bottom pushes the piles and the controls up and the board gives way.
+    const float inset = land ? 0.f : bottomInset;
     BoardArea area = land ? kLandscapeBoardArea : kPortraitBoardArea;
-    Vec2 areaCentre = land ? Vec2{-170, -20} : Vec2{0, 132};
+    area.height -= inset;
+    Vec2 areaCentre = land ? Vec2{-170, -20} : Vec2{0, 132 + inset / 2};
     boardScale = 1;
     Vec2 boundsCentre{};
     if (board && !board->cards.empty()) {
@@ -190,7 +193,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
     Center->SetPosition(areaCentre);
 
     // Bank on the left of the waste, both near the bottom (portrait) or at the right.
-    bankArea->SetPosition(land ? Vec2{470, 150} : Vec2{0, -372});
+    bankArea->SetPosition(land ? Vec2{470, 150} : Vec2{0, -372 + inset});
     const Vec2 bankPos{-84, 0}, wastePos{84, 0};
     cardLeftNode->SetPosition(bankPos);
     bankStack->SetPosition(bankPos);
@@ -201,20 +204,23 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
     Heart1->SetPosition(wastePos);
     SplitTarget->SetPosition(bankPos);
 
-    // Controls: a bottom bar in portrait, a 2 x 2 block under the piles in landscape.
+    // Controls: a bottom bar in portrait, a 2 x 2 block under the piles in landscape. Only
+    // the controls this level shows take a place, so no gap opens where one is hidden.
+    std::vector<ControlButton*> shown;
+    for (ControlButton* b : {&btnRetry, &btnHint, &btnCustomize, &btnSetting})
+        if (b->node->ActiveSelf()) shown.push_back(b);
     if (land) {
         bottomBar->SetSize({340, 360});
         bottomBar->SetPosition({470, -170});
         const Vec2 spots[] = {{-84, 80}, {84, 80}, {-84, -90}, {84, -90}};
-        ControlButton* order[] = {&btnRetry, &btnHint, &btnCustomize, &btnSetting};
-        for (int i = 0; i < 4; ++i) order[i]->node->SetPosition(spots[i]);
+        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
         bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
     } else {
         bottomBar->SetSize({w, 190});
-        bottomBar->SetPosition({0, -h / 2 + 95});
-        const float xs[] = {-285, -95, 95, 285};
-        ControlButton* order[] = {&btnRetry, &btnHint, &btnCustomize, &btnSetting};
-        for (int i = 0; i < 4; ++i) order[i]->node->SetPosition({xs[i], 16});
+        bottomBar->SetPosition({0, -h / 2 + 95 + inset});
+        const float spacing = 190;
+        const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
+        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
         bottomBar->GetComponent<eng::Image>()->SetAlpha(1);
     }
     // Under the top bar, clear of the ghost card's way down to the waste.

@@ -80,6 +80,8 @@ struct PlayGameView {
 
     // Builds every node under `parent`.
     void Build(eng::Engine& engine, eng::Node* parent);
+    float bottomInset = 0;  // canvas units taken by a banner along the bottom (portrait)
+
     // Places everything for the canvas; the board keeps its card positions and only scales.
     void Layout(const eng::CanvasInfo& canvas, const BoardLayout* board);
     // Card size (canvas units) of the bank and waste cards.
