@@ -1,28 +1,19 @@
 #include "game/dialogs/popup_view.h"
 
+#include "game/shell/home_widgets.h"
+
 namespace rf {
 namespace {
 
 using eng::Color;
 using eng::Vec2;
 
-const Color kWhite = Color::Rgb(0xFFFFFF);
-const Color kDarkText = Color::Rgb(0x24323F);
+using ui::AddImage;
+using ui::kDarkText;
+using ui::kGoldRim;
+using ui::kWhite;
+using ui::MakeNode;
 const Color kSoftText = Color::Rgb(0x6B7785);
-const Color kGoldRim = Color::Rgb(0xB8860B);
-
-eng::Node* MakeNode(eng::Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    eng::Node* n = parent->CreateChild(name);
-    n->SetPosition(pos);
-    n->SetSize(size);
-    return n;
-}
-
-eng::Image& AddImage(eng::Node* n, const std::string& sprite, Color c = kWhite, bool raycast = false) {
-    auto& img = n->AddComponent<eng::Image>(sprite, c);
-    img.SetRaycastTarget(raycast);
-    return img;
-}
 
 eng::Text& AddText(eng::Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
                    float fontSize, bool bold, Color c) {

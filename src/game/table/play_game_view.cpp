@@ -1,5 +1,7 @@
 #include "game/table/play_game_view.h"
 
+#include "game/shell/home_widgets.h"
+
 #include <string>
 
 namespace rf {
@@ -8,30 +10,11 @@ namespace {
 using eng::Color;
 using eng::Vec2;
 
-const Color kWhite = Color::Rgb(0xFFFFFF);
-const Color kDarkText = Color::Rgb(0x24323F);
-
-eng::Node* MakeNode(eng::Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    eng::Node* n = parent->CreateChild(name);
-    n->SetPosition(pos);
-    n->SetSize(size);
-    return n;
-}
-
-eng::Image& AddImage(eng::Node* n, const std::string& sprite, Color c = kWhite, bool raycast = false) {
-    auto& img = n->AddComponent<eng::Image>(sprite, c);
-    img.SetRaycastTarget(raycast);
-    return img;
-}
-
-eng::Text& AddText(eng::Node* n, const std::string& text, float size, bool bold, Color c = kWhite,
-                   bool shadow = true) {
-    auto& t = n->AddComponent<eng::Text>(text, size);
-    t.SetBold(bold);
-    t.SetColor(c);
-    t.SetShadow(shadow);
-    return t;
-}
+using ui::AddImage;
+using ui::AddText;
+using ui::kDarkText;
+using ui::kWhite;
+using ui::MakeNode;
 
 ControlButton MakeControl(eng::Node* parent, const std::string& name, const std::string& icon,
                           const std::string& caption) {
