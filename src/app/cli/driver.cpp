@@ -79,6 +79,7 @@ public:
         if (name == "state") return State();
         if (name == "screenshot") return Screenshot(cmd);
         if (name == "resize") return Resize(cmd);
+        if (name == "safearea") return SafeArea(cmd);
         if (name == "log") return {{"ok", true}, {"lines", rt_.GetPlatform().TakeLog()}};
         if (name == "sounds") return {{"ok", true}, {"sounds", rt_.GetAudio().TakePlayedLog()}};
         if (name == "urls") return {{"ok", true}, {"urls", rt_.GetPlatform().TakeOpenedUrls()}};
@@ -204,6 +205,20 @@ private:
         engine_.Frame(0);
         const auto& c = engine_.Canvas();
         return {{"ok", true}, {"canvas", {{"w", c.width}, {"h", c.height}, {"landscape", c.landscape}}}};
+    }
+
+    // The screen's safe area (pixels, lower-left origin); no fields: the whole screen.
+    json SafeArea(const json& cmd) {
+        if (!cmd.contains("x") && !cmd.contains("y") && !cmd.contains("w") && !cmd.contains("h")) {
+            rt_.GetPlatform().SetSafeArea(std::nullopt);
+        } else {
+            const eng::Rect r{float(NeedNumber(cmd, "x")), float(NeedNumber(cmd, "y")), float(NeedNumber(cmd, "w")),
+                              float(NeedNumber(cmd, "h"))};
+            if (!(r.w > 0) || !(r.h > 0)) throw Failure{"w and h must be above 0"};
+            rt_.GetPlatform().SetSafeArea(r);
+        }
+        engine_.Advance(1.0 / 60.0, 60);
+        return {{"ok", true}, {"safeArea", RectJson(rt_.GetPlatform().SafeArea())}};
     }
 
     Runtime& rt_;

@@ -37,15 +37,22 @@ void DebugMap::Start() {
     completeBtn.node->SetActive(isShowDebug);
 }
 
-std::string DebugMap::Input() const { return input->Value(); }
-void DebugMap::SetInput(const std::string& text) { input->SetValue(text); }
+std::string DebugMap::Input() const {
+    return input->Value();
+}
+void DebugMap::SetInput(const std::string& text) {
+    input->SetValue(text);
+}
 
 void DebugMap::OnKey(const std::string& key) {
     if (!HomeController::instance || !HomeController::instance->IsShowing) return;
     std::string text = Input();
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && text.size() < 3) text += key;
-    else if (key == "Backspace" && !text.empty()) text.pop_back();
-    else return;
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && text.size() < 3)
+        text += key;
+    else if (key == "Backspace" && !text.empty())
+        text.pop_back();
+    else
+        return;
     SetInput(text);
 }
 
@@ -100,7 +107,8 @@ void DebugMap::onShowDebugToggle() {
 DebugMap& DebugMap::Build(eng::Node* parent) {
     eng::Node* root = MakeNode(parent, "DebugMap", {}, {312, 232});
     AddImage(root, "ui/rrect", eng::Color{0, 0, 0, 0.55f});
-    AddText(MakeNode(root, "Label", {0, 96}, {300, 28}), "DEV  level index", 20, true, eng::Color{1, 1, 1, 0.7f}, false);
+    AddText(MakeNode(root, "Label", {0, 96}, {300, 28}), "DEV  level index", 20, true,
+            eng::Color{1, 1, 1, 0.7f}, false);
     auto& d = root->AddComponent<DebugMap>();
 
     auto small = [&](const std::string& name, const std::string& label, eng::Vec2 at) {

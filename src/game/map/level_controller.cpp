@@ -67,7 +67,8 @@ void LevelController::InitData(const MapData& record, int index) {
     }
     if (StageText) StageText->SetAlpha(1);
     const std::string number = std::to_string(index + 1);
-    for (size_t i = 0; i < number.size() && i < LevelText.size(); ++i) LevelText[i]->SetValue(Number[size_t(number[i] - '0')]);
+    for (size_t i = 0; i < number.size() && i < LevelText.size(); ++i)
+        LevelText[i]->SetValue(Number[size_t(number[i] - '0')]);
     CenterDigits();
 }
 
@@ -84,9 +85,12 @@ void LevelController::ShowGiftPreview() {
     };
     for (int value : it->second) {
         if (value == 0) continue;
-        if (value % 998 == 0) show(GiftBack, "card/back/" + std::to_string(value / 998));
-        else if (value % 999 == 0) show(GiftFace, "card/face/" + std::to_string(value / 999) + "/51");
-        else if (value % 1000 == 0) show(GiftBg, "bg/" + std::to_string(value / 1000));
+        if (value % 998 == 0)
+            show(GiftBack, "card/back/" + std::to_string(value / 998));
+        else if (value % 999 == 0)
+            show(GiftFace, "card/face/" + std::to_string(value / 999) + "/51");
+        else if (value % 1000 == 0)
+            show(GiftBg, "bg/" + std::to_string(value / 1000));
     }
 }
 
@@ -146,7 +150,6 @@ void LevelController::InitOnNextLevel() {
 }
 
 void LevelController::Arrange(eng::Vec2 cell, bool compact) {
-    eng::Node& n = GetNode();
     const float top = cell.y * 0.5f, bottom = -cell.y * 0.5f;
     if (StageText) StageText->GetNode().SetPosition({0, top - (compact ? 30.f : 34.f)});
     const float digitY = compact ? 8.f : 12.f;
@@ -165,11 +168,13 @@ void LevelController::Arrange(eng::Vec2 cell, bool compact) {
         st.SetPosition({(float(i) - 1) * starGap, bottom + (compact ? 28.f : 34.f) + (i == 1 ? -2.f : 2.f)});
         st.SetSize({starSize, starSize});
     }
-    const eng::Vec2 corner{cell.x * 0.5f - 16, top - 14};
+    // The gift sits on the button's corner like a badge, clear of the caption: over the top
+    // edge where the rows stand apart (landscape), over the side edge where they don't.
+    const eng::Vec2 corner =
+        compact ? eng::Vec2{cell.x * 0.5f - 12, top + 4} : eng::Vec2{cell.x * 0.5f - 6, top - 16};
     if (Gift) Gift->GetNode().SetPosition(corner);
     if (GiftBlock) GiftBlock->SetPosition(corner);
     if (lockIcon) lockIcon->SetPosition({0, compact ? 4.f : 8.f});
-    (void)n;
 }
 
 }  // namespace rf

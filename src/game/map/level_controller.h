@@ -17,20 +17,20 @@ public:
     // ---- designer references (built by the map view)
     std::vector<eng::Image*> StarList;  // three, left to right
     // Earned stars 1 to 3 at 0..2, empty stars 1 to 3 at 3..5.
-    std::array<std::string, 6> StarSprite{"icon/star", "icon/star", "icon/star",
+    std::array<std::string, 6> StarSprite{"icon/star",       "icon/star",       "icon/star",
                                           "icon/star_empty", "icon/star_empty", "icon/star_empty"};
     // The digit pictures: here the glyphs a digit slot shows.
     std::array<std::string, 10> Number{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     std::vector<eng::Text*> LevelText;  // digit slots, left to right
     eng::Image* Main = nullptr;         // the face
     std::string Block = "ui/button/white", UnBlock = "ui/button/white";
-    eng::Node* lockIcon = nullptr;      // part of the locked face
-    eng::Node* GiftBlock = nullptr;     // frame of a collected gift
-    eng::Image* Gift = nullptr;         // the closed gift
+    eng::Node* lockIcon = nullptr;   // part of the locked face
+    eng::Node* GiftBlock = nullptr;  // frame of a collected gift
+    eng::Image* Gift = nullptr;      // the closed gift
     eng::Image* GiftBack = nullptr;
     eng::Image* GiftFace = nullptr;
     eng::Image* GiftBg = nullptr;
-    eng::Text* StageText = nullptr;     // the caption over the number
+    eng::Text* StageText = nullptr;  // the caption over the number
     eng::Button* ButtonLevel = nullptr;
 
     // ---- state

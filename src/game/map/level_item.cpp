@@ -2,16 +2,18 @@
 
 #include "game/dialogs/audio_controller.h"
 #include "game/map/player_mark.h"
+#include "game/shell/home_widgets.h"
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
-#include "game/shell/home_widgets.h"
 
 namespace rf {
 namespace {
 
-int SceneLevel() { return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0; }
+int SceneLevel() {
+    return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0;
+}
 
 void SetShown(eng::Node* n, bool on) {
     if (n) n->SetActive(on);
@@ -23,7 +25,8 @@ void LevelItem::Start() {
     if (button) button->AddListener([this] { OnClick(); }, this);
 }
 
-void LevelItem::SetData(int pack, int level, int current_lvl, bool show_complete, std::function<void()> callback) {
+void LevelItem::SetData(int pack, int level, int current_lvl, bool show_complete,
+                        std::function<void()> callback) {
     (void)show_complete;
     packNum = pack;
     levelNum = level;
@@ -36,8 +39,10 @@ void LevelItem::SetData(int pack, int level, int current_lvl, bool show_complete
     SetShown(unlockedUI, isOpened);
     SetShown(currentUI, levelNum == current_lvl);
     if (touchArea) touchArea->SetRaycastTarget(isOpened || isCurrent);
-    SetStars(prefs.GetInt(keys::StarCountLevel(levelNum), -1), isOpened, s != 0 && current_lvl == levelNum + 1);
-    if (levelIndex) levelIndex->SetColor(levelNum == current_lvl ? ui::kWhite : isOpened ? ui::kBrownText : ui::kWhite);
+    SetStars(prefs.GetInt(keys::StarCountLevel(levelNum), -1), isOpened,
+             s != 0 && current_lvl == levelNum + 1);
+    if (levelIndex)
+        levelIndex->SetColor(levelNum == current_lvl ? ui::kWhite : isOpened ? ui::kBrownText : ui::kWhite);
 }
 
 void LevelItem::UpdateUI() {
@@ -57,7 +62,8 @@ void LevelItem::SetStars(int count, bool unlocked, bool show_complete) {
     SetShown(stars, unlocked);
     for (eng::Image* st : {star1, star2, star3}) SetShown(st ? &st->GetNode() : nullptr, unlocked);
     if (count == -1) {
-        if (unlocked && stars && starsAnimator && GetNode().ActiveInHierarchy()) StartRoutine(SpawnStarsNextFrame());
+        if (unlocked && stars && starsAnimator && GetNode().ActiveInHierarchy())
+            StartRoutine(SpawnStarsNextFrame());
     } else if (unlocked && starsAnimator) {
         starsAnimator->Play(kChangeStateStar);
     }

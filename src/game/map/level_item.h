@@ -21,7 +21,7 @@ public:
     eng::Image* star1 = nullptr;
     eng::Image* star2 = nullptr;
     eng::Image* star3 = nullptr;
-    eng::Node* stars = nullptr;               // holder of the three stars
+    eng::Node* stars = nullptr;              // holder of the three stars
     eng::Animator* starsAnimator = nullptr;  // on `stars`: "SpawnStars", "ChangeStateStar"
     eng::Node* unlockedUI = nullptr;
     eng::Node* lockedUI = nullptr;

@@ -20,9 +20,9 @@ using eng::Vec2;
 using namespace ui;
 
 constexpr float kTau = 6.2831853f;
-constexpr float kDotSpacing = 30;   // along the road
-constexpr float kDotClear = 74;     // no dots this close to a badge's centre
-constexpr float kRoadStep = 0.1f;   // road samples per level
+constexpr float kDotSpacing = 30;  // along the road
+constexpr float kDotClear = 74;    // no dots this close to a badge's centre
+constexpr float kRoadStep = 0.1f;  // road samples per level
 
 // ---------------------------------------------------------------- the road's shape
 
@@ -45,7 +45,8 @@ std::shared_ptr<const eng::AnimClip> StarClip(const char* name, std::vector<eng:
 }
 
 struct ItemClips {
-    std::shared_ptr<const eng::AnimClip> spawn = StarClip(LevelItem::kSpawnStars, {{0, 0}, {0.22f, 1.18f}, {0.36f, 1}});
+    std::shared_ptr<const eng::AnimClip> spawn =
+        StarClip(LevelItem::kSpawnStars, {{0, 0}, {0.22f, 1.18f}, {0.36f, 1}});
     std::shared_ptr<const eng::AnimClip> change =
         StarClip(LevelItem::kChangeStateStar, {{0, 1}, {0.12f, 1.12f}, {0.28f, 1}});
 };
@@ -70,7 +71,8 @@ LevelItem& BuildItem(eng::Node* pack, int level, const ItemClips& clips) {
     item.lockedUI = locked;
     item.unlockedUI = &Disc(n, "Unlocked", "map/level/open", 112).GetNode();
     item.currentUI = &Disc(n, "Current", "map/level/current", 122).GetNode();
-    item.levelIndex = &AddText(MakeNode(n, "Number", {0, 3}, {size, 56}), std::to_string(level + 1), 44, true);
+    item.levelIndex =
+        &AddText(MakeNode(n, "Number", {0, 3}, {size, 56}), std::to_string(level + 1), 44, true);
 
     // Three stars in a smile under the badge.
     eng::Node* stars = MakeNode(n, "Stars", {0, -70}, {150, 50});
@@ -78,7 +80,8 @@ LevelItem& BuildItem(eng::Node* pack, int level, const ItemClips& clips) {
     const float turn[3] = {16, 0, -16};
     eng::Image** slots[3] = {&item.star1, &item.star2, &item.star3};
     for (int i = 0; i < 3; ++i) {
-        eng::Node* st = MakeNode(stars, "Star" + std::to_string(i + 1), at[i], i == 1 ? Vec2{46, 46} : Vec2{40, 40});
+        eng::Node* st =
+            MakeNode(stars, "Star" + std::to_string(i + 1), at[i], i == 1 ? Vec2{46, 46} : Vec2{40, 40});
         st->SetRotation(turn[i]);
         *slots[i] = &AddImage(st, item.starOff);
     }
@@ -113,8 +116,10 @@ void BuildDots(eng::Node* path, int pack, float from, float to) {
         carried = 0;
         const float nearest = std::round(s);
         const int local = int(nearest) - pack * n;
-        if (local >= 0 && local < n && Length(p - LevelSliderView::PackLocal(nearest, pack)) < kDotClear) continue;
-        AddImage(MakeNode(path, "Dot" + std::to_string(count++), p, {15, 15}), "map/path_dot", Color{1, 1, 1, 0.6f});
+        if (local >= 0 && local < n && Length(p - LevelSliderView::PackLocal(nearest, pack)) < kDotClear)
+            continue;
+        AddImage(MakeNode(path, "Dot" + std::to_string(count++), p, {15, 15}), "map/path_dot",
+                 Color{1, 1, 1, 0.6f});
     }
 }
 
@@ -122,8 +127,7 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
     const int n = LevelSliderView::kItemsPerPack;
     const float height = float(n) * LevelSliderView::kSpacing;
     eng::Node* node = MakeNode(content, "Pack" + std::to_string(pack), {}, {800, height});
-    auto& packComp = node->AddComponent<MapPack>();
-    (void)packComp;
+    node->AddComponent<MapPack>();
 
     // The road, under everything the pack holds. The first and last packs run on a little
     // past their end levels.
@@ -154,7 +158,8 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
         const float side = start.x > 0 ? -1.f : 1.f;
         eng::Node* sign = MakeNode(deco, "MapSign", {side * 150, start.y}, {210, 64});
         AddImage(sign, "ui/toast");
-        AddText(MakeNode(sign, "Text", {0, 1}, {200, 40}), "MAP " + std::to_string(pack + 1), 30, true, kGold, false);
+        AddText(MakeNode(sign, "Text", {0, 1}, {200, 40}), "MAP " + std::to_string(pack + 1), 30, true, kGold,
+                false);
     }
     // Cards dropped along the way, on the side the road has left room on.
     for (int i = 0; i < n; ++i) {
@@ -163,16 +168,17 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
         if (std::fabs(roadX) < 110) continue;
         const uint32_t h = uint32_t(pack * 131 + i * 977) * 2654435761u;
         const float x = (roadX > 0 ? -1.f : 1.f) * (150.f + float(h % 50));
-        eng::Node* card = MakeNode(deco, "Card" + std::to_string(i), {x, LevelSliderView::PackLocal(at, pack).y},
-                                   {84, 118});
+        eng::Node* card = MakeNode(deco, "Card" + std::to_string(i),
+                                   {x, LevelSliderView::PackLocal(at, pack).y}, {84, 118});
         card->SetRotation(float(int(h >> 8) % 50 - 25));
         const bool face = (h >> 4) % 3 == 0;
-        const std::string sprite =
-            face ? "card/face/0/" + std::to_string((h >> 12) % 52) : "card/back/" + std::to_string((pack * 3 + i) % 16);
+        const std::string sprite = face ? "card/face/0/" + std::to_string((h >> 12) % 52)
+                                        : "card/back/" + std::to_string((pack * 3 + i) % 16);
         AddImage(card, sprite, Color{1, 1, 1, 0.22f});
     }
     if (pack == LevelSliderView::kPacks - 1) {
-        eng::Node* cup = MakeNode(deco, "Finish", LevelSliderView::PackLocal(to, pack) + Vec2{0, 40}, {120, 120});
+        eng::Node* cup =
+            MakeNode(deco, "Finish", LevelSliderView::PackLocal(to, pack) + Vec2{0, 40}, {120, 120});
         AddImage(cup, "icon/trophy");
     }
 
@@ -203,8 +209,10 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
 std::shared_ptr<const eng::AnimClip> EndPositionClip() {
     auto clip = std::make_shared<eng::AnimClip>();
     clip->name = PlayerMark::kEndPosition;
-    clip->tracks.push_back({"Pin", eng::AnimProperty::ScaleY, {{0, 1}, {0.08f, 0.82f}, {0.2f, 1.12f}, {0.36f, 1}}});
-    clip->tracks.push_back({"Pin", eng::AnimProperty::ScaleX, {{0, 1}, {0.08f, 1.14f}, {0.2f, 0.94f}, {0.36f, 1}}});
+    clip->tracks.push_back(
+        {"Pin", eng::AnimProperty::ScaleY, {{0, 1}, {0.08f, 0.82f}, {0.2f, 1.12f}, {0.36f, 1}}});
+    clip->tracks.push_back(
+        {"Pin", eng::AnimProperty::ScaleX, {{0, 1}, {0.08f, 1.14f}, {0.2f, 0.94f}, {0.36f, 1}}});
     clip->tracks.push_back({"Ring", eng::AnimProperty::Scale, {{0, 0.6f}, {0.4f, 1.5f}}});
     clip->tracks.push_back({"Ring", eng::AnimProperty::ImageAlpha, {{0, 0.8f}, {0.4f, 0}}});
     clip->cues.push_back({0.1f, "ChangeCurrentSprite"});
@@ -241,7 +249,9 @@ eng::Node* BuildMarker(eng::Node* holder) {
 
 // ---------------------------------------------------------------- the whole journey
 
-float LevelSliderView::RoadX(float s) { return Swing(s); }
+float LevelSliderView::RoadX(float s) {
+    return Swing(s);
+}
 
 Vec2 LevelSliderView::PackLocal(float s, int pack) {
     const float mid = float(pack * kItemsPerPack) + (kItemsPerPack - 1) * 0.5f;
@@ -260,7 +270,8 @@ void LevelSliderView::Build(eng::Node* parent) {
     const ItemClips clips;
     items.assign(size_t(kPacks * kItemsPerPack), nullptr);
     packNodes.assign(size_t(kPacks), nullptr);
-    for (int pack = kPacks - 1; pack >= 0; --pack) packNodes[size_t(pack)] = BuildPack(content, pack, items, clips);
+    for (int pack = kPacks - 1; pack >= 0; --pack)
+        packNodes[size_t(pack)] = BuildPack(content, pack, items, clips);
     for (eng::Node* p : packNodes) packs.push_back(p->GetComponent<MapPack>());
 
     marker = BuildMarker(packs.front()->MarkHolder());

@@ -26,7 +26,7 @@ struct LevelSliderView {
     eng::Node* root = nullptr;  // "Levels": the scroll, as big as the canvas
     eng::ScrollArea* scroll = nullptr;
     SliderMenuOld* slider = nullptr;
-    eng::Node* content = nullptr;  // "Content": the packs, pack 4 first
+    eng::Node* content = nullptr;       // "Content": the packs, pack 4 first
     std::vector<eng::Node*> packNodes;  // pack 0 first
     std::vector<MapPack*> packs;        // pack 0 first
     std::vector<LevelItem*> items;      // by level index

@@ -4,7 +4,9 @@
 
 namespace rf {
 
-void MapBoxController::Start() { MakeButtons(); }
+void MapBoxController::Start() {
+    MakeButtons();
+}
 
 void MapBoxController::MakeButtons() {
     if (!CurrentLevelList.empty() || !Template) return;

@@ -153,8 +153,10 @@ void MapController::InitData() {
     isShowMap1 = true;
     MapBox1->InitData(m, RecordsOf(m));
     const int maps = MapCount();
-    if (m < maps) MapBox2->InitData(m + 1, RecordsOf(m + 1));
-    else if (m >= 2) MapBox2->InitData(maps, RecordsOf(maps));  // the frontier is on the last map
+    if (m < maps)
+        MapBox2->InitData(m + 1, RecordsOf(m + 1));
+    else if (m >= 2)
+        MapBox2->InitData(maps, RecordsOf(maps));  // the frontier is on the last map
     MapBox1->GetNode().SetPosition({0, MapBox1->GetNode().Position().y});
     MapBox2->GetNode().SetPosition({SlidePos, MapBox2->GetNode().Position().y});
     if (SceneManager::instance) SceneManager::instance->CurrentMap = m;
@@ -203,6 +205,14 @@ void MapController::ApplyLayout() {
     }
     f.bannerRoom = !c.landscape && !Prefs(GetEngine().Prefs()).IsAdsDisable();
     view->Layout(c, f);
+    // The box off screen waits just past the edge, so a slide reads as one page pushing the
+    // next in rather than two boxes far apart.
+    SlidePos = c.width + 60;
+    if (!isBlockClick) {
+        MapBoxController* waiting = isShowMap1 ? MapBox2 : MapBox1;
+        eng::Node& w = waiting->GetNode();
+        w.SetPosition({w.Position().x < 0 ? -SlidePos : SlidePos, w.Position().y});
+    }
 }
 
 // ---------------------------------------------------------------- changing maps
@@ -222,7 +232,9 @@ void MapController::OnChangeMapClick(bool isRight) {
         .Ease(eng::Ease::OutQuad)
         .OnComplete([this] { OnSlideDone(); });
     other->InitData(_currentLevel, RecordsOf(_currentLevel));
-    tweens.Move(w, {0, w.Position().y}, TimeTween).Ease(eng::Ease::OutQuad).OnComplete([this] { OnSlideDone(); });
+    tweens.Move(w, {0, w.Position().y}, TimeTween).Ease(eng::Ease::OutQuad).OnComplete([this] {
+        OnSlideDone();
+    });
     PlaySound("card_appear");
     if (SceneManager::instance) SceneManager::instance->CurrentMap = _currentLevel;
     isShowMap1 = !isShowMap1;
@@ -246,8 +258,10 @@ void MapController::OnKey(const std::string& key) {
     if (!IsShowing) return;
     // As designed: the right arrow brings the previous map in, the left one the next, the
     // way a swipe in that direction would.
-    if (key == "Right" && _currentLevel > 1) OnChangeMapClick(false);
-    else if (key == "Left" && _currentLevel < MapCount()) OnChangeMapClick(true);
+    if (key == "Right" && _currentLevel > 1)
+        OnChangeMapClick(false);
+    else if (key == "Left" && _currentLevel < MapCount())
+        OnChangeMapClick(true);
 }
 
 void MapController::Update() {

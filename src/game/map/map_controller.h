@@ -27,7 +27,6 @@ public:
     float TimeTween = 0.2f;
     int OffSet = 3;  // canvas units a touch travels to count as a swipe
     float SlidePos = 2000;
-    float posX = 30;
 
     // ---- state
     int _currentLevel = 0;  // the map shown, from 1

@@ -5,7 +5,9 @@
 
 namespace rf {
 
-void MapPack::Start() { Init(0, SceneStartLevel(), false); }
+void MapPack::Start() {
+    Init(0, SceneStartLevel(), false);
+}
 
 std::vector<LevelItem*> MapPack::CollectItems() const {
     std::vector<LevelItem*> out;
@@ -32,7 +34,8 @@ void MapPack::Init(int pack_index, int last_lvl_index, bool show_complete) {
     levels = CollectItems();
     for (LevelItem* item : levels) item->onClickItem = item->onStartMoveAction = nullptr;
     const int count = int(levels.size());
-    for (int i = 0; i < count; ++i) levels[size_t(i)]->SetData(PackIndex, i + PackIndex * count, last_lvl_index, show_complete, nullptr);
+    for (int i = 0; i < count; ++i)
+        levels[size_t(i)]->SetData(PackIndex, i + PackIndex * count, last_lvl_index, show_complete, nullptr);
 }
 
 }  // namespace rf

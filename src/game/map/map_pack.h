@@ -24,8 +24,8 @@ public:
 
     // The pack's level items: children carrying a LevelItem, the last two excepted.
     std::vector<LevelItem*> CollectItems() const;
-    eng::PathLine* Path() const;     // second-to-last child
-    eng::Node* MarkHolder() const;   // last child
+    eng::PathLine* Path() const;    // second-to-last child
+    eng::Node* MarkHolder() const;  // last child
 };
 
 }  // namespace rf

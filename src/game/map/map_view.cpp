@@ -29,7 +29,9 @@ MapView::Box BuildBox(eng::Node* parent, const std::string& name) {
     b.controller->Level = b.caption;
     b.controller->gridLayout = b.layout;
     b.controller->Template = &MapView::MakeLevelButton(b.grid);
-    b.controller->makeButton = [](eng::Node* grid) -> LevelController& { return MapView::MakeLevelButton(grid); };
+    b.controller->makeButton = [](eng::Node* grid) -> LevelController& {
+        return MapView::MakeLevelButton(grid);
+    };
     return b;
 }
 
@@ -43,19 +45,24 @@ LevelController& MapView::MakeLevelButton(eng::Node* grid) {
     n->AddComponent<eng::Button>();
     auto& c = n->AddComponent<LevelController>();
     c.Main = &face;
-    c.StageText = &AddText(MakeNode(n, "Stage", {}, {130, 30}), "LEVEL", 22, true, Color::Rgb(0x8A6D3B), false);
+    c.StageText =
+        &AddText(MakeNode(n, "Stage", {}, {130, 30}), "LEVEL", 22, true, Color::Rgb(0x8A6D3B), false);
     for (int i = 0; i < kDigitSlots; ++i)
-        c.LevelText.push_back(&AddText(MakeNode(n, "Digit" + std::to_string(i), {}, {40, 64}), "", 56, true, kDarkText, false));
+        c.LevelText.push_back(
+            &AddText(MakeNode(n, "Digit" + std::to_string(i), {}, {40, 64}), "", 56, true, kDarkText, false));
     for (int i = 0; i < 3; ++i)
-        c.StarList.push_back(&AddImage(MakeNode(n, "Star" + std::to_string(i + 1), {}, {36, 36}), "icon/star_empty"));
+        c.StarList.push_back(
+            &AddImage(MakeNode(n, "Star" + std::to_string(i + 1), {}, {36, 36}), "icon/star_empty"));
     c.lockIcon = MakeNode(n, "Lock", {}, {60, 60});
     AddImage(c.lockIcon, "icon/lock", Color::Rgb(0x5F666D));
     c.Gift = &AddImage(MakeNode(n, "Gift", {}, {50, 50}), "icon/gift", Color{1, 1, 1, 0});
     c.GiftBlock = MakeNode(n, "GiftBlock", {}, {52, 52});
     AddImage(c.GiftBlock, "icon/chest_open");
     c.GiftBg = &AddImage(MakeNode(c.GiftBlock, "GiftBg", {}, {40, 30}), "bg/0", Color{1, 1, 1, 0});
-    c.GiftBack = &AddImage(MakeNode(c.GiftBlock, "GiftBack", {-8, 0}, {22, 31}), "card/back/0", Color{1, 1, 1, 0});
-    c.GiftFace = &AddImage(MakeNode(c.GiftBlock, "GiftFace", {8, 0}, {22, 31}), "card/face/0/51", Color{1, 1, 1, 0});
+    c.GiftBack =
+        &AddImage(MakeNode(c.GiftBlock, "GiftBack", {-8, 0}, {22, 31}), "card/back/0", Color{1, 1, 1, 0});
+    c.GiftFace =
+        &AddImage(MakeNode(c.GiftBlock, "GiftFace", {8, 0}, {22, 31}), "card/face/0/51", Color{1, 1, 1, 0});
     c.GiftBlock->SetActive(false);
     return c;
 }
@@ -93,8 +100,8 @@ void MapView::Build(eng::Node* parent, int mapCount) {
 
     miniMap = MakeNode(panel, "MiniMap", {}, {float(mapCount) * 44, 40});
     for (int m = 0; m < mapCount; ++m) {
-        eng::Node* slot = MakeNode(miniMap, "Map" + std::to_string(m + 1), {(float(m) - (mapCount - 1) * 0.5f) * 44, 0},
-                                   {24, 24});
+        eng::Node* slot = MakeNode(miniMap, "Map" + std::to_string(m + 1),
+                                   {(float(m) - (mapCount - 1) * 0.5f) * 44, 0}, {24, 24});
         AddImage(slot, "ui/circle", Color{1, 1, 1, 0.3f});
         eng::Node* lit = MakeNode(slot, "On", {}, {30, 30});
         AddImage(lit, "ui/circle", kGold);
@@ -131,7 +138,7 @@ void MapView::Layout(const eng::CanvasInfo& canvas, const Flags& f) {
     const int rows = (20 + columns - 1) / columns;
     const float gridW = padding.left + float(columns) * cell.x + float(columns - 1) * spacing.x;
     const float gridH = padding.top + float(rows) * cell.y + float(rows - 1) * spacing.y;
-    const float captionRoom = f.landscape ? 70.f : 0.f;  // portrait: the caption sits in the top margin
+    const float captionRoom = f.landscape ? 96.f : 0.f;  // portrait: the caption sits in the top margin
     const Vec2 boxSize{gridW, gridH + captionRoom};
 
     header->SetPosition({0, top - 70});
@@ -140,7 +147,7 @@ void MapView::Layout(const eng::CanvasInfo& canvas, const Flags& f) {
     miniMap->SetPosition({0, bottom + 44});
 
     // The boxes fill what the header and the mini-map leave, shrinking when they must.
-    const float arrowRoom = 2 * 112;
+    const float arrowRoom = 2 * 136;
     const float availH = (top - 140) - (bottom + 80);
     const float availW = p.x - arrowRoom;
     const float scale = std::min({1.f, availH / boxSize.y, availW / boxSize.x});
@@ -160,7 +167,7 @@ void MapView::Layout(const eng::CanvasInfo& canvas, const Flags& f) {
         for (LevelController* c : b->controller->CurrentLevelList) c->Arrange(cell, compact);
         if (b->controller->CurrentLevelList.empty()) b->controller->Template->Arrange(cell, compact);
     }
-    const float arrowX = boxSize.x * scale * 0.5f + 58;
+    const float arrowX = boxSize.x * scale * 0.5f + 64;
     leftArrow.node->SetPosition({-arrowX, boxes->Position().y});
     rightArrow.node->SetPosition({arrowX, boxes->Position().y});
 }

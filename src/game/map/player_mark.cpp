@@ -16,9 +16,13 @@
 namespace rf {
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
-int SceneLevel() { return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0; }
+int SceneLevel() {
+    return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0;
+}
 
 void RedrawItem(int level) {
     if (SliderMenuOld::instance)
@@ -79,14 +83,17 @@ int PlayerMark::ItemsPerPack() const {
     return n ? int(n) : 1;
 }
 
-int PlayerMark::LevelCount() const { return int(levelPacks.size()) * ItemsPerPack(); }
+int PlayerMark::LevelCount() const {
+    return int(levelPacks.size()) * ItemsPerPack();
+}
 
 void PlayerMark::EnterPack(int pack) {
     if (pack < 0 || pack >= int(levelPacks.size())) return;
     currentPack = pack;
     MapPack* p = levelPacks[size_t(pack)];
     pathLevel = p->Path();
-    if (eng::Node* holder = p->MarkHolder(); holder && markPlayer->Parent() != holder) markPlayer->SetParent(holder, true);
+    if (eng::Node* holder = p->MarkHolder(); holder && markPlayer->Parent() != holder)
+        markPlayer->SetParent(holder, true);
     PlaceAtLocal(nextPointPath);
 }
 
@@ -182,7 +189,8 @@ void PlayerMark::MoveMark() {
     if (!pathLevel || !markPlayer) return;
     hop_ = GetEngine()
                .Tweens()
-               .Move(*markPlayer, pathLevel->Point(size_t(std::max(0, nextPointPath))), timeTransitionBetweenPoint)
+               .Move(*markPlayer, pathLevel->Point(size_t(std::max(0, nextPointPath))),
+                     timeTransitionBetweenPoint)
                .OnComplete([this] { OnHopEnd(); })
                .Id();
 }
@@ -259,8 +267,10 @@ void PlayerMark::AutoTrasitionNextLevel() {
 
 void AnimationPlayerMark::Start() {
     if (auto* animator = GetNode().GetComponent<eng::Animator>()) {
-        animator->OnCue("ChangeCurrentSprite", [this] { ChangeCurrentSprite(); }, this);
-        animator->OnCue("SetPosition", [this] { SetPosition(); }, this);
+        animator->OnCue(
+            "ChangeCurrentSprite", [this] { ChangeCurrentSprite(); }, this);
+        animator->OnCue(
+            "SetPosition", [this] { SetPosition(); }, this);
     }
 }
 

@@ -28,7 +28,7 @@ public:
     // ---- designer values
     bool isDebug = false;
     int debugLevel = 0;
-    eng::Node* markPlayer = nullptr;      // the marker (this behaviour's node)
+    eng::Node* markPlayer = nullptr;  // the marker (this behaviour's node)
     eng::Node* parentLevelPacks = nullptr;
     eng::Animator* animatorPlayerMark = nullptr;
     float timeTransitionBetweenPoint = 0.5f;
@@ -38,19 +38,19 @@ public:
     int currentLevel = 0;  // the level the marker counts itself at
     int pointLevel = 0;    // target of the last move; 0 until a move is made
     bool isMove = false;
-    int currentPointPath = 1;  // global
-    int nextPointPath = 1;     // local, of pathLevel
-    int endPointPath = 1;      // global
+    int currentPointPath = 1;          // global
+    int nextPointPath = 1;             // local, of pathLevel
+    int endPointPath = 1;              // global
     std::vector<MapPack*> levelPacks;  // pack 0 first
     int currentPack = 0;
-    int maxPointInPack = 0;  // P
+    int maxPointInPack = 0;                   // P
     std::function<void()> onStartMoveAction;  // filled by the automatic move, never run
 
     ~PlayerMark() override;
     void Awake() override;
     void Start() override;
 
-    void SetEndPosition(int level);  // walks to `level`
+    void SetEndPosition(int level);             // walks to `level`
     void StartDelayAutoTrasition(float delay);  // walks to the next level after `delay` s
     void AutoTrasitionNextLevel();
     bool AutoWalkPending() const { return autoCall_ != 0; }
@@ -81,9 +81,9 @@ private:
 // On the marker: what its animation cues do.
 class AnimationPlayerMark final : public eng::Behaviour {
 public:
-    void Start() override;            // hooks the cues of the marker's animator
-    void ChangeCurrentSprite();       // sound "move", then redraws the current level's item
-    void SetPosition() {}             // a cue of the designer's that does nothing
+    void Start() override;       // hooks the cues of the marker's animator
+    void ChangeCurrentSprite();  // sound "move", then redraws the current level's item
+    void SetPosition() {}        // a cue of the designer's that does nothing
 };
 
 }  // namespace rf

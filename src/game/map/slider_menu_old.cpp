@@ -17,7 +17,9 @@ SliderMenuOld::~SliderMenuOld() {
     if (instance == this) instance = nullptr;
 }
 
-void SliderMenuOld::Awake() { instance = this; }
+void SliderMenuOld::Awake() {
+    instance = this;
+}
 
 void SliderMenuOld::Start() {
     if (!_scrollRect) _scrollRect = GetNode().GetScrollArea();
@@ -64,7 +66,9 @@ LevelItem* SliderMenuOld::Item(int level) const {
     return level >= 0 && level < ItemCount() ? _slides[size_t(level)] : nullptr;
 }
 
-float SliderMenuOld::Value() const { return _scrollRect ? _scrollRect->VerticalNormalizedPosition() : 0.f; }
+float SliderMenuOld::Value() const {
+    return _scrollRect ? _scrollRect->VerticalNormalizedPosition() : 0.f;
+}
 
 void SliderMenuOld::SetValue(float v) {
     if (_scrollRect) _scrollRect->SetVerticalNormalizedPosition(v);
@@ -97,25 +101,32 @@ void SliderMenuOld::Update() {
     // The engine moves the content a whole notch per wheel click. Take that jump back and
     // travel it over the next frames instead, so the wheel glides like a drag.
     const float v = Value();
-    if (lastValue_ >= 0 && !_scrollRect->Dragging() && _scrollRect->Velocity() == 0 && std::fabs(v - lastValue_) > 1e-6f) {
+    if (lastValue_ >= 0 && !_scrollRect->Dragging() && _scrollRect->Velocity() == 0 &&
+        std::fabs(v - lastValue_) > 1e-6f) {
         wheelPending_ += v - lastValue_;
         SetValue(lastValue_);
         flying_ = false;
     }
     Glide(dt);
 
-    // Any press holds the snapping; it comes back a moment after the release.
+    // Any press holds the snapping; it comes back a moment after the release. A finger that
+    // takes hold of the journey also ends a flight.
     const bool down = GetEngine().GetInput().PointerIsDown();
     if (down && !pressed_) {
         SetMagnetOff();
         current = -1;
-        flying_ = false;
-        CancelInvoke();
-        flyCall_ = 0;
+        if (magnetCall_) CancelInvoke(magnetCall_);
+        magnetCall_ = 0;
     } else if (!down && pressed_) {
-        Invoke([this] { SetMagnetOn(); }, timeMagnetActive);
+        magnetCall_ = Invoke(
+            [this] {
+                magnetCall_ = 0;
+                SetMagnetOn();
+            },
+            timeMagnetActive);
     }
     pressed_ = down;
+    if (_scrollRect->Dragging()) flying_ = false;
 
     const int inView = BandItem(Value());
     if (inView != _idCurrentContent) {
@@ -123,8 +134,10 @@ void SliderMenuOld::Update() {
         _idCurrentContent = inView;
         _currentTransition = 0;
     }
-    if (flying_) Fly(dt);
-    else if (_isSliderMagnet && wheelPending_ == 0) Snap(dt);
+    if (flying_)
+        Fly(dt);
+    else if (_isSliderMagnet && wheelPending_ == 0)
+        Snap(dt);
     if (_isScaleObjects) Enlarge(dt);
     CullPacks();
     lastValue_ = Value();

@@ -20,18 +20,16 @@ public:
     bool _isFlyNextPosition = true;
     bool _isSliderMagnet = true;
     bool _isScaleObjects = true;
-    bool _isVerticalScrollBar = true;
-    bool _isHorizontalScrollBar = false;
-    bool _isTestFunctional = true;  // collect the items from the packs at start
+    bool _isTestFunctional = true;     // collect the items from the packs at start
     float _margnetTransition = 0.05f;  // snap and fly factor, per second
-    float _velocityFreeScroll = 80;   // canvas units/s above which nothing snaps
+    float _velocityFreeScroll = 80;    // canvas units/s above which nothing snaps
     float _currentTransition = 0;
-    float speedMagnet = 1;         // snap factor per second when the transition is 0
-    float timeMagnetActive = 1;    // seconds after a release before snapping resumes
+    float speedMagnet = 1;       // snap factor per second when the transition is 0
+    float timeMagnetActive = 1;  // seconds after a release before snapping resumes
     bool isMagnet = true;
     eng::Vec2 _activeScale{1.1f, 1.1f};
     eng::Vec2 _baseScale{1, 1};
-    float wheelGlide = 16;  // per second: how fast a wheel notch's distance is travelled
+    float wheelGlide = 16;   // per second: how fast a wheel notch's distance is travelled
     float cullMargin = 300;  // canvas units beyond the view where packs are still drawn
 
     // ---- references
@@ -77,8 +75,8 @@ private:
     bool flying_ = false, pressed_ = false;
     float lastValue_ = -1;  // the value as this behaviour left it last frame
     float wheelPending_ = 0;
-    double magnetAt_ = 0;   // game time from which snapping may resume
-    eng::InvokeId flyCall_ = 0;
+    double magnetAt_ = 0;  // game time from which snapping may resume
+    eng::InvokeId flyCall_ = 0, magnetCall_ = 0;
 };
 
 }  // namespace rf

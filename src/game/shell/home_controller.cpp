@@ -103,7 +103,8 @@ void HomeController::ShowHome(bool isplay) {
     // Coming back to a journey scrolled far away, the marker's level comes into view.
     SliderMenuOld* slider = SliderMenuOld::instance;
     SceneManager* scene = SceneManager::instance;
-    if (slider && scene && slider->ItemInView() >= 0 && std::abs(slider->ItemInView() - scene->CurrentLevel) > 3)
+    if (slider && scene && slider->ItemInView() >= 0 &&
+        std::abs(slider->ItemInView() - scene->CurrentLevel) > 3)
         slider->SetPosition(scene->CurrentLevel);
 }
 
@@ -113,9 +114,13 @@ void HomeController::HideHome() {
     IsShowing = false;
 }
 
-void HomeController::SetLevelTextInBtn(int level) { view->playBtn.caption->SetValue("Level " + std::to_string(level)); }
+void HomeController::SetLevelTextInBtn(int level) {
+    view->playBtn.caption->SetValue("Level " + std::to_string(level));
+}
 
-std::string HomeController::PlayButtonText() const { return view->playBtn.caption->Value(); }
+std::string HomeController::PlayButtonText() const {
+    return view->playBtn.caption->Value();
+}
 
 // ---------------------------------------------------------------- buttons
 

@@ -19,7 +19,7 @@ public:
     HomeView* view = nullptr;
     eng::CanvasGroup* Alpha = nullptr;  // its own node's group when not set
     eng::CanvasGroup* Daily = nullptr;  // the daily panel; none in this layout
-    bool isPlayGame = false;  // reached from the table; handed back by back navigation
+    bool isPlayGame = false;            // reached from the table; handed back by back navigation
     bool IsShowing = false;
     std::string MoreGameURL;
 
@@ -42,7 +42,7 @@ public:
     void ButtonHomeClick();
     void ButtonBackClick();  // quit
     void OnDailyClick();
-    void ButtonMapClick();   // opens the map boxes screen
+    void ButtonMapClick();  // opens the map boxes screen
 
     void ApplyLayout();
     void ShowToast(const std::string& text);

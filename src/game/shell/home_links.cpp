@@ -9,7 +9,8 @@ namespace rf {
 
 bool LeaveWonLevelForHome() {
     SceneManager* scene = SceneManager::instance;
-    if (!scene || scene->startLevel || !ScreenFader::instance || !HomeController::instance || !PlayerMark::instance)
+    if (!scene || scene->startLevel || !ScreenFader::instance || !HomeController::instance ||
+        !PlayerMark::instance)
         return false;
     ScreenFader::instance->Play("ViewFade");
     PlayerMark::instance->StartDelayAutoTrasition(1);

@@ -32,18 +32,26 @@ nlohmann::json HomeJson() {
                      {"playText", home->PlayButtonText()},
                      {"isPlayGame", home->isPlayGame}};
     if (SliderMenuOld* s = SliderMenuOld::instance)
-        j["slider"] = {{"itemInView", s->ItemInView()}, {"needIndex", s->needIndex}, {"value", s->Value()},
+        j["slider"] = {{"itemInView", s->ItemInView()},
+                       {"needIndex", s->needIndex},
+                       {"value", s->Value()},
                        {"flying", s->Flying()}};
     if (PlayerMark* m = PlayerMark::instance)
-        j["marker"] = {{"level", m->currentLevel}, {"target", m->pointLevel}, {"walking", m->isMove},
-                       {"pack", m->currentPack}, {"point", m->currentPointPath}};
+        j["marker"] = {{"level", m->currentLevel},
+                       {"target", m->pointLevel},
+                       {"walking", m->isMove},
+                       {"pack", m->currentPack},
+                       {"point", m->currentPointPath}};
     if (MapController* map = MapController::instance)
-        j["map"] = {{"shown", map->IsShowing && map->Map->Alpha() == 1.f}, {"map", map->_currentLevel},
+        j["map"] = {{"shown", map->IsShowing && map->Map->Alpha() == 1.f},
+                    {"map", map->_currentLevel},
                     {"sliding", map->isBlockClick}};
     if (LoadingController* l = LoadingController::instance)
-        j["loading"] = {{"shown", l->Loading->Alpha() > 0}, {"fill", l->LoadingBar ? l->LoadingBar->FillAmount() : 0.f}};
+        j["loading"] = {{"shown", l->Loading->Alpha() > 0},
+                        {"fill", l->LoadingBar ? l->LoadingBar->FillAmount() : 0.f}};
     if (ScreenFader* f = ScreenFader::instance)
-        j["fader"] = {{"area", f->area == ScreenFader::Area::MENU ? "MENU" : "GAME"}, {"covering", f->Covering()}};
+        j["fader"] = {{"area", f->area == ScreenFader::Area::MENU ? "MENU" : "GAME"},
+                      {"covering", f->Covering()}};
     return j;
 }
 

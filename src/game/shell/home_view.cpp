@@ -41,7 +41,8 @@ void PlaceShade(eng::Node* n, float x, float edge, float solid, float fade, floa
     }
 }
 
-UiButton SideButton(eng::Node* parent, const std::string& name, const std::string& icon, const std::string& caption) {
+UiButton SideButton(eng::Node* parent, const std::string& name, const std::string& icon,
+                    const std::string& caption) {
     return MakeRoundButton(parent, name, icon, caption, kSideButton);
 }
 
@@ -81,7 +82,8 @@ void HomeView::Build(eng::Node* parent) {
         eng::AnimClip pulse;
         pulse.name = "CustmizeAttenionView";
         pulse.loop = true;
-        pulse.tracks.push_back({"Attention", eng::AnimProperty::Scale, {{0, 0.9f}, {0.5f, 1.2f}, {1.0f, 0.9f}}});
+        pulse.tracks.push_back(
+            {"Attention", eng::AnimProperty::Scale, {{0, 0.9f}, {0.5f, 1.2f}, {1.0f, 0.9f}}});
         pulse.Normalise();
         customizeAnimator->AddClip(std::move(pulse));
     }
@@ -140,6 +142,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         quitBtn.node->SetPosition({0, -170});
         playRow->SetPosition({0, floor + 110});
         playBtn.node->SetSize({440, 124});
+        playBtn.caption->SetFontSize(50);
         const float canvasTop = size.y * 0.5f - off.y, canvasBottom = -size.y * 0.5f - off.y;
         PlaceShade(topShade, -off.x, canvasTop, canvasTop - (top - 175), 110, size.x, -1);
         PlaceShade(bottomShade, -off.x, canvasBottom, (floor + 140) - canvasBottom, 120, size.x, 1);
@@ -147,7 +150,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         if (debugPanel) debugPanel->SetPosition({0, top - 330});
     } else {
         journey.Layout(size, 0);
-        const float leftX = -470, rightX = 470;
+        const float leftX = -455, rightX = 470;
         titleBlock->SetPosition({leftX, top - 120});
         title->SetFontSize(58);
         settingsBtn.node->SetPosition({rightX - leftX - 70, 0});
@@ -160,7 +163,8 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         moreBtn.node->SetPosition({70, 70});
         quitBtn.node->SetPosition({0, -110});
         playRow->SetPosition({leftX, 10});
-        playBtn.node->SetSize({340, 124});
+        playBtn.node->SetSize({300, 120});
+        playBtn.caption->SetFontSize(44);
         PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 0, 160, size.x, -1);
         PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 0, 160, size.x, 1);
         toast->SetPosition({0, bottom + 90});

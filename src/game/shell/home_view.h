@@ -28,8 +28,8 @@ struct HomeView {
     eng::Text* title = nullptr;
     eng::Text* subtitle = nullptr;
     ui::UiButton playBtn, dailyBtn, mapBtn, settingsBtn, customizeBtn, rateBtn, moreBtn, quitBtn;
-    eng::Node* customizeBadge = nullptr;     // child 1 of the customise button: new items
-    eng::Node* customizeAttention = nullptr; // child 2: the attention mark
+    eng::Node* customizeBadge = nullptr;         // child 1 of the customise button: new items
+    eng::Node* customizeAttention = nullptr;     // child 2: the attention mark
     eng::Animator* customizeAnimator = nullptr;  // "CustmizeAttenionView"
     eng::Node* toast = nullptr;
     eng::CanvasGroup* toastGroup = nullptr;

@@ -22,7 +22,8 @@ inline eng::Node* MakeNode(eng::Node* parent, const std::string& name, eng::Vec2
     return n;
 }
 
-inline eng::Image& AddImage(eng::Node* n, const std::string& sprite, eng::Color c = kWhite, bool raycast = false) {
+inline eng::Image& AddImage(eng::Node* n, const std::string& sprite, eng::Color c = kWhite,
+                            bool raycast = false) {
     auto& img = n->AddComponent<eng::Image>(sprite, c);
     img.SetRaycastTarget(raycast);
     return img;
@@ -55,7 +56,8 @@ inline UiButton MakeRoundButton(eng::Node* parent, const std::string& name, cons
     b.button = &b.node->AddComponent<eng::Button>();
     b.icon = &AddImage(MakeNode(b.node, "Icon", {0, 3}, {size * 0.56f, size * 0.56f}), icon, kDarkText);
     if (!caption.empty())
-        b.caption = &AddText(MakeNode(b.node, "Caption", {0, -size * 0.5f - 22}, {size + 70, 32}), caption, 24, true);
+        b.caption =
+            &AddText(MakeNode(b.node, "Caption", {0, -size * 0.5f - 22}, {size + 70, 32}), caption, 24, true);
     return b;
 }
 
@@ -71,8 +73,9 @@ inline UiButton MakeGoldButton(eng::Node* parent, const std::string& name, const
     eng::Node* label = MakeNode(b.node, "Text", {textShift, 4}, {size.x - iconSize * 1.2f, size.y * 0.6f});
     b.caption = &AddText(label, text, 48, true, kBrownText, false);
     if (!icon.empty())
-        b.icon = &AddImage(MakeNode(b.node, "Icon", {-size.x * 0.5f + iconSize * 1.05f, 4}, {iconSize, iconSize}), icon,
-                           kBrownText);
+        b.icon =
+            &AddImage(MakeNode(b.node, "Icon", {-size.x * 0.5f + iconSize * 1.05f, 4}, {iconSize, iconSize}),
+                      icon, kBrownText);
     return b;
 }
 

@@ -106,15 +106,16 @@ LoadingController& LoadingController::Build(eng::Node* parent) {
     const int faces[3] = {47, 51, 2};  // queen, king, ace
     const float turn[3] = {16, 0, -16};
     for (int i = 0; i < 3; ++i) {
-        eng::Node* card = MakeNode(fan, "Card" + std::to_string(i), {float(i - 1) * 92, i == 1 ? 16.f : 0.f}, {150, 210});
+        eng::Node* card =
+            MakeNode(fan, "Card" + std::to_string(i), {float(i - 1) * 92, i == 1 ? 16.f : 0.f}, {150, 210});
         card->SetRotation(turn[i]);
         AddImage(MakeNode(card, "Shadow", {0, -6}, {168, 228}), "card/shadow");
         AddImage(MakeNode(card, "Face", {}, {150, 210}), "card/face/0/" + std::to_string(faces[i]));
     }
     eng::Node* title = MakeNode(root, "Title", {}, {600, 150});
     AddText(MakeNode(title, "Name", {0, 24}, {600, 100}), "Rankfall", 88, true, kGold);
-    AddText(MakeNode(title, "Tagline", {0, -48}, {600, 40}), "SOLITAIRE JOURNEY", 28, true, Color{1, 1, 1, 0.8f},
-            false);
+    AddText(MakeNode(title, "Tagline", {0, -48}, {600, 40}), "SOLITAIRE JOURNEY", 28, true,
+            Color{1, 1, 1, 0.8f}, false);
 
     eng::Node* barBack = MakeNode(root, kBarBack, {}, {480, 40});
     AddImage(barBack, "ui/progress_bg");
@@ -122,8 +123,8 @@ LoadingController& LoadingController::Build(eng::Node* parent) {
     auto& fillImage = AddImage(fill, "ui/progress_fill");
     fillImage.SetFill(eng::FillMethod::Horizontal);
     fillImage.SetFillAmount(0);
-    AddText(MakeNode(barBack, "Caption", {0, -54}, {480, 36}), "Shuffling the deck…", 26, false, Color{1, 1, 1, 0.8f},
-            false);
+    AddText(MakeNode(barBack, "Caption", {0, -54}, {480, 36}), "Shuffling the deck…", 26, false,
+            Color{1, 1, 1, 0.8f}, false);
 
     auto& loading = root->AddComponent<LoadingController>();
     loading.LoadingBar = &fillImage;

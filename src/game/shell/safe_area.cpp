@@ -34,13 +34,17 @@ void SafeAreaDetection::RemoveListener(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void SafeAreaPanel::Awake() { Refresh(); }
+void SafeAreaPanel::Awake() {
+    Refresh();
+}
 
 void SafeAreaPanel::OnEnable() {
     if (SafeAreaDetection::instance && !listener_)
-        listener_ = SafeAreaDetection::instance->OnSafeAreaChanged([this](const eng::Rect& r) { ApplySafeArea(r); }, this);
+        listener_ = SafeAreaDetection::instance->OnSafeAreaChanged(
+            [this](const eng::Rect& r) { ApplySafeArea(r); }, this);
     // A new screen size moves the safe area within the canvas even when its pixels stay.
-    if (!canvasListener_) canvasListener_ = GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { Refresh(); }, this);
+    if (!canvasListener_)
+        canvasListener_ = GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { Refresh(); }, this);
     Refresh();
 }
 
@@ -51,7 +55,9 @@ void SafeAreaPanel::OnDisable() {
     canvasListener_ = 0;
 }
 
-void SafeAreaPanel::Refresh() { ApplySafeArea(GetEngine().GetPlatform().SafeArea()); }
+void SafeAreaPanel::Refresh() {
+    ApplySafeArea(GetEngine().GetPlatform().SafeArea());
+}
 
 void SafeAreaPanel::ApplySafeArea(const eng::Rect& safe) {
     const eng::CanvasInfo& c = GetEngine().Canvas();

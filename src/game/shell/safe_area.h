@@ -42,10 +42,10 @@ public:
     // Told after every fit, so the screen can lay its contents out in the new rectangle.
     std::function<void()> onFitted;
 
-    void Awake() override;    // fits at once
+    void Awake() override;  // fits at once
     void OnEnable() override;
     void OnDisable() override;
-    void Refresh();           // fits to the platform's safe area now
+    void Refresh();  // fits to the platform's safe area now
     void ApplySafeArea(const eng::Rect& safe);
 
 private:

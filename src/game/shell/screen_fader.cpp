@@ -23,12 +23,16 @@ void ScreenFader::Awake() {
 }
 
 void ScreenFader::Start() {
-    animator->OnCue("EndFader", [this] { EndFader(); }, this);
+    animator->OnCue(
+        "EndFader", [this] { EndFader(); }, this);
     // Touches pass again once the screen is uncovered.
-    animator->OnCue("Uncovered", [this] { group->SetBlocksRaycasts(false); }, this);
+    animator->OnCue(
+        "Uncovered", [this] { group->SetBlocksRaycasts(false); }, this);
 }
 
-bool ScreenFader::Covering() const { return animator->IsPlaying() || group->Alpha() > 0; }
+bool ScreenFader::Covering() const {
+    return animator->IsPlaying() || group->Alpha() > 0;
+}
 
 void ScreenFader::Play(const std::string& clip) {
     if (clip == "ViewFade") {

@@ -1,8 +1,9 @@
 // The development panel on the home screen: only in development builds; completing the
 // current level and jumping to a typed one.
+#include "game/map/debug_map.h"
+
 #include <gtest/gtest.h>
 
-#include "game/map/debug_map.h"
 #include "game/map/home_fixture.h"
 
 namespace rf::test {

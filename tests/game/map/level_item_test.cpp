@@ -10,7 +10,9 @@ namespace {
 
 using ItemTest = HomeGame;
 
-bool Shown(const eng::Node* n) { return n && n->ActiveSelf(); }
+bool Shown(const eng::Node* n) {
+    return n && n->ActiveSelf();
+}
 
 std::vector<std::string> StarSprites(const LevelItem& item) {
     return {item.star1->Sprite(), item.star2->Sprite(), item.star3->Sprite()};

@@ -17,7 +17,8 @@ struct MapScreen : HomeGame {
         MapTable table;
         for (int l = 0; l < 100; ++l) {
             const bool won = l < frontier;
-            table[l / 20 + 1].push_back(MapData(l % 20 + 1, l <= frontier ? 1 : 0, won ? 2 : 0, won ? 9000 : 0));
+            table[l / 20 + 1].push_back(
+                MapData(l % 20 + 1, l <= frontier ? 1 : 0, won ? 2 : 0, won ? 9000 : 0));
         }
         prefs.SetString(keys::USER_DATA, FormatUserData(table));
     }

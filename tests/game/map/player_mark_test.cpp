@@ -23,9 +23,13 @@ struct MarkerTest : HomeGame {
     }
     eng::Vec2 MarkAt() { return Mark().markPlayer->WorldPosition(); }
     eng::Vec2 ItemAt(int level) { return Item(level).GetNode().WorldPosition(); }
-    static bool Near(eng::Vec2 a, eng::Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+    static bool Near(eng::Vec2 a, eng::Vec2 b) {
+        return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f;
+    }
     // Seconds for a walk of `levels` levels: two hops each.
-    double WalkTime(int levels) { return levels * 2 * Mark().timeTransitionBetweenPoint + 0.3; }  // and the landing
+    double WalkTime(int levels) {
+        return levels * 2 * Mark().timeTransitionBetweenPoint + 0.3;
+    }  // and the landing
 };
 
 TEST_F(MarkerTest, AWalkOpensTheLevelsItPassesAndStoresWhereItStops) {
@@ -58,7 +62,7 @@ TEST_F(MarkerTest, AWalkAcrossAPackBoundaryGoesOnInTheNextPack) {
     for (const Case& c : cases) {
         StartOn(c.from);
         const bool up = c.to > c.from;
-        const int seamPoint = 40 * (c.from / 20 + (up ? 1 : 0));  // global point of the seam
+        const int seamPoint = 40 * (c.from / 20 + (up ? 1 : 0));              // global point of the seam
         MapPack& seamOwner = *Mark().levelPacks[size_t(seamPoint / 40 - 1)];  // its point 40
         const eng::Vec2 seam = seamOwner.Path()->GetNode().LocalToWorld().Apply(seamOwner.Path()->Point(40));
         Mark().SetEndPosition(c.to);

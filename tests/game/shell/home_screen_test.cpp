@@ -3,8 +3,8 @@
 // and the safe area.
 #include <gtest/gtest.h>
 
-#include "game/map/home_fixture.h"
 #include "game/dialogs/popup_controller.h"
+#include "game/map/home_fixture.h"
 #include "game/services/kelp_ads_manager.h"
 #include "game/shell/prefs.h"
 #include "game/shell/safe_area.h"
@@ -74,9 +74,10 @@ TEST_F(HomeScreen, RateAndMoreGamesOpenTheirAddressesAndMissingScreensOnlySayso)
     platform.TakeOpenedUrls();
     Tap(*View().rateBtn.node);
     Tap(*View().moreBtn.node);
-    EXPECT_EQ(platform.TakeOpenedUrls(), (std::vector<std::string>{platform.GetSettings().Get("store.rate_url"),
-                                                                    "market://search?id=" +
-                                                                        platform.GetSettings().Get("store.company_name")}));
+    EXPECT_EQ(
+        platform.TakeOpenedUrls(),
+        (std::vector<std::string>{platform.GetSettings().Get("store.rate_url"),
+                                  "market://search?id=" + platform.GetSettings().Get("store.company_name")}));
     for (eng::Node* n : {View().dailyBtn.node, View().settingsBtn.node, View().customizeBtn.node}) {
         Tap(*n);
         EXPECT_TRUE(HomeUp()) << n->Name();
@@ -129,7 +130,7 @@ TEST_F(HomeScreen, AStartLevelOpensTheTableDirectly) {
 TEST_F(HomeScreen, PanelsFitTheSafeArea) {
     struct Case {
         int w, h;
-        eng::Rect safe;  // pixels, lower-left origin
+        eng::Rect safe;          // pixels, lower-left origin
         eng::Vec2 size, centre;  // expected panel, canvas units
     } cases[] = {
         {800, 1280, {0, 0, 800, 1280}, {800, 1280}, {0, 0}},
@@ -171,7 +172,8 @@ TEST_F(HomeScreen, AWonLevelsNextWalksTheMarkerOnAndPlayDealsTheNextLevel) {
     Table().ShowWin();
     EXPECT_EQ(Status(1), 1) << "the win opens the next level";
     PopupController::instance->view->btnNext.button->Click();
-    for (int i = 0; i < 60 * 15 && !HomeUp(); ++i) engine->Frame(1.0 / 60);  // the win animation, then the fade
+    for (int i = 0; i < 60 * 15 && !HomeUp(); ++i)
+        engine->Frame(1.0 / 60);  // the win animation, then the fade
     ASSERT_TRUE(HomeUp());
     EXPECT_FALSE(TableUp());
     EXPECT_TRUE(Mark().AutoWalkPending());

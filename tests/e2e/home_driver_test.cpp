@@ -1,0 +1,117 @@
+// The arcade loop through the real binary from a fresh data folder, the way a player meets
+// it: loading, home, Play, a won first level, Next, the marker's walk, Play on the next
+// level; and the map boxes screen and the safe area through the driver.
+#include <gtest/gtest.h>
+
+#include "driver_process.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kPlay = "Canvas/Home/SafeArea/PlayBlock/PlayBtn";
+
+bool Neighbours(int a, int b) {
+    const int d = a > b ? a - b : b - a;
+    return d == 1 || d == 12;
+}
+
+json Game(DriverProcess& d) {
+    return d.Send({{"cmd", "state"}})["game"];
+}
+
+// A simple player: the first playable card, else the bank; then the card's flight.
+void PlayOneMove(DriverProcess& d) {
+    const json t = Game(d)["table"];
+    std::string target;
+    for (const auto& c : t["cards"])
+        if (!c["removed"].get<bool>() && c["clickable"].get<bool>() &&
+            Neighbours(c["rank"].get<int>(), t["wasteRank"].get<int>())) {
+            target = c["path"].get<std::string>() + "/Face";
+            break;
+        }
+    d.Send({{"cmd", "tap"}, {"node", target.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : target}});
+    d.Send({{"cmd", "advance"}, {"seconds", target.empty() ? 0.4 : 1.1}});
+}
+
+TEST(HomeThroughDriver, AFirstLevelWonByTapsWalksTheMarkerOnToTheNextLevel) {
+    const std::string data = TempDir("home-loop");
+    DriverProcess d(RANKFALL_BIN, {"--data-dir", data, "--seed", "5", "--size", "540x864"});
+    d.Send({{"cmd", "advance"}, {"seconds", 0.5}});
+    json g = Game(d);
+    EXPECT_TRUE(g["loading"]["shown"].get<bool>());
+    EXPECT_FALSE(g["home"]["shown"].get<bool>());
+    d.Send({{"cmd", "advance"}, {"seconds", 1.5}});
+    g = Game(d);
+    ASSERT_TRUE(g["home"]["shown"].get<bool>());
+    EXPECT_FALSE(g["loading"]["shown"].get<bool>());
+    EXPECT_EQ(g["home"]["playText"], "Level 1");
+    EXPECT_EQ(g["marker"]["level"], 0);
+
+    EXPECT_EQ(d.Send({{"cmd", "tap"}, {"node", kPlay}})["clicked"], kPlay);
+    d.Send({{"cmd", "advance"}, {"seconds", 3}});
+    g = Game(d);
+    ASSERT_TRUE(g["table"]["shown"].get<bool>());
+    EXPECT_FALSE(g["home"]["shown"].get<bool>());
+    EXPECT_EQ(g["table"]["level"], 0);
+
+    for (int i = 0; i < 200 && !Game(d)["table"]["isEndGame"].get<bool>(); ++i) PlayOneMove(d);
+    ASSERT_TRUE(Game(d)["table"]["isWin"].get<bool>()) << "the first level is won by taps";
+    d.Send({{"cmd", "advance"}, {"seconds", 1}});
+    EXPECT_EQ(d.Send({{"cmd", "tap"}, {"node", "Canvas/PopupWin/Panel/btnNext"}})["clicked"],
+              "Canvas/PopupWin/Panel/btnNext");
+
+    for (int i = 0; i < 60 && !(g = Game(d))["home"]["shown"].get<bool>(); ++i)
+        d.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+    ASSERT_TRUE(g["home"]["shown"].get<bool>()) << "Next leads back home";
+    EXPECT_FALSE(g["table"]["shown"].get<bool>());
+    d.Send({{"cmd", "advance"}, {"seconds", 1.3}});
+    g = Game(d);
+    EXPECT_TRUE(g["marker"]["walking"].get<bool>());
+    EXPECT_EQ(g["marker"]["target"], 1);
+    d.Send({{"cmd", "advance"}, {"seconds", 1.5}});
+    g = Game(d);
+    EXPECT_FALSE(g["marker"]["walking"].get<bool>());
+    EXPECT_EQ(g["marker"]["level"], 1);
+    EXPECT_EQ(g["home"]["playText"], "Level 2");
+    EXPECT_EQ(d.Send({{"cmd", "prefs.get"}, {"key", "status_level_1"}})["value"], 2);
+    EXPECT_EQ(d.Send({{"cmd", "prefs.get"}, {"key", "last_level_play"}})["value"], 1);
+
+    EXPECT_EQ(d.Send({{"cmd", "tap"}, {"node", kPlay}})["clicked"], kPlay);
+    d.Send({{"cmd", "advance"}, {"seconds", 3}});
+    g = Game(d);
+    EXPECT_TRUE(g["table"]["shown"].get<bool>());
+    EXPECT_EQ(g["table"]["level"], 1) << "Play deals the level the marker walked to";
+    EXPECT_EQ(d.Finish(), 0);
+}
+
+TEST(HomeThroughDriver, TheMapScreenOpensAndTheSafeAreaMovesThePanel) {
+    const std::string data = TempDir("home-map");
+    DriverProcess d(RANKFALL_BIN, {"--data-dir", data, "--size", "800x1280"});
+    d.Send({{"cmd", "advance"}, {"seconds", 2}});
+    json r = d.Send({{"cmd", "safearea"}, {"x", 0}, {"y", 0}, {"w", 800}, {"h", 1180}});
+    EXPECT_EQ(r["safeArea"]["h"], 1180);
+    json panel = d.Send({{"cmd", "find"}, {"name", "SafeArea"}});
+    EXPECT_EQ(panel["rect"]["h"], 1180);
+    EXPECT_EQ(panel["rect"]["y"], -640) << "a notch at the top: the panel keeps its bottom";
+    d.Send({{"cmd", "safearea"}});
+    EXPECT_EQ(d.Send({{"cmd", "find"}, {"name", "SafeArea"}})["rect"]["h"], 1280);
+
+    d.Send({{"cmd", "tap"}, {"node", "Canvas/Home/SafeArea/LeftBlock/MapBtn"}});
+    d.Send({{"cmd", "advance"}, {"seconds", 0.6}});
+    json g = Game(d);
+    EXPECT_TRUE(g["map"]["shown"].get<bool>());
+    EXPECT_FALSE(g["home"]["shown"].get<bool>());
+    EXPECT_EQ(g["map"]["map"], 1);
+    r = d.Send({{"cmd", "tap"}, {"node", "Canvas/MapBoxes/Stage/SafeArea/Boxes/MapBox1/Grid/Level0"}});
+    d.Send({{"cmd", "advance"}, {"seconds", 3}});
+    g = Game(d);
+    EXPECT_FALSE(g["map"]["shown"].get<bool>());
+    EXPECT_TRUE(g["table"]["shown"].get<bool>());
+    EXPECT_EQ(g["table"]["level"], 0);
+    d.Send({{"cmd", "key"}, {"key", "back"}});
+    EXPECT_TRUE(Game(d)["home"]["shown"].get<bool>());
+    EXPECT_EQ(d.Finish(), 0);
+}
+
+}  // namespace
