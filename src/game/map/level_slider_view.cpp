@@ -221,11 +221,13 @@ std::shared_ptr<const eng::AnimClip> EndPositionClip() {
     return clip;
 }
 
+// A few bobs, then rest: a marker that bobbed for ever would keep an idle home screen
+// drawing every frame.
 std::shared_ptr<const eng::AnimClip> BobClip() {
     auto clip = std::make_shared<eng::AnimClip>();
     clip->name = "Idle";
-    clip->loop = true;
-    clip->tracks.push_back({"", eng::AnimProperty::Y, {{0, 96}, {0.7f, 108}, {1.4f, 96}}});
+    clip->tracks.push_back({"", eng::AnimProperty::Y,
+                            {{0, 96}, {0.7f, 108}, {1.4f, 96}, {2.1f, 108}, {2.8f, 96}, {3.5f, 108}, {4.2f, 96}}});
     clip->Normalise();
     return clip;
 }
