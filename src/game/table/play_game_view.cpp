@@ -204,7 +204,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
         const float spacing = 190;
         const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
         for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
-        bottomBar->GetComponent<eng::Image>()->SetAlpha(1);
+        bottomBar->GetComponent<eng::Image>()->SetAlpha(shown.empty() ? 0.f : 1.f);  // the first lesson has none
     }
     // Under the top bar, clear of the ghost card's way down to the waste.
     Toast->SetPosition(land ? Vec2{-170, h / 2 - 90 - 56} : Vec2{0, h / 2 - 110 - 58});
