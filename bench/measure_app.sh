@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measured run of the real window under a virtual display: time to the first frame drawn,
 # resident memory, and CPU while the game sits idle on the table.
-# usage: bench/measure_app.sh [path/to/rankfall] [idle-seconds]
+# usage: [RANKFALL_ARGS="--level 2"] bench/measure_app.sh [path/to/rankfall] [idle-seconds]
 set -eu
 bin="${1:-build/release/rankfall}"
 idle="${2:-10}"
@@ -14,7 +14,7 @@ xvfb-run -a -s "-screen 0 1024x1400x24" bash -c '
   "$bin" --data-dir "$data" --size 540x864 2>"$data/cold.txt" &
   sleep 3; kill -TERM $!; wait $! || true
   grep "^startup:" "$data/cold.txt" | sed "s/^startup:/first start ever:/" || true
-  "$bin" --data-dir "$data" --size 540x864 2>"$data/err.txt" &
+  "$bin" --data-dir "$data" --size 540x864 ${RANKFALL_ARGS:-} 2>"$data/err.txt" &
   pid=$!
   sleep 8   # the deal animation and the first draw are over
   t0=$(awk "{print \$14+\$15}" /proc/$pid/stat)
