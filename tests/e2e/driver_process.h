@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -86,4 +87,20 @@ inline std::string TempDir(const std::string& tag) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+// A simple player for the table through the driver: taps the first playable card (one rank
+// from the waste, King and Ace joining), else the bank, then lets the flight end.
+inline void PlayOneMove(DriverProcess& d) {
+    auto neighbours = [](int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 12; };
+    const nlohmann::json t = d.Send({{"cmd", "state"}})["game"]["table"];
+    std::string target;
+    for (const auto& c : t["cards"])
+        if (!c["removed"].get<bool>() && c["clickable"].get<bool>() &&
+            neighbours(c["rank"].get<int>(), t["wasteRank"].get<int>())) {
+            target = c["path"].get<std::string>() + "/Face";
+            break;
+        }
+    d.Send({{"cmd", "tap"}, {"node", target.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : target}});
+    d.Send({{"cmd", "advance"}, {"seconds", target.empty() ? 0.4 : 1.1}});
 }

@@ -11,28 +11,10 @@ namespace {
 
 constexpr const char* kPlay = "Canvas/Home/SafeArea/PlayBlock/PlayBtn";
 
-bool Neighbours(int a, int b) {
-    const int d = a > b ? a - b : b - a;
-    return d == 1 || d == 12;
-}
-
 json Game(DriverProcess& d) {
     return d.Send({{"cmd", "state"}})["game"];
 }
 
-// A simple player: the first playable card, else the bank; then the card's flight.
-void PlayOneMove(DriverProcess& d) {
-    const json t = Game(d)["table"];
-    std::string target;
-    for (const auto& c : t["cards"])
-        if (!c["removed"].get<bool>() && c["clickable"].get<bool>() &&
-            Neighbours(c["rank"].get<int>(), t["wasteRank"].get<int>())) {
-            target = c["path"].get<std::string>() + "/Face";
-            break;
-        }
-    d.Send({{"cmd", "tap"}, {"node", target.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : target}});
-    d.Send({{"cmd", "advance"}, {"seconds", target.empty() ? 0.4 : 1.1}});
-}
 
 TEST(HomeThroughDriver, AFirstLevelWonByTapsWalksTheMarkerOnToTheNextLevel) {
     const std::string data = TempDir("home-loop");

@@ -7,28 +7,12 @@ using nlohmann::json;
 
 namespace {
 
-bool Neighbours(int a, int b) {
-    int d = a > b ? a - b : b - a;
-    return d == 1 || d == 12;
-}
-
-// Taps a playable card when there is one (the one first in the list), else the bank.
-// Returns the number of taps used to end the game, or -1 when it did not end.
+// Plays until the game ends; returns the taps it took, or -1 when it did not end.
 int PlayToTheEnd(DriverProcess& d, json& last) {
     for (int step = 0; step < 400; ++step) {
-        json t = d.Send({{"cmd", "state"}})["game"]["table"];
-        last = t;
-        if (t["isEndGame"].get<bool>()) return step;
-        std::string target;
-        for (const auto& c : t["cards"])
-            if (!c["removed"].get<bool>() && c["clickable"].get<bool>() &&
-                Neighbours(c["rank"].get<int>(), t["wasteRank"].get<int>())) {
-                target = c["path"].get<std::string>() + "/Face";
-                break;
-            }
-        json r = d.Send({{"cmd", "tap"}, {"node", target.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : target}});
-        if (!r["ok"].get<bool>()) return -1;
-        d.Send({{"cmd", "advance"}, {"seconds", target.empty() ? 0.4 : 1.1}});
+        last = d.Send({{"cmd", "state"}})["game"]["table"];
+        if (last["isEndGame"].get<bool>()) return step;
+        PlayOneMove(d);
     }
     return -1;
 }

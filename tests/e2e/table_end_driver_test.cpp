@@ -8,28 +8,10 @@ using nlohmann::json;
 
 namespace {
 
-bool Neighbours(int a, int b) {
-    int d = a > b ? a - b : b - a;
-    return d == 1 || d == 12;
-}
-
 json Table(DriverProcess& d) {
     return d.Send({{"cmd", "state"}})["game"]["table"];
 }
 
-// One tap of a simple player: the first playable card, else the bank; then the flight.
-void Step(DriverProcess& d) {
-    json t = Table(d);
-    std::string target;
-    for (const auto& c : t["cards"])
-        if (!c["removed"].get<bool>() && c["clickable"].get<bool>() &&
-            Neighbours(c["rank"].get<int>(), t["wasteRank"].get<int>())) {
-            target = c["path"].get<std::string>() + "/Face";
-            break;
-        }
-    d.Send({{"cmd", "tap"}, {"node", target.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : target}});
-    d.Send({{"cmd", "advance"}, {"seconds", target.empty() ? 0.4 : 1.1}});
-}
 
 TEST(TableEndThroughDriver, TheOutcomesPopupOpensAndItsButtonGoesOn) {
     for (const char* seed : {"1", "3"}) {
@@ -38,7 +20,7 @@ TEST(TableEndThroughDriver, TheOutcomesPopupOpensAndItsButtonGoesOn) {
                         {"--data-dir", data, "--seed", seed, "--level", "3", "--size", "540x864"});
         d.Send({{"cmd", "advance"}, {"seconds", 6}});
         json t;
-        for (int i = 0; i < 200 && !(t = Table(d))["isEndGame"].get<bool>(); ++i) Step(d);
+        for (int i = 0; i < 200 && !(t = Table(d))["isEndGame"].get<bool>(); ++i) PlayOneMove(d);
         ASSERT_TRUE(t["isEndGame"].get<bool>()) << seed;
         EXPECT_FALSE(t["saved"].get<bool>()) << "an ended game is not kept";
         d.Send({{"cmd", "advance"}, {"seconds", 1}});
@@ -83,7 +65,7 @@ TEST(TableEndThroughDriver, AGameQuitOrKilledInTheMiddleResumesInANewProcess) {
     {
         DriverProcess d(RANKFALL_BIN, args);
         d.Send({{"cmd", "advance"}, {"seconds", 6}});
-        for (int i = 0; i < 6; ++i) Step(d);
+        for (int i = 0; i < 6; ++i) PlayOneMove(d);
         json t = Table(d);
         ASSERT_FALSE(t["isEndGame"].get<bool>());
         before = position(t);
@@ -97,7 +79,7 @@ TEST(TableEndThroughDriver, AGameQuitOrKilledInTheMiddleResumesInANewProcess) {
         EXPECT_FALSE(t["isAnimDraw"].get<bool>()) << "resumed, not dealt";
         EXPECT_EQ(position(t), before);
         EXPECT_EQ(t["time"], savedTime);
-        Step(d);
+        PlayOneMove(d);
         before = position(Table(d));
         // Killed without a chance to write anything more.
     }
