@@ -13,26 +13,15 @@
 #include "game/table/saved_game.h"
 #include "game/table/table_state.h"
 
-namespace {
+#include "largest_board.h"
 
-const rf::BoardLayout& Largest() {
-    static const rf::BoardLibraryLoad lib = rf::LoadBoardLibrary(RF_ASSETS_DIR);
-    static const rf::BoardLayout* best = [] {
-        const rf::BoardLayout* b = nullptr;
-        for (const auto& g : lib.library.randomLevels)
-            for (const auto& board : g)
-                if (!b || board.cards.size() > b->cards.size()) b = &board;
-        return b;
-    }();
-    if (!best) std::abort();
-    return *best;
-}
+namespace {
 
 // A game well under way: half the board played, the bank half drawn, `records` undo records.
 rf::TableState GameInProgress(int records) {
     std::mt19937 rng(3);
     rf::TableState t([&rng](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo)); });
-    t.SetBoard(rf::FillListCard(Largest()), rf::GenerationSettings{});
+    t.SetBoard(rf::FillListCard(LargestBoard()), rf::GenerationSettings{});
     t.NewGame();
     for (int i = 0; i < t.BoardCount(); i += 2) {
         t.CardRightValue.push_back(t.allCardListCustom[size_t(i)].RealIndex);

@@ -9,23 +9,12 @@
 #include "game/table/generator.h"
 #include "game/table/table_state.h"
 
+#include "largest_board.h"
+
 namespace {
 
-const rf::BoardLayout& Largest() {
-    static const rf::BoardLibraryLoad lib = rf::LoadBoardLibrary(RF_ASSETS_DIR);
-    static const rf::BoardLayout* best = [] {
-        const rf::BoardLayout* b = nullptr;
-        for (const auto& g : lib.library.randomLevels)
-            for (const auto& board : g)
-                if (!b || board.cards.size() > b->cards.size()) b = &board;
-        return b;
-    }();
-    if (!best) std::abort();
-    return *best;
-}
-
 void BM_OnInitNewCardValue(benchmark::State& state) {
-    auto cards = rf::FillListCard(Largest());
+    auto cards = rf::FillListCard(LargestBoard());
     std::mt19937 rng(5);
     rf::RandomInt random = [&rng](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo)); };
     rf::GenerationSettings s;
@@ -36,7 +25,7 @@ void BM_OnInitNewCardValue(benchmark::State& state) {
         rf::OnInitNewCardValue(cards, s, random, bank, waste);
         benchmark::DoNotOptimize(bank.data());
     }
-    state.SetLabel(Largest().name + ", " + std::to_string(Largest().cards.size()) + " cards");
+    state.SetLabel(LargestBoard().name + ", " + std::to_string(LargestBoard().cards.size()) + " cards");
 }
 BENCHMARK(BM_OnInitNewCardValue)->Arg(0)->Arg(50)->Arg(100);
 
@@ -45,7 +34,7 @@ void BM_GreedyGame(benchmark::State& state) {
     rf::TableState t([&rng](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo)); });
     rf::GenerationSettings s;
     s.chanceQueue = s.chanceBank = 100;
-    t.SetBoard(rf::FillListCard(Largest()), s);
+    t.SetBoard(rf::FillListCard(LargestBoard()), s);
     long wins = 0;
     for (auto _ : state) wins += rf::PlayGreedyGame(t) ? 1 : 0;
     state.counters["games/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
