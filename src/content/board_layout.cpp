@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/card_encoding.h"
+#include "engine/json_read.h"
 
 namespace rf {
 namespace {
@@ -20,6 +21,7 @@ constexpr float kPi = 3.14159265358979f;
 // Rectangles closer than this count as touching, not overlapping: designers place cards on a
 // grid, so exact adjacency must never turn into a covering.
 constexpr float kOverlapSlack = 0.01f;
+constexpr double kMaxCoordinate = 100000;
 
 struct Axes {
     float ux, uy, vx, vy;
@@ -93,12 +95,6 @@ namespace {
 
 // ---- JSON helpers ----
 
-std::string CleanJsonMessage(const std::string& what) {
-    // nlohmann prefixes "[json.exception.parse_error.101] "; the rest is what a designer needs.
-    const auto close = what.find("] ");
-    return close == std::string::npos ? what : what.substr(close + 2);
-}
-
 class Reporter {
 public:
     Reporter(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
@@ -133,11 +129,14 @@ bool ReadNumber(const json& obj, const char* key, const std::string& where, bool
         rep.Add(where + "." + key, "must be a number");
         return false;
     }
-    out = it->get<float>();
-    if (!std::isfinite(out)) {
-        rep.Add(where + "." + key, "must be finite");
+    // Far past any screen, and a float must be able to hold it.
+    const double v = it->get<double>();
+    if (!(v >= -kMaxCoordinate && v <= kMaxCoordinate)) {
+        rep.Add(where + "." + key, "must be between " + std::to_string(int(-kMaxCoordinate)) + " and " +
+                                       std::to_string(int(kMaxCoordinate)));
         return false;
     }
+    out = float(v);
     return true;
 }
 
@@ -237,11 +236,9 @@ bool ReadCardValue(const json& obj, const std::string& where, int& type, int& su
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    if (!eng::ReadTextFile(path, text)) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -251,13 +248,13 @@ std::optional<std::string> ReadFile(const std::string& path) {
 std::optional<BoardLayout> ParseBoardLayout(std::string_view text, const std::string& fileLabel, bool handMade,
                                             std::vector<std::string>& errors) {
     Reporter rep(fileLabel, errors);
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        rep.Add("", "invalid JSON: " + CleanJsonMessage(e.what()));
+    eng::JsonError jerr;
+    const auto parsed = eng::ParseJson(text, &jerr);
+    if (!parsed) {
+        rep.Add(jerr.field, "invalid JSON: " + jerr.problem);
         return std::nullopt;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         rep.Add("", "must be a JSON object");
         return std::nullopt;
@@ -363,13 +360,13 @@ BoardLibraryLoad LoadBoardLibrary(const std::string& assetsDir) {
         rep.Add("", "cannot be read");
         return out;
     }
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        rep.Add("", "invalid JSON: " + CleanJsonMessage(e.what()));
+    eng::JsonError jerr;
+    const auto parsed = eng::ParseJson(*text, &jerr);
+    if (!parsed) {
+        rep.Add(jerr.field, "invalid JSON: " + jerr.problem);
         return out;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         rep.Add("", "must be a JSON object");
         return out;

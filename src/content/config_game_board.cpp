@@ -1,9 +1,9 @@
 #include "content/config_game_board.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/json_read.h"
 
 namespace rf {
 namespace {
@@ -79,15 +79,13 @@ std::string_view LevelsGenerationName(LevelsGeneration g) {
 ConfigLoad ParseConfigGameBoard(std::string_view text, const std::string& fileLabel) {
     ConfigLoad out;
     Reader rd(fileLabel, out.errors);
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        const std::string what = e.what();
-        const auto close = what.find("] ");
-        rd.Add("", "invalid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+    eng::JsonError jerr;
+    const auto parsed = eng::ParseJson(text, &jerr);
+    if (!parsed) {
+        rd.Add(jerr.field, "invalid JSON: " + jerr.problem);
         return out;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         rd.Add("", "must be a JSON object");
         return out;
@@ -139,15 +137,13 @@ ConfigLoad ParseConfigGameBoard(std::string_view text, const std::string& fileLa
 
 ConfigLoad LoadConfigGameBoard(const std::string& assetsDir) {
     const std::string label = "assets/ConfigGameBoard.json";
-    std::ifstream in(assetsDir + "/ConfigGameBoard.json", std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!eng::ReadTextFile(assetsDir + "/ConfigGameBoard.json", text)) {
         ConfigLoad out;
         out.errors.push_back(label + ": cannot be read");
         return out;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return ParseConfigGameBoard(s.str(), label);
+    return ParseConfigGameBoard(text, label);
 }
 
 std::vector<std::string> ConfigContentProblems(const ConfigGameBoard& config, const std::string& fileLabel) {

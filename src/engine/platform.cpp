@@ -20,6 +20,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
+
 namespace eng {
 
 // --- Calendar ---------------------------------------------------------------------------
@@ -127,14 +129,14 @@ bool Settings::MergeFile(const std::string& path, std::string* error) {
     };
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;  // an optional layer
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) return fail("cannot be read");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("not valid JSON: ") + e.what());
-    }
+    std::string text;
+    if (!ReadTextFile(path, text)) return fail("cannot be read");
+    // The reader's messages name the field and the place, never the text: a broken key
+    // must not end up in the log.
+    JsonError jerr;
+    const auto parsed = ParseJson(text, &jerr);
+    if (!parsed) return fail((jerr.field.empty() ? "" : "field \"" + jerr.field + "\": ") + "not valid JSON: " + jerr.problem);
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return fail("expected a JSON object of text values");
     // Check every field before taking any, so a bad file changes nothing.
     for (const auto& [key, value] : doc.items())

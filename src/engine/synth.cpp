@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+
+#include "engine/json_read.h"
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -1293,19 +1295,18 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
 
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,
                                                          std::string* error, const std::string& cacheDir) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         if (error) *error = path + ": cannot be opened";
         return std::nullopt;
     }
-    json bank;
-    try {
-        bank = json::parse(in);
-    } catch (const json::parse_error& e) {
-        if (error) *error = path + ": not valid JSON: " + e.what();
+    JsonError jerr;
+    const auto bank = ParseJson(text, &jerr);
+    if (!bank) {
+        if (error) *error = path + ": " + (jerr.field.empty() ? "" : jerr.field + ": ") + "not valid JSON: " + jerr.problem;
         return std::nullopt;
     }
-    return ParseSoundBank(bank, sampleRate, path, error, cacheDir);
+    return ParseSoundBank(*bank, sampleRate, path, error, cacheDir);
 }
 
 }  // namespace eng

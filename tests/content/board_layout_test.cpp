@@ -81,7 +81,7 @@ TEST(BoardValidation, ProblemsNameTheFileAndTheField) {
     ASSERT_TRUE(ParseBoardLayout(ok, "b.json", false, errors)) << errors.front();
 
     const BadBoard cases[] = {
-        {"broken JSON", R"({"layers": [)", false, "b.json: invalid JSON"},
+        {"broken JSON", R"({"layers": [)", false, "b.json: layers[0]: invalid JSON: syntax error"},
         {"no layers", R"({"name": "x"})", false, "b.json: layers: missing"},
         {"missing x", R"({"layers": [{"cards": [{"y": 0, "CardRelated": []}]}]})", false, "b.json: layers[0].cards[0].x: missing"},
         {"typo", R"({"layers": [{"cards": [{"x": 0, "y": 0, "CardRelated": [], "rotaton": 5}]}]})", false,
@@ -155,6 +155,29 @@ TEST_F(TempAssets, LibraryReportsMissingFilesSmallGroupsAndBrokenBoards) {
     EXPECT_EQ(lib.library.randomLevels[0].size(), 1u) << "the good board still loads";
 }
 
+// A number past a double's range used to escape the loaders as an exception.
+TEST_F(TempAssets, NumbersTooLargeAreReportedWithTheFieldNotThrown) {
+    std::vector<std::string> errs;
+    EXPECT_FALSE(ParseBoardLayout(R"({"layers": [{"cards": [{"x": 1e999, "y": 0, "CardRelated": []}]}]})", "b.json", false, errs));
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].find("b.json: layers[0].cards[0].x: "), std::string::npos) << errs[0];
+    errs.clear();
+    // Finite but far off the board: a float cannot hold it.
+    EXPECT_FALSE(ParseBoardLayout(R"({"layers": [{"cards": [{"x": 1e300, "y": 0, "CardRelated": []}]}]})", "b.json", false, errs));
+    ASSERT_FALSE(errs.empty());
+    EXPECT_NE(errs[0].find("b.json: layers[0].cards[0].x: "), std::string::npos) << errs[0];
+
+    const auto cfg = ParseConfigGameBoard(R"({"levelsSetting": [], "complexitySetting": [{"chanceBank": 5e680}]})", "c.json");
+    ASSERT_FALSE(cfg.Ok());
+    EXPECT_NE(cfg.errors[0].find("c.json: complexitySetting[0].chanceBank: "), std::string::npos) << cfg.errors[0];
+    EXPECT_TRUE(cfg.config.complexitySetting.empty());
+
+    Write("boards/index.json", R"({"manualLevels": [], "randomLevels": 1e999})");
+    const auto lib = LoadBoardLibrary(Dir());
+    ASSERT_FALSE(lib.errors.empty());
+    EXPECT_NE(lib.errors[0].find("assets/boards/index.json: randomLevels: "), std::string::npos) << lib.errors[0];
+}
+
 TEST(ShippedConfig, CoversEveryLevelWithOneChanceEntryPerDifficulty) {
     const auto cfg = LoadConfigGameBoard(RF_ASSETS_DIR);
     for (const auto& e : cfg.errors) ADD_FAILURE() << e;
@@ -169,7 +192,7 @@ TEST(ShippedConfig, CoversEveryLevelWithOneChanceEntryPerDifficulty) {
 
 TEST(ConfigValidation, ProblemsNameTheFieldAndLeaveTheTableEmpty) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"levelsSetting": [], "complexitySetting": [)", "c.json: invalid JSON"},
+        {R"({"levelsSetting": [], "complexitySetting": [)", "c.json: complexitySetting[0]: invalid JSON"},
         {R"({"levelsSetting": []})", "c.json: complexitySetting: missing"},
         {R"({"levelsSetting": [], "complexitySetting": [{"complexity": "NOOB", "chanceBank": 150, "chanceQueueCard": 5}]})",
          "c.json: complexitySetting[0].chanceBank: 150 is outside 0..100"},

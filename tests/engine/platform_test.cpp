@@ -217,7 +217,8 @@ TEST(Settings, BadFileChangesNothingAndIsNamedInTheError) {
     int n = 0;
     for (const Case& c : {Case{R"({"store": "x", "ad_units": 3})", "\"ad_units\""},
                           Case{R"({"store": "x", "nested": {"a": "b"}})", "\"nested\""},
-                          Case{R"(["store", "x"])", "object"}, Case{R"({"store": "x",)", "JSON"}}) {
+                          Case{R"(["store", "x"])", "object"}, Case{R"({"store": "x",)", "JSON"},
+                          Case{R"({"store": "x", "big": 1e999})", "big"}}) {
         eng::Settings s;
         s.Set("store", "before");
         const std::string path = dir.Write("bad" + std::to_string(n++) + ".json", c.text);
@@ -226,6 +227,28 @@ TEST(Settings, BadFileChangesNothingAndIsNamedInTheError) {
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
         EXPECT_EQ(s.Get("store"), "before") << c.text;
+    }
+}
+
+// A broken settings file is logged (and the driver hands the log out): the message names the
+// place, never the text around it, which may be the advert key.
+TEST(Settings, ParseErrorsNeverQuoteTheText) {
+    TempDir dir;
+    const char* texts[] = {
+        "{\"store\": \"x\",\n \"ads.sdk_key\": \"kS-_f8h_o9g2SECRETtail\n}",     // unterminated
+        "{\"ads.sdk_key\": \"kS-_f8h_o9g2SECRET\\qtail\"}",                       // bad escape
+        "{\"ads.sdk_key\": \"kS-_f8h_o9g2SECRET\\u12tail\"}",                     // short \\u
+        "{\"ads.sdk_key\": \"kS-_f8h_o9g2SECRET\" \"tail\"}",                      // no colon
+    };
+    int n = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        eng::Settings s;
+        std::string error;
+        EXPECT_FALSE(s.MergeFile(dir.Write("k" + std::to_string(n++) + ".json", text), &error));
+        EXPECT_NE(error.find("line "), std::string::npos) << error;
+        EXPECT_EQ(error.find("SECRET"), std::string::npos) << error;
+        EXPECT_EQ(error.find("tail"), std::string::npos) << error;
     }
 }
 

@@ -214,6 +214,8 @@ TEST(SoundBank, LoadErrorsNameTheFileAndTheField) {
          "sounds[0].recipe.voices[0].bend"},
         {R"({"sound": []})", "sounds"},
         {R"({"sounds": [)", "not valid JSON"},
+        {R"({"sounds": [{"id": "d", "recipe": {"voices": [{"note": "C5", "gain": 1e999}]}}]})",
+         "sounds[0].recipe.voices[0].gain"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -90,8 +90,7 @@ void PlayGameController::Start() {
     if (library) {
         StoreBoardPrefs prefs(GetEngine().Prefs());
         if (prefs.GetInt(std::string(keys::LOAD_MAP_FOR_LEVELS), 0) == 0)
-            LoadMapForLevels(LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir()).config, GroupSizes(*library),
-                             prefs);
+            LoadMapForLevels(Config(), GroupSizes(*library), prefs);
     }
 }
 
@@ -168,11 +167,16 @@ void PlayGameController::HidePlayGame() {
     isShow = false;
 }
 
-void PlayGameController::SetSettingGeneration() {
-    ConfigLoad load = LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir());
-    for (const auto& e : load.errors) GetEngine().Log(e);
-    rf::SetSettingGeneration(state.settings, LevelIndex(), load.config);
+const ConfigGameBoard& PlayGameController::Config() {
+    if (!config_) {
+        ConfigLoad load = LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir());
+        for (const auto& e : load.errors) GetEngine().Log(e);
+        config_ = std::move(load.config);
+    }
+    return *config_;
 }
+
+void PlayGameController::SetSettingGeneration() { rf::SetSettingGeneration(state.settings, LevelIndex(), Config()); }
 
 void PlayGameController::ChooseGameBoard() {
     if (!library) return;

@@ -142,6 +142,10 @@ public:
     bool IsFirstLesson() const { return state.settings.IsFirstLesson(); }
 
 private:
+    // The difficulty table, read (and its problems logged) on first use only.
+    const ConfigGameBoard& Config();
+    std::optional<ConfigGameBoard> config_;
+
     eng::Routine StartSharkle();
     void ShowAnimDrop(CardController& card);
     void OnDropArrived(eng::Node* copy);
