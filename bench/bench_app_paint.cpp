@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "app/sdl/painter.h"
+#include "app/paint/painter.h"
+#include "app/sdl/fonts.h"
 #include "app/sdl/renderer.h"
 
 namespace {
@@ -95,13 +96,14 @@ void BM_WarmTableFrame(benchmark::State& state) {
 BENCHMARK(BM_WarmTableFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PaintFace(benchmark::State& state) {
-    app::Painter painter;
+    app::FontCache fonts;
+    app::TtfGlyphSource glyphs(fonts);
+    app::Painter painter(glyphs);
     const int w = int(state.range(0)), h = w * 7 / 5;
     int v = 0;
     for (auto _ : state) {
-        SDL_Surface* s = painter.Paint("card/face/0/" + std::to_string(v++ % 52), w, h);
-        benchmark::DoNotOptimize(s);
-        SDL_FreeSurface(s);
+        app::Pixels s = painter.Paint("card/face/0/" + std::to_string(v++ % 52), w, h);
+        benchmark::DoNotOptimize(s.argb.data());
     }
 }
 BENCHMARK(BM_PaintFace)->Arg(72)->Arg(144)->Arg(288)->Unit(benchmark::kMicrosecond);

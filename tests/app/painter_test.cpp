@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sdl/painter.h"
+#include "app/paint/painter.h"
 #include "pixels.h"
 
 namespace app {
@@ -21,11 +21,8 @@ using test::SurfacePtr;
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
-// Takes a painted surface and hands it back as RGBA32 for reading.
-SurfacePtr Rgba(SDL_Surface* painted) {
-    SurfacePtr owned(painted);
-    return test::AsRgba(owned.get());
-}
+// A painted picture as RGBA32 for reading.
+SurfacePtr Rgba(const Pixels& painted) { return test::FromPixels(painted); }
 
 // Gallery scale: large enough to judge by eye, small enough for one sheet.
 float GalleryScale(const SpriteInfo& info) {
@@ -66,14 +63,14 @@ Measure Measured(const SDL_Surface* s) {
 }
 
 // Contact sheet: each sprite over felt with its name under it.
-void WriteSheet(Painter& painter, const std::vector<std::string>& names, const std::vector<SurfacePtr>& tiles,
+void WriteSheet(FontCache& fonts, const std::vector<std::string>& names, const std::vector<SurfacePtr>& tiles,
                 const std::string& path) {
     constexpr int kCellW = 196, kCellH = 226, kCols = 12;
     const int rows = (int(tiles.size()) + kCols - 1) / kCols;
     SurfacePtr sheet(SDL_CreateRGBSurfaceWithFormat(0, kCols * kCellW, rows * kCellH, 32, SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(sheet);
     SDL_FillRect(sheet.get(), nullptr, SDL_MapRGBA(sheet->format, 0x2A, 0x6E, 0x4C, 255));
-    TTF_Font* font = painter.Fonts().Get(FontFace::Sans, 12);
+    TTF_Font* font = fonts.Get(FontFace::Sans, 12);
     for (size_t i = 0; i < tiles.size(); ++i) {
         const int cx = int(i % kCols) * kCellW, cy = int(i / kCols) * kCellH;
         SDL_Surface* t = tiles[i].get();
@@ -91,7 +88,8 @@ void WriteSheet(Painter& painter, const std::vector<std::string>& names, const s
 }
 
 TEST(PainterGallery, EverySpritePaintsFinishedAndTheSheetIsWritten) {
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     const std::vector<std::string> names = AllKnownSpriteNames();
     ASSERT_GT(names.size(), 150u);
     std::vector<SurfacePtr> tiles;
@@ -122,11 +120,12 @@ TEST(PainterGallery, EverySpritePaintsFinishedAndTheSheetIsWritten) {
         }
         tiles.push_back(std::move(s));
     }
-    WriteSheet(painter, names, tiles, std::string(RF_BINARY_DIR) + "/gallery.png");
+    WriteSheet(sdl.fonts, names, tiles, std::string(RF_BINARY_DIR) + "/gallery.png");
 }
 
 TEST(Painter, BacksAreDistinctAndCycleAfterSixteen) {
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     std::vector<SurfacePtr> backs;
     for (int n = 0; n <= 16; ++n) backs.push_back(PaintAt(painter, "card/back/" + std::to_string(n), 1.0f));
     for (int i = 0; i < 16; ++i)
@@ -147,7 +146,8 @@ bool Green(Px p) { return p.a > 200 && p.g > p.r + 40 && p.g > p.b + 20; }
 bool Red(Px p) { return p.a > 200 && p.r > p.g + 80 && p.r > p.b + 80; }
 
 TEST(Painter, FourColourSetRecoloursOnlyDiamondsAndClubs) {
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     for (int v : {4, 5, 6, 7}) {  // the four twos
         SCOPED_TRACE(v);
         SurfacePtr classic = PaintAt(painter, "card/face/0/" + std::to_string(v), 1.0f);
@@ -169,7 +169,8 @@ TEST(Painter, FourColourSetRecoloursOnlyDiamondsAndClubs) {
 
 // The lower index is the upper one turned through the card's centre.
 TEST(Painter, LowerIndexMirrorsTheUpperOne) {
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     for (const char* name : {"card/face/0/20", "card/face/0/39", "card/face/8/47", "card/face/3/36"}) {
         SCOPED_TRACE(name);
         SurfacePtr s = PaintAt(painter, name, 2.0f);
@@ -204,7 +205,8 @@ TEST(Painter, UnknownNamesPaintAPlaceholderAndAreLoggedOnce) {
             if (std::string(msg).find("icon/nothing_here") != std::string::npos) ++logged;
         },
         nullptr);
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     SurfacePtr a = Rgba(painter.Paint("icon/nothing_here", 64, 40));
     SurfacePtr b = Rgba(painter.Paint("icon/nothing_here", 64, 40));
     SDL_LogSetOutputFunction(oldFn, oldData);
@@ -243,7 +245,8 @@ TEST(Painter, NaturalSizesAndNames) {
 
 // A stretched rounded rect keeps its corner radius in canvas units (nine-slice behaviour).
 TEST(Painter, SlicedCornersKeepTheirRadiusWhenStretched) {
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     SurfacePtr square = Rgba(painter.Paint("ui/rrect", 100, 100, 1.0f));
     SurfacePtr wide = Rgba(painter.Paint("ui/rrect", 400, 100, 1.0f));
     SurfacePtr twice = Rgba(painter.Paint("ui/rrect", 200, 200, 2.0f));
@@ -260,7 +263,8 @@ TEST(Painter, PanelShadowBleedsOutsideTheBody) {
     const auto [w, h] = Painter::TextureSizeFor("ui/panel", 400, 300, 1.0f);
     EXPECT_EQ(w, 464);
     EXPECT_EQ(h, 364);
-    Painter painter;
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
     SurfacePtr s = Rgba(painter.Paint("ui/panel", w, h, 1.0f));
     EXPECT_TRUE(test::Near(At(s.get(), w / 2, h / 2), 0xFF, 0xF8, 0xEC, 1));
     EXPECT_EQ(At(s.get(), w / 2, h / 2).a, 255);

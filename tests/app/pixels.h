@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/paint/pixels.h"
+#include "app/sdl/fonts.h"
+
 namespace app::test {
 
 struct Px {
@@ -23,6 +26,23 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 inline SurfacePtr AsRgba(SDL_Surface* s) {
     return SurfacePtr(s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
 }
+
+// A painted picture as an RGBA32 surface.
+inline SurfacePtr FromPixels(const Pixels& p) {
+    if (p.Empty()) return nullptr;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.argb.data()), p.w, p.h, 32, p.w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SurfacePtr out = AsRgba(view);
+    SDL_FreeSurface(view);
+    return out;
+}
+
+// A painter with the desktop's fonts, as the renderer builds it.
+struct SdlPainter {
+    FontCache fonts;
+    TtfGlyphSource glyphs{fonts};
+    Painter painter{glyphs, SdlPaintLog};
+};
 
 inline Px At(const SDL_Surface* s, int x, int y) {
     const auto* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;

@@ -12,36 +12,9 @@
 
 namespace app {
 
-// ---- canvas mapping -----------------------------------------------------------------------
-
-CanvasMapping FitCanvas(float canvasW, float canvasH, int outW, int outH) {
-    CanvasMapping m;
-    if (canvasW <= 0 || canvasH <= 0 || outW <= 0 || outH <= 0) return m;
-    m.scale = std::min(outW / canvasW, outH / canvasH);
-    m.originX = outW * 0.5f;
-    m.originY = outH * 0.5f;
-    m.viewW = std::min(outW, int(std::lround(canvasW * m.scale)));
-    m.viewH = std::min(outH, int(std::lround(canvasH * m.scale)));
-    m.viewX = (outW - m.viewW) / 2;
-    m.viewY = (outH - m.viewH) / 2;
-    return m;
-}
-
 namespace {
 
 uint8_t To8(float v) { return uint8_t(std::clamp(int(std::lround(v * 255.0f)), 0, 255)); }
-
-// Small textures are painted at their exact size; larger ones in steps of 4 px so that
-// nearby sizes share one texture.
-int Bucket(float v) {
-    int n = std::max(1, int(std::ceil(v - 0.01f)));
-    if (n >= 32) n = (n + 3) / 4 * 4;
-    return std::min(n, 4096);
-}
-
-bool Near(float have, float want, float tolerance) { return std::fabs(have - want) <= want * tolerance + 0.5f; }
-
-constexpr float kReuse = 0.06f;  // a texture within 6 % of the wanted size is reused
 
 }  // namespace
 
@@ -95,35 +68,13 @@ void Renderer::Evict() {
         Destroy(lru_.back());
 }
 
-Renderer::SpriteRequest Renderer::Request(const eng::DrawItem& item, const CanvasMapping& m) {
-    SpriteRequest r;
-    if (item.color.a <= 0.0f || item.sprite.empty()) return r;
-    if (item.fill != eng::FillMethod::None && item.fillAmount <= 0.0f) return r;
-    const float bw = std::fabs(item.w) * m.scale, bh = std::fabs(item.h) * m.scale;
-    if (bw < 0.25f || bh < 0.25f) return r;
-    const SpriteInfo info = DescribeSprite(item.sprite);
-    r.sliced = info.scaling == SpriteScaling::Sliced;
-    float bleedPx = 0;
-    if (info.known && info.bleed > 0)
-        bleedPx = info.bleed * (r.sliced ? m.scale : std::min(bw / info.naturalW, bh / info.naturalH));
-    r.dstW = bw + 2 * bleedPx;
-    r.dstH = bh + 2 * bleedPx;
-    r.texW = r.dstW * info.detail;
-    r.texH = r.dstH * info.detail;
-    r.ppu = m.scale * info.detail;
-    r.visible = true;
-    return r;
-}
-
 Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteRequest& r) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
-    const int bw = Bucket(r.texW), bh = Bucket(r.texH);
     Entry* best = nullptr;
     float bestErr = 1e30f;
     for (auto& e : it->second) {
-        const bool sized = (Near(float(e->w), r.texW, kReuse) && Near(float(e->h), r.texH, kReuse)) || (e->w == bw && e->h == bh);
-        if (!sized || (r.sliced && std::fabs(e->ppu - r.ppu) > r.ppu * kReuse)) continue;
+        if (!TextureServes(e->w, e->h, e->ppu, r)) continue;
         const float err = std::fabs(e->w - r.texW) + std::fabs(e->h - r.texH);
         if (err < bestErr) {
             bestErr = err;
@@ -134,11 +85,16 @@ Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteReque
     return best;
 }
 
-Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteRequest& r, SDL_Surface* painted) {
-    if (!painted) return nullptr;
+Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted) {
+    if (painted.Empty()) return nullptr;
     const uint64_t t0 = SDL_GetPerformanceCounter();
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, painted);
-    SDL_FreeSurface(painted);
+    SDL_Texture* tex = nullptr;
+    // A surface over the painted pixels (no copy) keeps the upload what it always was.
+    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(painted.argb.data()), painted.w,
+                                                               painted.h, 32, painted.w * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        tex = SDL_CreateTextureFromSurface(renderer_, view);
+        SDL_FreeSurface(view);
+    }
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -146,8 +102,8 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     ++stats_.spritePaints;
     auto e = std::make_unique<Entry>();
     e->key = name;
-    e->w = Bucket(r.texW);
-    e->h = Bucket(r.texH);
+    e->w = TextureBucket(r.texW);
+    e->h = TextureBucket(r.texH);
     e->ppu = r.ppu;
     e->tex = tex;
     return Insert(std::move(e));
@@ -159,24 +115,24 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
     struct Job {
         const std::string* name;
         SpriteRequest req;
-        SDL_Surface* painted = nullptr;
+        Pixels painted;
     };
     std::vector<Job> jobs;
     for (const auto& item : list.items) {
         if (item.kind != eng::DrawItem::Kind::Sprite) continue;
-        const SpriteRequest r = Request(item, m);
+        const SpriteRequest r = RequestSprite(item, m);
         if (!r.visible || FindSprite(item.sprite, r)) continue;
-        const int bw = Bucket(r.texW), bh = Bucket(r.texH);
+        const int bw = TextureBucket(r.texW), bh = TextureBucket(r.texH);
         const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
-            return *j.name == item.sprite && Bucket(j.req.texW) == bw && Bucket(j.req.texH) == bh &&
-                   (!r.sliced || std::fabs(j.req.ppu - r.ppu) <= r.ppu * kReuse);
+            return *j.name == item.sprite && TextureBucket(j.req.texW) == bw && TextureBucket(j.req.texH) == bh &&
+                   (!r.sliced || std::fabs(j.req.ppu - r.ppu) <= r.ppu * kTextureReuse);
         });
         if (!queued) jobs.push_back({&item.sprite, r});
     }
     if (jobs.empty()) return;
     const uint64_t t0 = SDL_GetPerformanceCounter();
     auto paint = [&](Job& j) {
-        j.painted = painter_.Paint(*j.name, Bucket(j.req.texW), Bucket(j.req.texH), j.req.sliced ? j.req.ppu : 0);
+        j.painted = painter_.Paint(*j.name, TextureBucket(j.req.texW), TextureBucket(j.req.texH), j.req.sliced ? j.req.ppu : 0);
     };
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>({jobs.size(), size_t(hw), 8});
@@ -238,10 +194,10 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
 }  // namespace
 
 void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m) {
-    const SpriteRequest r = Request(item, m);
+    const SpriteRequest r = RequestSprite(item, m);
     if (!r.visible) return;
     Entry* e = FindSprite(item.sprite, r);
-    if (!e) e = AddSprite(item.sprite, r, painter_.Paint(item.sprite, Bucket(r.texW), Bucket(r.texH), r.sliced ? r.ppu : 0));
+    if (!e) e = AddSprite(item.sprite, r, painter_.Paint(item.sprite, TextureBucket(r.texW), TextureBucket(r.texH), r.sliced ? r.ppu : 0));
     if (!e) return;
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
@@ -291,7 +247,7 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize)
         Touch(it->second.front().get());
         return it->second.front().get();
     }
-    TTF_Font* font = painter_.Fonts().Get(item.bold ? FontFace::SansBold : FontFace::Sans, pixelSize);
+    TTF_Font* font = fonts_.Get(item.bold ? FontFace::SansBold : FontFace::Sans, pixelSize);
     if (!font) return nullptr;
     const uint64_t t0 = SDL_GetPerformanceCounter();
     std::vector<SDL_Surface*> lines;
@@ -378,14 +334,7 @@ void Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     ++frame_;
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
     PaintMissing(list, m);
-    unsigned letterbox = 0x0C0E10;
-    for (const auto& item : list.items) {
-        if (item.kind != eng::DrawItem::Kind::Sprite) continue;
-        if (auto edge = BackgroundEdgeRgb(item.sprite)) {
-            letterbox = *edge;
-            break;
-        }
-    }
+    const unsigned letterbox = LetterboxRgb(list);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);

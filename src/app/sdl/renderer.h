@@ -11,7 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/sdl/painter.h"
+#include "app/paint/painter.h"
+#include "app/paint/texture_plan.h"
+#include "app/sdl/fonts.h"
 #include "engine/draw_list.h"
 
 struct SDL_Renderer;
@@ -19,18 +21,6 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace app {
-
-// Canvas units (origin at the canvas centre, y up) to output pixels (y down): one uniform
-// scale that fits the whole canvas, centred; the rest is letterbox.
-struct CanvasMapping {
-    float scale = 1;
-    float originX = 0, originY = 0;  // pixel of the canvas centre
-    int viewX = 0, viewY = 0, viewW = 0, viewH = 0;  // the canvas rectangle in pixels
-    float PixelX(float x) const { return originX + x * scale; }
-    float PixelY(float y) const { return originY - y * scale; }
-};
-
-CanvasMapping FitCanvas(float canvasW, float canvasH, int outW, int outH);
 
 class Renderer {
 public:
@@ -71,20 +61,11 @@ private:
         std::list<Entry*>::iterator lru;
     };
 
-    // What a sprite item needs from the cache this frame.
-    struct SpriteRequest {
-        float texW = 0, texH = 0;  // texture pixels wanted (body, bleed and detail included)
-        float dstW = 0, dstH = 0;  // on-screen size of the whole texture
-        float ppu = 0;             // pixels per unit it is painted for
-        bool sliced = false;
-        bool visible = false;
-    };
-    static SpriteRequest Request(const eng::DrawItem& item, const CanvasMapping& m);
     void PaintMissing(const eng::DrawList& list, const CanvasMapping& m);
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m);
     Entry* FindSprite(const std::string& name, const SpriteRequest& r);
-    Entry* AddSprite(const std::string& name, const SpriteRequest& r, SDL_Surface* painted);
+    Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize);
     Entry* Insert(std::unique_ptr<Entry> e);
     void Touch(Entry* e);
@@ -93,7 +74,9 @@ private:
 
     SDL_Renderer* renderer_;
     Options options_;
-    Painter painter_;
+    FontCache fonts_;
+    TtfGlyphSource glyphs_{fonts_};
+    Painter painter_{glyphs_, SdlPaintLog};
     Stats stats_;
     uint64_t frame_ = 0;
     std::unordered_map<std::string, std::vector<std::unique_ptr<Entry>>> entries_;

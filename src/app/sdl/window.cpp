@@ -13,7 +13,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/cli/runtime.h"
+#include "app/sdl/window.h"
+
 #include "app/sdl/renderer.h"
 #include "app/sdl/sdl_audio.h"
 

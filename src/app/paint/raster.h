@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-struct SDL_Surface;
+#include "app/paint/pixels.h"
 
 namespace app {
 
@@ -311,9 +311,9 @@ public:
         return true;
     }
 
-    // A new ARGB8888 surface (caller frees). Transparent pixels borrow the colour of an
-    // opaque neighbour so linear filtering never pulls in dark fringes.
-    SDL_Surface* ToSurface() const;
+    // Straight-alpha pixels. Transparent pixels borrow the colour of an opaque neighbour so
+    // linear filtering never pulls in dark fringes.
+    Pixels ToPixels() const;
 
 private:
     template <bool Skip, class Dist, class Paint>

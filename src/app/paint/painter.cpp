@@ -1,15 +1,14 @@
 // The painter's front door: the sprite vocabulary (sizes, scaling, tint), fonts and glyph
 // masks, backgrounds, the placeholder for unknown names, and dispatch to the families in
 // painter_cards.cpp, painter_icons.cpp and painter_ui.cpp.
-#include "app/sdl/painter.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "app/paint/painter.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "app/sdl/painter_internal.h"
+#include "app/paint/painter_internal.h"
 
 namespace app {
 
@@ -83,9 +82,8 @@ inline uint32_t Hash(uint32_t x, uint32_t y) {
 // Full-screen radial gradient with grain. Written straight into the surface: a screen is
 // the largest thing we paint and needs no shapes, so per pixel it is one square root and
 // two table lookups.
-SDL_Surface* PaintBackground(int n, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
+Pixels PaintBackground(int n, int w, int h) {
+    Pixels s(w, h);
     const Rgba c0 = Hex(kBgCentre[n]), c1 = Hex(kBgEdge[n]);
     // Colour by squared distance (0..1): the table absorbs the square root's shape and the
     // soft falloff, in 8.8 fixed point so grain can scale it.
@@ -119,7 +117,7 @@ SDL_Surface* PaintBackground(int n, int w, int h) {
     for (int x = 0; x < w; ++x) dx2[size_t(x)] = (x + 0.5f - cx) * (x + 0.5f - cx);
     const float toIndex = kSteps / reach2;
     for (int y = 0; y < h; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        uint32_t* out = s.Row(y);
         const float dy2 = (y + 0.5f - cy) * (y + 0.5f - cy);
         const int16_t* grow = &grain[size_t(y % kTile) * kTile];
         for (int x = 0; x < w; ++x) {
@@ -137,7 +135,7 @@ SDL_Surface* PaintBackground(int n, int w, int h) {
 }
 
 // A missing sprite must be obvious on screen: grey, magenta frame and cross.
-SDL_Surface* PaintUnknown(int w, int h) {
+Pixels PaintUnknown(int w, int h) {
     Raster r(w, h);
     r.SetView(1.0f);
     const float fw = float(w), fh = float(h), t = std::max(2.0f, std::min(fw, fh) * 0.06f);
@@ -151,7 +149,7 @@ SDL_Surface* PaintUnknown(int w, int h) {
                                sdf::Segment(p, {fw - t, t}, {t, fh - t}, t * 0.3f));
            },
            Hex(0xFF00FF));
-    return r.ToSurface();
+    return r.ToPixels();
 }
 
 }  // namespace
@@ -232,43 +230,26 @@ std::optional<unsigned> BackgroundEdgeRgb(std::string_view spriteName) {
 
 // ---- fonts ------------------------------------------------------------------------------
 
-FontCache::FontCache() {
-    // TTF_Init counts its callers, so every cache may pair its own Init and Quit.
-    ttfOwned_ = TTF_Init() == 0;
-}
-
-FontCache::~FontCache() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-    if (ttfOwned_) TTF_Quit();
-}
-
-std::string FontCache::FontPath(FontFace face) {
+std::string FontFileName(FontFace face) {
     static constexpr const char* kFiles[] = {"DejaVuSans.ttf",      "DejaVuSans-Bold.ttf",     "DejaVuSerif.ttf",
                                              "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
-    const char* dir = SDL_getenv("RF_FONT_DIR");
-    return std::string(dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu") + "/" + kFiles[int(face)];
+    return kFiles[int(face)];
 }
 
-TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 2048);
-    const auto key = std::make_pair(int(face), pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (missing_.count(int(face))) return nullptr;
-    TTF_Font* font = TTF_OpenFont(FontPath(face).c_str(), pixelSize);
-    if (!font) {
-        SDL_Log("painter: cannot open %s: %s", FontPath(face).c_str(), TTF_GetError());
-        missing_.insert(int(face));
-        return nullptr;
-    }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    fonts_[key] = font;
-    return font;
+std::string FontPath(FontFace face) {
+    const char* dir = std::getenv("RF_FONT_DIR");
+    return std::string(dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu") + "/" + FontFileName(face);
 }
 
 // ---- painter ----------------------------------------------------------------------------
 
-Painter::Painter() = default;
+Painter::Painter(GlyphSource& glyphs, PaintLog log) : glyphSource_(glyphs), log_(std::move(log)) {}
 Painter::~Painter() = default;
+
+void Painter::Report(const std::string& line) const {
+    if (log_) log_(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 std::shared_ptr<const Raster> Painter::Layer(const std::string& key) const {
     std::lock_guard lock(layerMutex_);
@@ -288,24 +269,7 @@ const AlphaMask* Painter::Glyphs(FontFace face, const std::string& text) {
     auto key = std::make_pair(int(face), text);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second.get();
     auto mask = std::make_unique<AlphaMask>();
-    if (TTF_Font* font = fonts_.Get(face, kGlyphPx); font && !text.empty()) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(s);
-            if (argb) {
-                SDL_LockSurface(argb);
-                mask->w = argb->w;
-                mask->h = argb->h;
-                mask->a.resize(size_t(mask->w) * mask->h);
-                for (int y = 0; y < mask->h; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
-                    for (int x = 0; x < mask->w; ++x) mask->a[size_t(y) * mask->w + x] = (row[x] >> 24) / 255.0f;
-                }
-                SDL_UnlockSurface(argb);
-                SDL_FreeSurface(argb);
-            }
-        }
-    }
+    if (!text.empty()) glyphSource_.Render(face, kGlyphPx, text, *mask);
     mask->ComputeInk();
     mask->BuildSat();
     return glyphs_.emplace(std::move(key), std::move(mask)).first->second.get();
@@ -320,7 +284,7 @@ std::pair<int, int> Painter::TextureSizeFor(std::string_view name, float bodyW, 
     return {std::max(1, int(std::lround(bodyW + extra))), std::max(1, int(std::lround(bodyH + extra)))};
 }
 
-SDL_Surface* Painter::Paint(std::string_view name, int texW, int texH, float pxPerUnit) {
+Pixels Painter::Paint(std::string_view name, int texW, int texH, float pxPerUnit) {
     texW = std::clamp(texW, 1, 8192);
     texH = std::clamp(texH, 1, 8192);
     const SpriteInfo info = DescribeSprite(name);
@@ -329,7 +293,7 @@ SDL_Surface* Painter::Paint(std::string_view name, int texW, int texH, float pxP
             std::lock_guard lock(glyphMutex_);
             if (!loggedUnknown_.emplace(name).second) return PaintUnknown(texW, texH);
         }
-        SDL_Log("painter: unknown sprite '%.*s'", int(name.size()), name.data());
+        Report("painter: unknown sprite '" + std::string(name) + "'");
         return PaintUnknown(texW, texH);
     }
     std::string_view rest;
@@ -355,10 +319,10 @@ SDL_Surface* Painter::Paint(std::string_view name, int texW, int texH, float pxP
     else if (Starts(name, "map/", &rest)) painted = PaintMap(ctx, rest);
     if (!painted) {
         // Described but not drawn: a bug in this file, made as visible as a missing name.
-        SDL_Log("painter: no painting for '%.*s'", int(name.size()), name.data());
+        Report("painter: no painting for '" + std::string(name) + "'");
         return PaintUnknown(texW, texH);
     }
-    return r.ToSurface();
+    return r.ToPixels();
 }
 
 // ---- text helpers -------------------------------------------------------------------------

@@ -1,6 +1,4 @@
-#include "app/sdl/raster.h"
-
-#include <SDL.h>
+#include "app/paint/raster.h"
 
 #include <cstring>
 
@@ -367,16 +365,14 @@ void Raster::Fade(float f) {
     for (float& v : px_) v *= f;
 }
 
-SDL_Surface* Raster::ToSurface() const {
-    // ARGB8888: what renderers upload without converting.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w_, 1), std::max(h_, 1), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
+Pixels Raster::ToPixels() const {
+    Pixels s(std::max(w_, 1), std::max(h_, 1));
     constexpr float kClear = 1.0f / 512.0f;
     auto to8 = [](float v) { return uint32_t(std::min(v + 0.5f, 255.0f)); };  // v >= 0
     std::vector<uint8_t> rowHasClear(size_t(h_), 0);
     // Pass 1: un-premultiply and pack.
     for (int y = 0; y < h_; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        uint32_t* out = s.Row(y);
         const float* p = &px_[size_t(y) * w_ * 4];
         uint8_t clear = 0;
         for (int x = 0; x < w_; ++x, p += 4) {
@@ -395,7 +391,7 @@ SDL_Surface* Raster::ToSurface() const {
     // an edge never pulls in black; alpha stays zero.
     for (int y = 0; y < h_; ++y) {
         if (!rowHasClear[size_t(y)]) continue;
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        uint32_t* out = s.Row(y);
         for (int x = 0; x < w_; ++x) {
             if (out[x] >> 24) continue;
             float r = 0, g = 0, b = 0, a = 0;

@@ -1,7 +1,7 @@
 // Interface pieces (panels, buttons, bars, progress, badges) and the level map's badges.
 // Sliced pieces are painted at their exact size with radii in canvas units, so a button
 // stretched to 500 x 96 keeps the same corners as one of 200 x 88.
-#include "app/sdl/painter_internal.h"
+#include "app/paint/painter_internal.h"
 
 namespace app {
 

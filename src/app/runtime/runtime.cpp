@@ -1,8 +1,7 @@
-#include "app/cli/runtime.h"
+#include "app/runtime/runtime.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 
 
@@ -50,30 +49,5 @@ Runtime::~Runtime() {
 }
 
 void Runtime::BuildScene(const SceneFactory& factory) { hooks_ = factory(*engine_, options_); }
-
-int Main(int argc, char** argv, const SceneFactory& factory) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    auto options = ParseOptions(args, &error);
-    if (!options) {
-        std::cerr << "rankfall: " << error << "\n" << UsageText();
-        return 2;
-    }
-    if (options->help) {
-        std::cout << UsageText();
-        return 0;
-    }
-    try {
-        if (options->headless) {
-            Runtime runtime(*options, nullptr);
-            runtime.BuildScene(factory);
-            return RunHeadless(runtime, std::cin, std::cout);
-        }
-        return RunWindowMain(*options, factory);
-    } catch (const std::exception& e) {
-        std::cerr << "rankfall: " << e.what() << "\n";
-        return 1;
-    }
-}
 
 }  // namespace app

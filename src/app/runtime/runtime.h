@@ -1,5 +1,5 @@
-// Everything one run of the game needs, built from the command line: platform, store, audio,
-// engine and the scene. The window front end and the headless driver both start here.
+// Everything one run of the game needs, built from the options: platform, store, audio,
+// engine and the scene. Every front end starts here.
 #pragma once
 
 #include <functional>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli/options.h"
+#include "app/runtime/options.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -51,13 +51,5 @@ private:
 
 // The assets folder: --assets, else $RANKFALL_ASSETS, else the one the build knows.
 std::string ResolveAssetsDir(const Options& options);
-
-// Entry of both front ends: parses argv, then runs the window or the headless driver.
-int Main(int argc, char** argv, const SceneFactory& factory);
-
-// The two front ends: the window (sdl/window.cpp) sets up SDL before the runtime, so it
-// builds its own; the driver (cli/driver.cpp) runs on a built one.
-int RunWindowMain(const Options& options, const SceneFactory& factory);
-int RunHeadless(Runtime& runtime, std::istream& in, std::ostream& out);
 
 }  // namespace app

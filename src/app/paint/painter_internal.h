@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/sdl/painter.h"
-#include "app/sdl/raster.h"
+#include "app/paint/painter.h"
+#include "app/paint/raster.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/cli/options.h"
+#include "app/runtime/options.h"
 
 #include <charconv>
 

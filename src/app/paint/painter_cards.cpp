@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "app/sdl/painter_internal.h"
+#include "app/paint/painter_internal.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
-#include "app/cli/runtime.h"
+#include "app/desktop/launch.h"
 #include "game/game.h"
 
 int main(int argc, char** argv) {
-    return app::Main(argc, argv, [](eng::Engine& engine, const app::Options& options) {
+    return app::DesktopMain(argc, argv, [](eng::Engine& engine, const app::Options& options) {
         rf::GameStart start;
         start.level = options.level;
         start.noAds = options.noAds;

@@ -5,6 +5,7 @@
 // shadow spills outside. Textures are painted at the exact pixel size the renderer asks for.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
+#include "app/paint/pixels.h"
 
 namespace app {
 
@@ -54,41 +54,41 @@ std::optional<unsigned> BackgroundEdgeRgb(std::string_view spriteName);
 
 enum class FontFace { Sans, SansBold, Serif, SerifBold, Mono, MonoBold };
 
-// Opens DejaVu faces on demand and keeps them for the painter's lifetime.
-class FontCache {
-public:
-    FontCache();
-    ~FontCache();
-    FontCache(const FontCache&) = delete;
-    FontCache& operator=(const FontCache&) = delete;
-
-    // nullptr when the font file is missing (text is then skipped, logged once).
-    TTF_Font* Get(FontFace face, int pixelSize);
-    static std::string FontPath(FontFace face);
-
-private:
-    bool ttfOwned_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    std::set<int> missing_;
-};
+// The DejaVu file of a face: in $RF_FONT_DIR when set, else the system's font folder.
+std::string FontFileName(FontFace face);
+std::string FontPath(FontFace face);
 
 struct AlphaMask;
+
+// Turns a text into glyph coverage. Each front end brings the font rasteriser it has; the
+// painter only asks for one line at a time and caches what it gets.
+class GlyphSource {
+public:
+    virtual ~GlyphSource() = default;
+    // Fills w, h and a (0..1) with `text` in `face` at `pixelSize`; leaves the mask empty
+    // when the font is missing. Never called from two threads at once.
+    virtual void Render(FontFace face, int pixelSize, const std::string& text, AlphaMask& out) = 0;
+};
+
+// Where the painter reports names it cannot paint. Called from painting threads.
+using PaintLog = std::function<void(const std::string&)>;
+
 class Raster;
 
 class Painter {
 public:
-    Painter();
+    // `glyphs` outlives the painter; without a log, reports go to stderr.
+    explicit Painter(GlyphSource& glyphs, PaintLog log = {});
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
     // Safe to call from several threads at once.
-    // Paints `name` into a new ARGB8888 surface of texW x texH pixels (caller frees with
-    // SDL_FreeSurface). The texture includes the bleed: for Fit/Fill sprites the body is
-    // scaled so body + bleed fills the texture; Sliced sprites use pxPerUnit pixels per
-    // canvas unit (0: derive it from the natural size). Never returns nullptr for a
-    // positive size unless SDL is out of memory.
-    SDL_Surface* Paint(std::string_view name, int texW, int texH, float pxPerUnit = 0);
+    // Paints `name` into texW x texH pixels (each clamped to 1..8192). The texture includes
+    // the bleed: for Fit/Fill sprites the body is scaled so body + bleed fills the texture;
+    // Sliced sprites use pxPerUnit pixels per canvas unit (0: derive it from the natural
+    // size). Unknown names come out as the placeholder, never as nothing.
+    Pixels Paint(std::string_view name, int texW, int texH, float pxPerUnit = 0);
 
     // Texture size that gives a body of bodyW x bodyH pixels (adds the bleed; full detail).
     static std::pair<int, int> TextureSizeFor(std::string_view name, float bodyW, float bodyH, float pxPerUnit);
@@ -99,21 +99,21 @@ public:
     static constexpr int kGlyphPx = 144;
     const AlphaMask* Glyphs(FontFace face, const std::string& text);
 
-    // Not guarded: for the main thread, while no Paint runs.
-    FontCache& Fonts() { return fonts_; }
-
     // Layers shared by many sprites (the blank card of a size), kept between paints.
     std::shared_ptr<const Raster> Layer(const std::string& key) const;
     void KeepLayer(const std::string& key, const Raster& r);
 
 private:
+    void Report(const std::string& line) const;
+
     // Paint may run on several threads at once (the renderer paints a frame's missing
-    // textures in parallel); these guard the shared caches and SDL_ttf, which is not
-    // thread-safe.
+    // textures in parallel); these guard the shared caches and the glyph source, which
+    // need not be thread-safe.
     mutable std::mutex layerMutex_;
     std::mutex glyphMutex_;
     std::map<std::string, std::shared_ptr<const Raster>> layers_;
-    FontCache fonts_;
+    GlyphSource& glyphSource_;
+    PaintLog log_;
     std::map<std::pair<int, std::string>, std::unique_ptr<AlphaMask>> glyphs_;
     std::set<std::string, std::less<>> loggedUnknown_;
 };

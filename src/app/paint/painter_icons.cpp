@@ -1,7 +1,7 @@
 // Icons on a 96 x 96 grid. Line icons are one white silhouette (a single distance field,
 // so joins have no seams) with 9-unit strokes and round caps; coloured icons are layered:
 // a dark rim, a gradient face and a little gloss.
-#include "app/sdl/painter_internal.h"
+#include "app/paint/painter_internal.h"
 
 namespace app {
 

@@ -1,0 +1,46 @@
+// DejaVu through SDL_ttf: the fonts of the desktop renderer's text runs, and the glyph
+// source its painter rasterises card indices with.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/paint/painter.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace app {
+
+// Opens DejaVu faces on demand and keeps them for the cache's lifetime.
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // nullptr when the font file is missing (text is then skipped, logged once).
+    TTF_Font* Get(FontFace face, int pixelSize);
+
+private:
+    bool ttfOwned_ = false;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::set<int> missing_;
+};
+
+// Glyph coverage from SDL_ttf's blended rendering.
+class TtfGlyphSource final : public GlyphSource {
+public:
+    explicit TtfGlyphSource(FontCache& fonts) : fonts_(fonts) {}
+    void Render(FontFace face, int pixelSize, const std::string& text, AlphaMask& out) override;
+
+private:
+    FontCache& fonts_;
+};
+
+// The painter's reports on SDL's log, as the window and the driver show them.
+void SdlPaintLog(const std::string& line);
+
+}  // namespace app
