@@ -68,21 +68,39 @@ void Engine::SetTimeScale(double scale) {
 
 // --- canvas
 
+CanvasInfo Engine::CanvasFor(int screenW, int screenH, OrientationLock lock, const Rect& safeArea) {
+    CanvasInfo c;
+    const int sw = std::max(1, screenW), sh = std::max(1, screenH);
+    c.landscape = sw > sh && lock != OrientationLock::Portrait;
+    c.refWidth = c.landscape ? kPortraitH : kPortraitW;
+    c.refHeight = c.landscape ? kPortraitW : kPortraitH;
+    c.screenW = sw;
+    c.screenH = sh;
+    // Keep the reference along the side that limits the fit; the other side grows.
+    if (float(sw) * c.refHeight <= float(sh) * c.refWidth) {
+        c.width = c.refWidth;
+        c.height = c.refWidth * float(sh) / float(sw);
+    } else {
+        c.height = c.refHeight;
+        c.width = c.refHeight * float(sw) / float(sh);
+    }
+    const float unit = float(sw) / c.width;  // pixels per canvas unit
+    auto clampIn = [&](float px) { return std::max(0.f, px) / unit; };
+    c.safe.left = clampIn(safeArea.x);
+    c.safe.bottom = clampIn(safeArea.y);
+    c.safe.right = clampIn(float(sw) - safeArea.x - safeArea.w);
+    c.safe.top = clampIn(float(sh) - safeArea.y - safeArea.h);
+    return c;
+}
+
 void Engine::CheckCanvas(bool force) {
-    int sw = std::max(1, platform_.ScreenWidth()), sh = std::max(1, platform_.ScreenHeight());
-    bool landscape = sw > sh && platform_.Orientation() != OrientationLock::Portrait;
-    CanvasInfo next;
-    next.landscape = landscape;
-    next.width = landscape ? kPortraitH : kPortraitW;
-    next.height = landscape ? kPortraitW : kPortraitH;
-    next.screenW = sw;
-    next.screenH = sh;
-    bool changed = next.width != canvas_.width || next.height != canvas_.height ||
-                   next.screenW != canvas_.screenW || next.screenH != canvas_.screenH ||
-                   next.landscape != canvas_.landscape;
-    if (!changed && !force) return;
+    CanvasInfo next = CanvasFor(platform_.ScreenWidth(), platform_.ScreenHeight(), platform_.Orientation(),
+                                platform_.SafeArea());
+    if (next == canvas_ && !force) return;
+    const bool safeMoved = !(next.safe == canvas_.safe);
     canvas_ = next;
-    root_->SetSize({canvas_.width, canvas_.height});
+    root_->SetSize({canvas_.width, canvas_.height});  // re-places what is anchored to it
+    if (safeMoved) root_->ApplySafeAnchors();
     visualDirty_ = true;
     if (force) return;  // nobody listens yet at construction
     for (size_t i = 0; i < canvasListeners_.size(); ++i) {
@@ -103,7 +121,7 @@ void Engine::RemoveCanvasListener(int id) {
 }
 
 float Engine::CanvasScale() const {
-    return std::min(float(canvas_.screenW) / canvas_.width, float(canvas_.screenH) / canvas_.height);
+    return float(canvas_.screenW) / canvas_.width;
 }
 
 Vec2 Engine::ScreenToCanvas(float px, float py) const {

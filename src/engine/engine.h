@@ -39,10 +39,16 @@ struct FrameTime {
     static constexpr double kFixedStep = 0.02;  // FixedUpdate step, game seconds
 };
 
+// The canvas has the screen's shape: the reference size along one side, the other side
+// grown to match (a tall phone gets a taller canvas, a 4 : 3 tablet a wider one), so the
+// whole screen is canvas and nothing is letterboxed.
 struct CanvasInfo {
-    float width = 800, height = 1280;  // reference canvas, canvas units
-    bool landscape = false;
-    int screenW = 800, screenH = 1280;  // physical pixels it maps to
+    float width = 800, height = 1280;        // the canvas, canvas units, >= the reference
+    float refWidth = 800, refHeight = 1280;  // reference: 800 x 1280, or 1280 x 800 in landscape
+    bool landscape = false;                  // landscape layouts (see Engine::Canvas)
+    int screenW = 800, screenH = 1280;       // physical pixels it maps to
+    Insets safe;                             // the screen's safe-area insets, canvas units
+    bool operator==(const CanvasInfo&) const = default;
 };
 
 // One visible node as the driver sees it.
@@ -74,16 +80,19 @@ public:
     const FrameTime& Time() const { return time_; }
     void SetTimeScale(double scale);  // >= 0; takes effect from the next frame
 
-    // --- canvas: 800 x 1280 portrait, 1280 x 800 landscape (screen wider than tall and
-    // the orientation lock not Portrait). Checked at the start of every frame.
+    // --- canvas: reference 800 x 1280 portrait, 1280 x 800 landscape (screen wider than tall
+    // and the orientation lock not Portrait), grown to the screen's shape. Checked at the
+    // start of every frame; a change re-places every anchored node before the listeners run.
     const CanvasInfo& Canvas() const { return canvas_; }
-    // Called after every change of canvas size or orientation. Dies with `owner`.
+    // Called after every change of canvas size, orientation or safe area. Dies with `owner`.
     int AddCanvasListener(std::function<void(const CanvasInfo&)> fn, Owner owner = {});
     void RemoveCanvasListener(int id);  // no-op for an unknown id
-    // Screen pixels (origin top-left, y down) <-> canvas units (uniform fit, centred).
+    // Screen pixels (origin top-left, y down) <-> canvas units (centred, one scale).
     Vec2 ScreenToCanvas(float px, float py) const;
     Vec2 CanvasToScreen(Vec2 c) const;
     float CanvasScale() const;  // screen pixels per canvas unit
+    // The canvas a screen of that size, lock and safe area (pixels, lower-left origin) gets.
+    static CanvasInfo CanvasFor(int screenW, int screenH, OrientationLock lock, const Rect& safeArea);
 
     // --- tree. The root is "Canvas", sized to the canvas.
     Node& Root() const { return *root_; }

@@ -2,6 +2,7 @@
 #include "engine/node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/layout.h"
@@ -188,6 +189,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         scale_ = {ps.x != 0 ? worldScale.x / ps.x / visualScale_ : scale_.x,
                   ps.y != 0 ? worldScale.y / ps.y / visualScale_ : scale_.y};
     }
+    if (!keepWorld && anchor_) ApplyAnchor();
     engine_.MarkStructureDirty();
     UpdateActiveInHierarchy();
     if (parent->destroyed_) engine_.Destroy(this);
@@ -282,6 +284,47 @@ void Node::SetSize(Vec2 s) {
     if (s == size_) return;
     size_ = s;
     MarkDirty();
+    if (anchor_ && !placing_) ApplyAnchor();  // a pivot off centre moves with the size
+    ApplyChildAnchors();
+}
+
+// --- anchors
+
+void Node::SetAnchor(const Anchor& a) {
+    if (anchor_)
+        *anchor_ = a;
+    else
+        anchor_ = std::make_unique<Anchor>(a);
+    ApplyAnchor();
+}
+
+void Node::ApplyAnchor() {
+    if (!anchor_ || !parent_) return;
+    const Vec2 ps = parent_->size_;
+    Vec2 lo{-ps.x * 0.5f, -ps.y * 0.5f}, hi{ps.x * 0.5f, ps.y * 0.5f};
+    if (anchor_->safeArea) {
+        // The insets are canvas units; the parent may be scaled.
+        const Insets& in = engine_.Canvas().safe;
+        const Vec2 ws = parent_->WorldScale();
+        const float sx = ws.x != 0 ? std::fabs(ws.x) : 1, sy = ws.y != 0 ? std::fabs(ws.y) : 1;
+        lo = lo + Vec2{in.left / sx, in.bottom / sy};
+        hi = hi - Vec2{in.right / sx, in.top / sy};
+    }
+    const AnchorPlacement p = PlaceAnchored(*anchor_, lo, hi, size_, scale_);
+    placing_ = true;
+    SetSize(p.size);
+    placing_ = false;
+    SetPosition(p.centre);
+}
+
+void Node::ApplyChildAnchors() {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->anchor_) children_[i]->ApplyAnchor();
+}
+
+void Node::ApplySafeAnchors() {
+    if (anchor_ && anchor_->safeArea) ApplyAnchor();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->ApplySafeAnchors();
 }
 
 void Node::SetVisualScale(float s) {

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/anchor.h"
 #include "engine/behaviour.h"
 #include "engine/component.h"
 #include "engine/geometry.h"
@@ -67,6 +68,7 @@ public:
     float Rotation() const { return rotation_; }
     void SetRotation(float degrees);
     Vec2 Size() const { return size_; }  // unscaled width and height
+    // Changing the size re-places the anchored children (and this node, when anchored).
     void SetSize(Vec2 s);
     Vec2 WorldPosition() const { return LocalToWorld().Origin(); }
     void SetWorldPosition(Vec2 p);
@@ -78,6 +80,14 @@ public:
     // Display-only scale on top of Scale() (press feedback); not part of the game's state.
     float VisualScale() const { return visualScale_; }
     void SetVisualScale(float s);
+
+    // --- anchors (engine/anchor.h). An anchored node is placed at once, and again whenever
+    // its parent's size, its own size, the canvas or the safe area changes. Positions or
+    // sizes set by hand hold until then; tween a child of an anchored node, not the node.
+    void SetAnchor(const Anchor& a);
+    void ClearAnchor() { anchor_.reset(); }
+    const Anchor* GetAnchor() const { return anchor_.get(); }
+    void ApplyAnchor();  // re-places now; no-op without an anchor
 
     // --- components. AddComponent constructs T with `args`, then calls Awake and, when the
     // node is active, OnEnable. Components live as long as their node.
@@ -103,6 +113,8 @@ private:
     void AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
     void UpdateActiveInHierarchy();
     void MarkDirty() const;
+    void ApplyChildAnchors();
+    void ApplySafeAnchors();  // this subtree's anchors that measure from the safe area
     std::unique_ptr<Node> DetachFromParent();
 
     Engine& engine_;
@@ -115,6 +127,8 @@ private:
     Graphic* graphic_ = nullptr;
     CanvasGroup* group_ = nullptr;
     ScrollArea* scroll_ = nullptr;
+    std::unique_ptr<Anchor> anchor_;
+    bool placing_ = false;  // inside ApplyAnchor: the size it sets must not re-place it
     Vec2 position_, scale_{1, 1}, size_{100, 100};
     float rotation_ = 0, visualScale_ = 1;
     bool activeSelf_ = true, activeInHierarchy_ = true, destroyed_ = false;

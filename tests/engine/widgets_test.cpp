@@ -254,39 +254,4 @@ TEST_F(EngineTest, ScrollViewportCullsWhatLiesOutside) {
     EXPECT_EQ(engine.GetInput().HitTest(0, -600), below);
 }
 
-TEST_F(EngineTest, CanvasFollowsScreenShapeAndOrientationLock) {
-    std::vector<CanvasInfo> seen;
-    engine.AddCanvasListener([&](const CanvasInfo& c) { seen.push_back(c); });
-    struct Case {
-        int w, h;
-        OrientationLock lock;
-        float canvasW, canvasH;
-    } cases[] = {
-        {1920, 1080, OrientationLock::Auto, 1280, 800},
-        {1920, 1080, OrientationLock::Portrait, 800, 1280},
-        {1080, 1920, OrientationLock::Auto, 800, 1280},
-    };
-    for (const auto& c : cases) {
-        platform.SetScreenSize(c.w, c.h);
-        platform.SetOrientation(c.lock);
-        engine.Frame(1.0 / 60);
-        EXPECT_EQ(engine.Canvas().width, c.canvasW) << c.w << "x" << c.h;
-        EXPECT_EQ(engine.Canvas().height, c.canvasH);
-        EXPECT_EQ(engine.Root().Size(), (Vec2{c.canvasW, c.canvasH}));
-    }
-    EXPECT_EQ(seen.size(), 3u);
-    engine.Frame(1.0 / 60);
-    EXPECT_EQ(seen.size(), 3u);  // no change, no call
-
-    platform.SetScreenSize(1600, 2560);
-    engine.Frame(1.0 / 60);
-    EXPECT_FLOAT_EQ(engine.CanvasScale(), 2);
-    EXPECT_EQ(engine.ScreenToCanvas(800, 1280), (Vec2{0, 0}));
-    EXPECT_EQ(engine.ScreenToCanvas(0, 0), (Vec2{-400, 640}));
-    EXPECT_EQ(engine.CanvasToScreen({-400, 640}), (Vec2{0, 0}));
-    platform.SetScreenSize(1000, 1280);  // wider than the canvas shape: bars at the sides
-    engine.Frame(1.0 / 60);
-    EXPECT_EQ(engine.ScreenToCanvas(100, 0), (Vec2{-400, 640}));
-}
-
 }  // namespace

@@ -12,6 +12,14 @@ using nlohmann::json;
 
 json RectJson(const eng::Rect& r) { return {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}; }
 
+json CanvasJson(const eng::CanvasInfo& c) {
+    return {{"w", c.width},
+            {"h", c.height},
+            {"landscape", c.landscape},
+            {"reference", {{"w", c.refWidth}, {"h", c.refHeight}}},
+            {"safe", {{"left", c.safe.left}, {"bottom", c.safe.bottom}, {"right", c.safe.right}, {"top", c.safe.top}}}};
+}
+
 json InfoJson(const eng::NodeInfo& info) {
     json j = {{"path", info.path}, {"rect", RectJson(info.rect)}, {"alpha", info.alpha}};
     if (!info.text.empty()) j["text"] = info.text;
@@ -190,7 +198,7 @@ json Driver::State() {
               {"time", engine_.Time().time},
               {"frame", engine_.Time().frameCount},
               {"timeScale", engine_.Time().timeScale},
-              {"canvas", {{"w", c.width}, {"h", c.height}, {"landscape", c.landscape}}},
+              {"canvas", CanvasJson(c)},
               {"screen", {{"w", c.screenW}, {"h", c.screenH}}},
               {"clock", rt_.GetPlatform().Now().ToString()}};
     if (rt_.Hooks().state) j["game"] = rt_.Hooks().state();
@@ -213,7 +221,7 @@ json Driver::Resize(const json& cmd) {
     rt_.GetPlatform().SetScreenSize(int(w), int(h));
     engine_.Frame(0);
     const auto& c = engine_.Canvas();
-    return {{"ok", true}, {"canvas", {{"w", c.width}, {"h", c.height}, {"landscape", c.landscape}}}};
+    return {{"ok", true}, {"canvas", CanvasJson(c)}};
 }
 
 // The screen's safe area (pixels, lower-left origin); no fields: the whole screen.

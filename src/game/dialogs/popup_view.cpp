@@ -45,10 +45,13 @@ eng::Text& MakeTime(eng::Node* parent, const std::string& name, Vec2 pos, const 
 eng::Node* MakeRoot(eng::Node* parent, const std::string& name, eng::CanvasGroup*& group,
                     eng::Animator*& animator) {
     eng::Node* root = MakeNode(parent, name, {}, {800, 1280});
+    root->SetAnchor(eng::Anchor::Fill());
     group = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     animator = &root->AddComponent<eng::Animator>();
-    // The dim covers either canvas and keeps touches off the table below.
-    AddImage(MakeNode(root, "Dim", {}, {1400, 1400}), "ui/dim", Color{1, 1, 1, 0.55f}, true);
+    // The dim covers the whole screen, whatever its shape, and keeps touches off the table.
+    eng::Node* dim = MakeNode(root, "Dim", {}, {800, 1280});
+    dim->SetAnchor(eng::Anchor::Fill());
+    AddImage(dim, "ui/dim", Color{1, 1, 1, 0.55f}, true);
     return root;
 }
 

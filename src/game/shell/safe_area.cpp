@@ -62,22 +62,15 @@ void SafeAreaPanel::Refresh() {
 void SafeAreaPanel::ApplySafeArea(const eng::Rect& safe) {
     const eng::CanvasInfo& c = GetEngine().Canvas();
     const float W = float(std::max(1, c.screenW)), H = float(std::max(1, c.screenH));
-    anchorMin = {safe.x / W, safe.y / H};
-    anchorMax = {(safe.x + safe.w) / W, (safe.y + safe.h) / H};
-    // The screen in canvas units (the canvas is fitted inside it, centred), the anchors
-    // within it, and what of that lies on the canvas.
-    const float scale = GetEngine().CanvasScale();
-    const float sw = W / scale, sh = H / scale;
-    float x0 = -sw * 0.5f + anchorMin.x * sw, x1 = -sw * 0.5f + anchorMax.x * sw;
-    float y0 = -sh * 0.5f + anchorMin.y * sh, y1 = -sh * 0.5f + anchorMax.y * sh;
-    x0 = std::max(x0, -c.width * 0.5f);
-    x1 = std::min(x1, c.width * 0.5f);
-    y0 = std::max(y0, -c.height * 0.5f);
-    y1 = std::min(y1, c.height * 0.5f);
-    if (x1 < x0) x1 = x0;
-    if (y1 < y0) y1 = y0;
-    GetNode().SetPosition({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f});
-    GetNode().SetSize({x1 - x0, y1 - y0});
+    anchorMin = {std::clamp(safe.x / W, 0.f, 1.f), std::clamp(safe.y / H, 0.f, 1.f)};
+    anchorMax = {std::clamp((safe.x + safe.w) / W, anchorMin.x, 1.f),
+                 std::clamp((safe.y + safe.h) / H, anchorMin.y, 1.f)};
+    // The canvas has the screen's shape, so screen fractions are fractions of the parent
+    // that spans it; the anchor keeps the panel there when the parent is resized.
+    eng::Anchor a = eng::Anchor::Fill();
+    a.min = anchorMin;
+    a.max = anchorMax;
+    GetNode().SetAnchor(a);
     if (onFitted) onFitted();
 }
 

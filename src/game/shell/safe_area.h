@@ -1,7 +1,7 @@
 // Safe area: panels that keep their contents clear of notches and rounded corners.
 // SafeAreaDetection watches the platform's safe area once per frame and tells every panel
-// when it changes; a SafeAreaPanel fits its node to it. The panel's parent must span the
-// canvas (a screen's root), as the panel's rectangle is worked out in canvas units.
+// when it changes; a SafeAreaPanel anchors its node to it. The panel's parent must span the
+// canvas (a screen's root): the anchors are fractions of the screen.
 #pragma once
 
 #include <functional>

@@ -136,7 +136,7 @@ TEST_F(HomeScreen, PanelsFitTheSafeArea) {
         {800, 1280, {0, 0, 800, 1280}, {800, 1280}, {0, 0}},
         {800, 1280, {0, 0, 800, 1200}, {800, 1200}, {0, -40}},
         {1600, 2560, {0, 100, 1600, 2300}, {800, 1150}, {0, -15}},  // twice the pixels
-        {800, 1380, {0, 0, 800, 1340}, {800, 1280}, {0, 0}},        // the notch is in the letterbox
+        {800, 1380, {0, 0, 800, 1340}, {800, 1340}, {0, -20}},      // a taller screen: a taller canvas
     };
     for (const Case& c : cases) {
         Boot(std::nullopt, c.w, c.h);

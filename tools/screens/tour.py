@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Screen tour: drives `rankfall --headless` through every screen at a few screen sizes
+and writes one PNG per screen and size, to look at the layouts side by side.
+
+    python3 tools/screens/tour.py build/release/rankfall /tmp/tour [390x844 1280x800r ...]
+
+A size ending in "r" allows rotation (landscape layouts on a wide screen). Shots:
+loading, home, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
+with the size). The win and lose shots need a seed whose greedy game ends that way; the
+script tries a few.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DEFAULT_SIZES = ["390x844", "1170x2532", "540x864", "768x1024", "1280x800r", "1920x1080", "1920x1080r"]
+
+
+class Driver:
+    def __init__(self, binary, args):
+        self.p = subprocess.Popen([binary, "--headless"] + args, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def send(self, **cmd):
+        self.p.stdin.write(json.dumps(cmd) + "\n")
+        self.p.stdin.flush()
+        reply = json.loads(self.p.stdout.readline())
+        if not reply.get("ok"):
+            raise RuntimeError(f"{cmd}: {reply}")
+        return reply
+
+    def close(self):
+        try:
+            self.send(cmd="quit")
+        except Exception:
+            pass
+        self.p.wait(timeout=10)
+
+    def table(self):
+        return self.send(cmd="state")["game"]["table"]
+
+    def one_move(self):
+        t = self.table()
+        near = lambda a, b: abs(a - b) in (1, 12)
+        for c in t["cards"]:
+            if not c["removed"] and c["clickable"] and near(c["rank"], t["wasteRank"]):
+                self.send(cmd="tap", node=c["path"] + "/Face")
+                self.send(cmd="advance", seconds=1.1)
+                return
+        self.send(cmd="tap", node="Canvas/PlayGame/Bank/DrawBtn")
+        self.send(cmd="advance", seconds=0.4)
+
+
+def prepare(data, binary, size, rotate):
+    """A data folder past the loading screen, with the hint control on and, when asked,
+    rotation allowed."""
+    d = Driver(binary, ["--data-dir", data, "--size", size])
+    d.send(cmd="advance", seconds=1.5)
+    d.send(cmd="prefs.set", key="tutorial_EVENT_NO_ACTION", value=1)
+    if rotate:
+        d.send(cmd="prefs.set", key="ORIENT_MODE", value=0)
+    d.close()
+
+
+def tour(binary, out, spec):
+    rotate = spec.endswith("r")
+    size = spec.rstrip("r")
+    tag = spec
+    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{tag}-{name}.png"))
+    data = tempfile.mkdtemp(prefix="rankfall-tour-")
+    try:
+        d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", "1"])
+        d.send(cmd="advance", seconds=0.4)
+        shot(d, "loading")
+        d.send(cmd="advance", seconds=2.5)
+        shot(d, "home")
+        d.send(cmd="tap", node="Canvas/Home/SafeArea/LeftBlock/MapBtn")
+        d.send(cmd="advance", seconds=1)
+        shot(d, "map")
+        d.close()
+        prepare(data, binary, size, rotate)
+
+        got = set()
+        for seed in range(1, 12):
+            if {"win", "lose"} <= got:
+                break
+            d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", "8"])
+            d.send(cmd="advance", seconds=6)
+            if seed == 1:
+                shot(d, "table-deal")
+            for _ in range(6):
+                d.one_move()
+            if seed == 1:
+                shot(d, "table-mid")
+                d.send(cmd="tap", node="Canvas/PlayGame/BottomBar/btnHint")
+                d.send(cmd="advance", seconds=0.5)
+                shot(d, "hint")
+                d.send(cmd="advance", seconds=4)
+            for _ in range(300):
+                if d.table()["isEndGame"]:
+                    break
+                d.one_move()
+            d.send(cmd="advance", seconds=1.5)
+            t = d.table()
+            outcome = "win" if t["isWin"] else "lose"
+            if outcome not in got:
+                shot(d, outcome)
+                got.add(outcome)
+                if outcome == "win":
+                    d.send(cmd="tap", node="Canvas/PopupWin/Panel/btnNext")
+                    d.send(cmd="advance", seconds=0.5)
+                    if d.send(cmd="state")["game"]["ads"]["showing"] != "none":
+                        shot(d, "interstitial")
+            d.close()
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    binary, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    for spec in sys.argv[3:] or DEFAULT_SIZES:
+        tour(binary, out, spec)
+        print("done", spec)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
