@@ -157,10 +157,55 @@ bool ParseUndo(std::string_view text, std::vector<SavedUndo>& out, std::string* 
     return true;
 }
 
+// Undo takes the records back newest first; each must find on the piles what it takes back.
+// Run on copies of the piles, so a record that would take a card from nowhere (or put a
+// played board card in the bank) refuses the save instead of losing a card later.
+bool CheckUndoAgainstPiles(const SavedGame& g, std::string* why) {
+    std::vector<bool> onBoard;
+    std::array<bool, kDeckSize> boardValue{};
+    for (const auto& c : g.cards) {
+        onBoard.push_back(c.onBoard);
+        boardValue[size_t(c.value)] = true;
+    }
+    std::vector<int> waste = g.waste;
+    for (size_t k = g.undo.size(); k-- > 0;) {
+        const SavedUndo& u = g.undo[k];
+        const std::string at = "UNDODATA: entry " + std::to_string(k) + ": ";
+        if (u.type == 1) {
+            if (u.firstKind != -1 || u.secondKind != -1) return Fail(why, at + "a draw names a card");
+            if (waste.size() <= 1) continue;  // the game's first draw: undo drops it, changes nothing
+            if (boardValue[size_t(waste.back())])
+                return Fail(why, at + "undoing the draw would bank the played board card " + std::to_string(waste.back()));
+            waste.pop_back();  // back to the bank's front
+        } else if (u.type == 0) {
+            if (u.firstKind != 0 || u.secondKind != -1) return Fail(why, at + "a play must name one board card");
+            const int v = u.firstValue;
+            if (waste.empty() || waste.back() != v)
+                return Fail(why, at + "the played value " + std::to_string(v) + " is not on top of the waste");
+            size_t card = g.cards.size();
+            for (size_t i = 0; i < g.cards.size(); ++i)
+                if (g.cards[i].value == v && !onBoard[i]) card = i;
+            if (card == g.cards.size())
+                return Fail(why, at + "no played board card holds " + std::to_string(v));
+            waste.pop_back();
+            onBoard[card] = true;
+        } else {
+            return Fail(why, at + "unknown action " + std::to_string(u.type));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<SavedGame> ParseSavedGame(const SavedGameTexts& s, int level, int boardCount,
                                         std::string* why) {
+    // Far beyond any game, and the clock and move counter keep counting from here.
+    constexpr int kMaxCount = 100'000'000;
+    if (s.move < 0 || s.move > kMaxCount || s.timePlay < 0 || s.timePlay > kMaxCount) {
+        Fail(why, "MOVE/TIMEPLAY out of range: " + std::to_string(s.move) + " moves, " + std::to_string(s.timePlay) + " s");
+        return std::nullopt;
+    }
     if (s.mapLevel != level) {
         Fail(why,
              "saved game of level " + std::to_string(s.mapLevel) + ", entering " + std::to_string(level));
@@ -179,23 +224,31 @@ std::optional<SavedGame> ParseSavedGame(const SavedGameTexts& s, int level, int 
                       std::to_string(boardCount));
         return std::nullopt;
     }
-    // Cards on the board, bank and waste hold each value once; a played card's value is on
-    // the waste.
-    std::array<int, kDeckSize> seen{};
-    for (const auto& c : g.cards)
+    // Cards on the board, bank and waste hold each value of the deck once; a played card's
+    // value is on the waste; board cards never share a value.
+    std::array<int, kDeckSize> seen{}, board{};
+    for (const auto& c : g.cards) {
         if (c.onBoard) ++seen[size_t(c.value)];
+        if (++board[size_t(c.value)] > 1) {
+            Fail(why, "CARDALL: value " + std::to_string(c.value) + " on two board cards");
+            return std::nullopt;
+        }
+    }
     for (int v : g.bank) ++seen[size_t(v)];
     for (int v : g.waste) ++seen[size_t(v)];
     for (int v = 0; v < kDeckSize; ++v)
-        if (seen[size_t(v)] > 1) {
-            Fail(why, "value " + std::to_string(v) + " held twice");
+        if (seen[size_t(v)] != 1) {
+            Fail(why, "value " + std::to_string(v) + (seen[size_t(v)] ? " held twice" : " missing from the deck"));
             return std::nullopt;
         }
+    std::array<bool, kDeckSize> onWaste{};
+    for (int v : g.waste) onWaste[size_t(v)] = true;
     for (const auto& c : g.cards)
-        if (!c.onBoard && seen[size_t(c.value)] == 0) {
+        if (!c.onBoard && !onWaste[size_t(c.value)]) {
             Fail(why, "played value " + std::to_string(c.value) + " missing from the waste");
             return std::nullopt;
         }
+    if (!CheckUndoAgainstPiles(g, why)) return std::nullopt;
     return g;
 }
 

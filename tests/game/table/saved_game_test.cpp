@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "content/board_layout.h"
 #include "game/shell/pref_keys.h"
 #include "game/shell/prefs.h"
 #include "table_fixture.h"
@@ -28,9 +29,18 @@ TEST(SavedGameTexts, AreWrittenInTheStoredFormat) {
     EXPECT_EQ(FormatUndoData(t), "0-0-17-;1-;0-1-5-2-6-;");
 }
 
+// The bank of GoodSave: 12, 40, 3 first, then every value not on the board or the waste.
+std::vector<int> GoodBank() {
+    std::vector<int> bank = {12, 40, 3};
+    for (int v = 0; v < kDeckSize; ++v)
+        if (v != 12 && v != 40 && v != 3 && v != 17 && v != 33 && v != 8 && v != 20) bank.push_back(v);
+    return bank;
+}
+
 SavedGameTexts GoodSave() {
-    // Board 17 (on the board) and 33 (played); bank 12 40 3; waste 8 then 33.
-    return {7, 95, "12-40-3-", "8-33-", "17-1;33-0;", 4, "1-;0-0-33-;"};
+    // Board 17 (on the board) and 33 (played); waste 8, 20 then 33; the first draw, a
+    // second draw, the play of 33.
+    return {7, 95, JoinValues(GoodBank()), "8-20-33-", "17-1;33-0;", 4, "1-;1-;0-0-33-;"};
 }
 
 TEST(SavedGameTexts, ReadBackToTheSameGameAndPointUndoAtTheBoardCard) {
@@ -41,13 +51,13 @@ TEST(SavedGameTexts, ReadBackToTheSameGameAndPointUndoAtTheBoardCard) {
     ApplySavedGame(t, *g);
     EXPECT_EQ(t.m_MoveCount, 7);
     EXPECT_EQ(t.m_Time, 95);
-    EXPECT_EQ(t.CardLeftValue, (std::vector<int>{12, 40, 3}));
-    EXPECT_EQ(t.CardRightValue, (std::vector<int>{8, 33}));
+    EXPECT_EQ(t.CardLeftValue, GoodBank());
+    EXPECT_EQ(t.CardRightValue, (std::vector<int>{8, 20, 33}));
     EXPECT_EQ(t.CardRight().RealIndex, 33);
     EXPECT_EQ(t.CardLeft().RealIndex, 12);
     EXPECT_TRUE(t.allCardListCustom[1].IsRemoved);
-    ASSERT_EQ(t.NameAction.size(), 2u);
-    EXPECT_EQ(t.NameAction[1], (UndoData{0, 1, kNoCard, 33, 0}))
+    ASSERT_EQ(t.NameAction.size(), 3u);
+    EXPECT_EQ(t.NameAction[2], (UndoData{0, 1, kNoCard, 33, 0}))
         << "the board card, not the waste showing 33";
     EXPECT_EQ(MakeSavedGame(t, 4).cardAll, GoodSave().cardAll);
     EXPECT_EQ(MakeSavedGame(t, 4).undoData, GoodSave().undoData);
@@ -63,11 +73,21 @@ TEST(SavedGameTexts, ASaveThatDoesNotFitIsRefused) {
         {"fewer cards than the board", 4, 3, [](SavedGameTexts&) {}},
         {"more cards than the board", 4, 1, [](SavedGameTexts&) {}},
         {"a field that is no number", 4, 2, [](SavedGameTexts& s) { s.cardLeft = "12-x-3-"; }},
-        {"a value outside the deck", 4, 2, [](SavedGameTexts& s) { s.cardRight = "8-52-"; }},
-        {"a value held twice", 4, 2, [](SavedGameTexts& s) { s.cardLeft = "12-17-"; }},
-        {"a played card missing from the waste", 4, 2, [](SavedGameTexts& s) { s.cardRight = "8-"; }},
+        {"a value outside the deck", 4, 2, [](SavedGameTexts& s) { s.cardRight = "8-20-52-"; }},
+        {"a value held twice", 4, 2, [](SavedGameTexts& s) { s.cardLeft = "17-" + s.cardLeft; }},
+        {"a played card missing from the waste", 4, 2, [](SavedGameTexts& s) { s.cardRight = "8-20-"; }},
+        {"a played card in the bank", 4, 2, [](SavedGameTexts& s) {
+             s.cardRight = "8-20-";
+             s.cardLeft = "33-" + s.cardLeft;
+             s.undoData = "1-;1-;";
+         }},
         {"a card flag other than 0 or 1", 4, 2, [](SavedGameTexts& s) { s.cardAll = "17-2;33-0;"; }},
         {"an undo entry of three fields", 4, 2, [](SavedGameTexts& s) { s.undoData = "0-0-"; }},
+        {"a value missing from the deck", 4, 2, [](SavedGameTexts& s) { s.cardLeft = s.cardLeft.substr(3); }},
+        {"two board cards of one value", 4, 2, [](SavedGameTexts& s) { s.cardAll = "33-0;33-0;"; }},
+        {"moves below zero", 4, 2, [](SavedGameTexts& s) { s.move = -1; }},
+        {"a clock near the int limit", 4, 2, [](SavedGameTexts& s) { s.timePlay = 2147483647; }},
+        {"a clock below zero", 4, 2, [](SavedGameTexts& s) { s.timePlay = -2147483000; }},
     };
     for (const Case& c : cases) {
         SavedGameTexts s = GoodSave();
@@ -76,6 +96,84 @@ TEST(SavedGameTexts, ASaveThatDoesNotFitIsRefused) {
         EXPECT_FALSE(ParseSavedGame(s, c.level, c.boardCount, &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
     }
+}
+
+// Undo takes records back newest first: each must find on the piles what it takes back, or
+// undo would take a card from nowhere (a play without a card once emptied the waste's top
+// into nothing and the next save held 51 cards).
+TEST(SavedGameTexts, EveryUndoRecordMustFitThePilesItRestores) {
+    struct Case {
+        const char* what;
+        const char* undo;
+        bool ok;
+    } cases[] = {
+        {"the first draw, a draw, a play", "1-;1-;0-0-33-;", true},
+        {"no records", "", true},
+        {"a play without a card", "1-;0-;", false},
+        {"a play of a card not on top of the waste", "1-;0-0-33-;1-;", false},
+        {"a play of a card still on the board", "1-;1-;0-0-17-;", false},
+        {"a play of a value no board card holds", "1-;1-;0-0-20-;", false},
+        {"a play naming the bank card", "1-;1-;0-1-33-;", false},
+        {"a play with a second card", "1-;1-;0-0-33-0-17-;", false},
+        {"a draw that would bank a played board card", "1-;1-;", false},
+        {"a draw naming a card", "1-;1-0-20-;0-0-33-;", false},
+        {"an action of no known type", "1-;2-;0-0-33-;", false},
+        {"the same play twice", "1-;0-0-33-;0-0-33-;", false},
+    };
+    for (const Case& c : cases) {
+        SavedGameTexts s = GoodSave();
+        s.undoData = c.undo;
+        std::string why;
+        EXPECT_EQ(ParseSavedGame(s, 4, 2, &why).has_value(), c.ok) << c.what << ": " << why;
+        if (!c.ok) {
+            EXPECT_NE(why.find("UNDODATA"), std::string::npos) << c.what << ": " << why;
+        }
+    }
+}
+
+// Whatever a player does, the save written after it reads back, and applied to a fresh
+// table it writes the same texts again: the loader's checks never refuse a real game.
+TEST(SavedGameTexts, EverySaveOfPlaysDrawsAndUndosIsAccepted) {
+    const auto lib = LoadBoardLibrary(RF_ASSETS_DIR);
+    std::mt19937 rng(5);
+    RandomInt random = [&rng](int lo, int hi) { return lo >= hi ? lo : std::uniform_int_distribution<int>(lo, hi - 1)(rng); };
+    int saves = 0;
+    for (int g = 0; g < kGroupCount; ++g)
+        for (const BoardLayout& board : lib.library.randomLevels[size_t(g)]) {
+            GenerationSettings settings;
+            settings.chanceQueue = 60;
+            settings.chanceBank = 50;
+            TableState t(random);
+            t.SetBoard(FillListCard(board), settings);
+            t.NewGame();
+            for (int step = 0; step < 80 && t.outcome == GameOutcome::Playing; ++step) {
+                const int action = random(0, 10);
+                const int p = t.FirstPlayableCard();
+                if (action < 2) {
+                    const UndoResult u = t.Undo();
+                    if (u.kind == UndoKind::Draw) t.FinishUndoDraw();
+                    if (u.kind == UndoKind::Play) t.FinishUndoPlay();
+                } else if (p >= 0 && action < 8) {
+                    if (t.OnCardClick(p).accepted) t.EndTest();
+                } else if (t.OnDrawClick().kind == DrawKind::Drawn) {
+                    t.OnDrawFinished();
+                }
+                const SavedGameTexts texts = MakeSavedGame(t, 30);
+                std::string why;
+                const auto parsed = ParseSavedGame(texts, 30, t.BoardCount(), &why);
+                ASSERT_TRUE(parsed) << board.file << " step " << step << ": " << why << "\n" << texts.undoData;
+                TableState copy(random);
+                copy.SetBoard(FillListCard(board), settings);
+                ApplySavedGame(copy, *parsed);
+                const SavedGameTexts again = MakeSavedGame(copy, 30);
+                ASSERT_EQ(again.cardLeft, texts.cardLeft);
+                ASSERT_EQ(again.cardRight, texts.cardRight);
+                ASSERT_EQ(again.cardAll, texts.cardAll);
+                ASSERT_EQ(again.undoData, texts.undoData) << board.file << " step " << step;
+                ++saves;
+            }
+        }
+    EXPECT_GT(saves, 1000);
 }
 
 // ---- through the scene ----
