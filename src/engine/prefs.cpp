@@ -4,11 +4,13 @@
 #include "engine/prefs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
+#include <system_error>
 
 namespace eng {
 
@@ -33,6 +35,54 @@ bool IsPseudoPath(const std::string& path) {
     return path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0;
 }
 
+// Short: the home screen's note is one line.
+constexpr const char* kNoticeUnread = "Progress could not be read";
+constexpr const char* kNoticeNotSaved = "Progress cannot be saved";
+
+struct OpenError {
+    std::string what;
+    int code;
+};
+
+// What the file itself is to blame for: set aside and start afresh. Anything else (no
+// permission, a lock, a failing disk) leaves the file where it is.
+bool IsDamage(int code) {
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:  // another schema: statements of ours do not prepare
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH: return true;
+        default: return code == SQLITE_IOERR_SHORT_READ;
+    }
+}
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames the damaged store (and its log) to "<path>.damaged-<local date and time>".
+std::string SetAside(const std::string& path, std::string* error) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string target = path + ".damaged-" + stamp;
+    for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) target = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::rename(path, target, ec);
+    if (ec) {
+        *error = ec.message();
+        return "";
+    }
+    if (Exists(path + "-wal")) std::filesystem::rename(path + "-wal", target + "-wal", ec);
+    std::filesystem::remove(path + "-shm", ec);  // rebuilt from the log by whoever opens it
+    return std::filesystem::path(target).filename().string();
+}
+
 }  // namespace
 
 struct PrefsStore::Impl {
@@ -47,30 +97,109 @@ struct PrefsStore::Impl {
     std::map<std::string, Entry, std::less<>> cache;
     std::string lastError;
 
-    ~Impl() {
-        for (sqlite3_stmt* s : {upsert, erase, eraseAll, begin, commit, rollback}) sqlite3_finalize(s);
+    std::function<void(const std::string&)> sink;
+    std::vector<std::string> pending;  // told before the sink was set
+    std::string notice;
+    bool writeFailureTold = false;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        for (sqlite3_stmt** s : {&upsert, &erase, &eraseAll, &begin, &commit, &rollback}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
         sqlite3_close(db);  // cannot be refused: every statement is finalized above
+        db = nullptr;
+        cache.clear();
     }
 
-    [[noreturn]] void FailOpen(const std::string& what) const {
-        std::string msg = "prefs: cannot open '" + path + "': " + what;
-        if (db) msg += std::string(" (") + sqlite3_errmsg(db) + ")";
-        throw std::runtime_error(msg);
+    void Tell(std::string line) {
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';  // SQLite's reports span lines; the log's don't
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (sink)
+            sink(line);
+        else
+            pending.push_back(line);
+    }
+
+    [[noreturn]] void Fail(const std::string& what, int code) const {
+        throw OpenError{what + (db ? std::string(": ") + sqlite3_errmsg(db) : std::string()), code};
     }
 
     void Exec(const char* sql) {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) FailOpen(sql);
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Fail(sql, rc);
     }
 
     sqlite3_stmt* Prepare(const char* sql) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-            FailOpen(std::string("prepare ") + sql);
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) Fail(std::string("prepare ") + sql, rc);
         return s;
     }
 
-    void Report(const std::string& what) const {
-        std::fprintf(stderr, "prefs: %s: %s failed: %s\n", path.c_str(), what.c_str(), lastError.c_str());
+    // A damaged page can sit where the table scan never looks; the check reads every page.
+    void QuickCheck() {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
+        if (rc != SQLITE_OK) Fail("quick_check", rc);
+        rc = sqlite3_step(s);
+        const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+        const std::string result = text ? text : "";
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) Fail("quick_check", rc);
+        if (result != "ok") throw OpenError{"damaged: " + result, SQLITE_CORRUPT};
+    }
+
+    // Throws OpenError; the caller closes what was opened.
+    void OpenAt(const std::string& where) {
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (where.rfind("file:", 0) == 0) flags |= SQLITE_OPEN_URI;
+        const int rc = sqlite3_open_v2(where.empty() ? ":memory:" : where.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) Fail("sqlite3_open", rc);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // WAL + NORMAL: a commit is in the WAL (the OS has it) when Set returns, which is what a
+        // killed process needs; only a power cut can lose the last sets.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        QuickCheck();
+        Exec(
+            "CREATE TABLE IF NOT EXISTS prefs ("
+            " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, tval TEXT"
+            ") WITHOUT ROWID");
+        upsert = Prepare(
+            "INSERT INTO prefs (key, kind, ival, tval) VALUES (?1, ?2, ?3, ?4)"
+            " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival,"
+            " tval = excluded.tval");
+        erase = Prepare("DELETE FROM prefs WHERE key = ?1");
+        eraseAll = Prepare("DELETE FROM prefs");
+        begin = Prepare("BEGIN IMMEDIATE");
+        commit = Prepare("COMMIT");
+        rollback = Prepare("ROLLBACK");
+        Load();
+    }
+
+    bool TryOpen(const std::string& where, std::string* why, bool* damaged) {
+        try {
+            OpenAt(where);
+            return true;
+        } catch (const OpenError& e) {
+            Close();
+            *why = e.what;
+            *damaged = IsDamage(e.code);
+            return false;
+        }
+    }
+
+    // The game keeps playing on what it set; the player hears of it once, not at every set.
+    void Report(const std::string& what) {
+        if (writeFailureTold) return;
+        writeFailureTold = true;
+        Tell("prefs: " + path + ": " + what + " failed: " + lastError + "; the game goes on, progress may not be kept");
+        notice = kNoticeNotSaved;
     }
 
     // Runs a prepared statement to completion and leaves it ready for the next use.
@@ -140,43 +269,50 @@ struct PrefsStore::Impl {
             }
         }
         sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) FailOpen("reading the table");
+        if (rc != SQLITE_DONE) Fail("reading the table", rc);
     }
 };
 
 PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.path = path;
-    if (!IsPseudoPath(path)) {
-        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::string why;
+    bool damaged = false;
+    if (IsPseudoPath(path)) {
+        if (m.TryOpen(path, &why, &damaged)) return;
+    } else {
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         std::error_code ec;
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        if (ec) m.FailOpen("cannot create directory '" + parent.string() + "': " + ec.message());
+        struct stat st{};
+        if (ec) {
+            why = "cannot create the folder " + parent.string() + ": " + ec.message();
+        } else if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            why = "not a file";
+            damaged = true;
+        } else if (m.TryOpen(path, &why, &damaged)) {
+            return;
+        }
+        if (damaged) {
+            std::string moveError;
+            const std::string keptAs = SetAside(path, &moveError);
+            if (keptAs.empty()) {
+                why += "; cannot move it aside: " + moveError;
+            } else if (std::string again; m.TryOpen(path, &again, &damaged)) {
+                m.Tell("prefs: " + path + " could not be read (" + why + "); kept it as " + keptAs + " and started a fresh store");
+                m.notice = kNoticeUnread;
+                return;
+            } else {
+                why = again;
+            }
+        }
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (path.rfind("file:", 0) == 0) flags |= SQLITE_OPEN_URI;
-    if (sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &m.db, flags, nullptr) != SQLITE_OK)
-        m.FailOpen("sqlite3_open");
-    sqlite3_extended_result_codes(m.db, 1);
-    sqlite3_busy_timeout(m.db, kBusyTimeoutMs);
-    // WAL + NORMAL: a commit is in the WAL (the OS has it) when Set returns, which is what a
-    // killed process needs; only a power cut can lose the last sets.
-    m.Exec("PRAGMA journal_mode=WAL");
-    m.Exec("PRAGMA synchronous=NORMAL");
-    m.Exec(
-        "CREATE TABLE IF NOT EXISTS prefs ("
-        " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, tval TEXT"
-        ") WITHOUT ROWID");
-    m.upsert = m.Prepare(
-        "INSERT INTO prefs (key, kind, ival, tval) VALUES (?1, ?2, ?3, ?4)"
-        " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival,"
-        " tval = excluded.tval");
-    m.erase = m.Prepare("DELETE FROM prefs WHERE key = ?1");
-    m.eraseAll = m.Prepare("DELETE FROM prefs");
-    m.begin = m.Prepare("BEGIN IMMEDIATE");
-    m.commit = m.Prepare("COMMIT");
-    m.rollback = m.Prepare("ROLLBACK");
-    m.Load();
+    // Nowhere to keep progress: the game still plays, on a store in memory.
+    std::string ignored;
+    bool alsoIgnored = false;
+    m.TryOpen(":memory:", &ignored, &alsoIgnored);
+    m.Tell("prefs: cannot open " + path + " (" + why + "); progress is kept in memory only this time");
+    m.notice = damaged ? "Progress could not be read, cannot be saved" : kNoticeNotSaved;
 }
 
 PrefsStore::~PrefsStore() = default;
@@ -228,6 +364,19 @@ void PrefsStore::Save() {
         impl_->lastError = sqlite3_errmsg(impl_->db);
         impl_->Report("checkpoint");
     }
+}
+
+void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
+    impl_->sink = std::move(sink);
+    if (!impl_->sink) return;
+    for (const std::string& line : impl_->pending) impl_->sink(line);
+    impl_->pending.clear();
+}
+
+std::string PrefsStore::TakePlayerNotice() {
+    std::string out;
+    out.swap(impl_->notice);
+    return out;
 }
 
 void PrefsStore::SetMany(const std::vector<std::pair<std::string, std::string>>& texts,

@@ -3,6 +3,7 @@
 // a Set loses nothing. Open(":memory:") gives a private in-memory store for tests.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +14,11 @@ namespace eng {
 
 class PrefsStore {
 public:
-    // Opens (creating if needed) the store at `path`. Throws std::runtime_error with the
-    // path and SQLite's message when the file cannot be opened.
+    // Opens (creating if needed) the store at `path`; never fails. A file that is no sound
+    // store (damaged, not a database, another schema, a directory) is renamed to
+    // "<path>.damaged-YYYYMMDD-HHMMSS" and a fresh store takes its place; when no store can
+    // be made there the game plays on an in-memory one. Either is logged and told to the
+    // player once (TakePlayerNotice).
     explicit PrefsStore(const std::string& path);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
@@ -36,6 +40,13 @@ public:
     // Which type a key holds, for tools and the driver.
     enum class Kind { Missing, Int, Text };
     Kind KindOf(std::string_view key) const;
+
+    // Where the store's trouble goes (the engine log); lines from before are handed over at
+    // once. Without a sink they go to stderr. A failing write is logged once, not per write.
+    void SetLog(std::function<void(const std::string&)> sink);
+    // The note the player should see about their progress ("could not be read", "cannot be
+    // saved"), once; empty when all is well or it was taken.
+    std::string TakePlayerNotice();
 
 private:
     struct Impl;

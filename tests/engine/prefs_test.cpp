@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,20 +148,99 @@ TEST_F(PrefsFileTest, SaveFoldsTheLogIntoTheMainFile) {
     EXPECT_EQ(fromCopy.GetString("USER_DATA"), "progress");
 }
 
-TEST_F(PrefsFileTest, OpenErrorsNameThePath) {
-    // A directory where the parent should be, and a file that is no database.
+// A store the game wrote, then damaged the ways disks and people damage files.
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class PrefsDamaged : public PrefsFileTest, public ::testing::WithParamInterface<Damage> {};
+
+// Each damage once stopped the game for good ("prefs: cannot open ... malformed"). Now the
+// damaged file is kept beside under a dated name, the game starts on a fresh store that
+// keeps what it is given, and the player is told once.
+TEST_P(PrefsDamaged, IsSetAsideAndAFreshStoreTakesItsPlace) {
+    {
+        PrefsStore store(path_);
+        for (int i = 0; i < 300; ++i) store.SetString(Key('k', i), std::string(100, char('a' + i % 26)));
+        store.Save();
+    }
+    fs::remove(path_ + "-wal");
+    fs::remove(path_ + "-shm");
+    GetParam().apply(path_);
+
+    std::vector<std::string> log;
+    {
+        PrefsStore store(path_);
+        store.SetLog([&log](const std::string& line) { log.push_back(line); });
+        EXPECT_FALSE(store.HasKey("k1"));
+        const std::string notice = store.TakePlayerNotice();
+        EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+        EXPECT_EQ(store.TakePlayerNotice(), "") << "told once";
+        store.SetInt("LevelMax", 4);
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(path_), std::string::npos) << log[0];
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path()))
+        if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u) << "the damaged file stays beside the store";
+    EXPECT_NE(log[0].find(kept[0].filename().string()), std::string::npos) << log[0];
+
+    PrefsStore reopened(path_);
+    EXPECT_EQ(reopened.GetInt("LevelMax"), 4);
+    EXPECT_EQ(reopened.TakePlayerNotice(), "") << "the fresh store is sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, PrefsDamaged,
+    ::testing::Values(
+        Damage{"Truncated", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 3); }},
+        Damage{"TruncatedInsideTheHeader", [](const std::string& p) { fs::resize_file(p, 60); }},
+        Damage{"RandomBytes",
+               [](const std::string& p) {
+                   std::ofstream out(p, std::ios::binary | std::ios::trunc);
+                   uint32_t x = 12345;
+                   for (int i = 0; i < 16384; ++i) out.put(char((x = x * 1664525u + 1013904223u) >> 24));
+               }},
+        Damage{"DamagedPage",
+               [](const std::string& p) {
+                   std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+                   f.seekp(4096 * 2 + 8);
+                   for (int i = 0; i < 600; ++i) f.put(char(0xA5));
+               }},
+        Damage{"WrongSchema",
+               [](const std::string& p) {
+                   fs::remove(p);
+                   sqlite3* db = nullptr;
+                   sqlite3_open(p.c_str(), &db);
+                   sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, value TEXT)", nullptr, nullptr, nullptr);
+                   sqlite3_close(db);
+               }},
+        Damage{"DirectoryInItsPlace",
+               [](const std::string& p) {
+                   fs::remove(p);
+                   fs::create_directories(p + "/inside");
+               }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A store that cannot be made at all (its folder is a file) still lets the game play, in
+// memory, and says so once.
+TEST_F(PrefsFileTest, AStoreThatCannotBeMadeKeepsTheGameInMemory) {
     const std::string blocker = (dir_ / "blocker").string();
     std::ofstream(blocker) << "x";
-    const std::string garbage = (dir_ / "garbage.db").string();
-    std::ofstream(garbage) << std::string(4096, 'g');
-    for (const std::string& bad : {blocker + "/prefs.db", garbage}) {
-        try {
-            PrefsStore store(bad);
-            ADD_FAILURE() << "opened " << bad;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
-        }
-    }
+    std::vector<std::string> log;
+    PrefsStore store(blocker + "/prefs.db");
+    store.SetLog([&log](const std::string& line) { log.push_back(line); });
+    store.SetInt("LevelMax", 3);
+    EXPECT_EQ(store.GetInt("LevelMax"), 3);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(blocker), std::string::npos) << log[0];
+    EXPECT_NE(store.TakePlayerNotice().find("cannot be saved"), std::string::npos);
+    EXPECT_EQ(store.TakePlayerNotice(), "");
+    EXPECT_TRUE(fs::is_regular_file(blocker)) << "nothing else is touched";
 }
 
 // While another connection holds the write lock every write fails: the game must go on
@@ -172,12 +252,16 @@ TEST_F(PrefsFileTest, FailedWritesAreReportedAndDoNotThrow) {
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    ::testing::internal::CaptureStderr();
+    std::vector<std::string> log;
+    store.SetLog([&log](const std::string& line) { log.push_back(line); });
     EXPECT_NO_THROW(store.SetInt("kept", 2));
     EXPECT_NO_THROW(store.SetMany({{"a", "x"}}, {{"b", 1}}));
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(path_), std::string::npos) << err;
-    EXPECT_NE(err.find("'kept'"), std::string::npos) << err;
+    EXPECT_NO_THROW(store.SetInt("kept", 2));
+    ASSERT_EQ(log.size(), 1u) << "said once, not at every write";
+    EXPECT_NE(log[0].find(path_), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("'kept'"), std::string::npos) << log[0];
+    EXPECT_NE(store.TakePlayerNotice().find("cannot be saved"), std::string::npos);
+    EXPECT_EQ(store.TakePlayerNotice(), "");
     EXPECT_EQ(store.GetInt("kept"), 2);
     EXPECT_EQ(store.GetString("a"), "x");
 

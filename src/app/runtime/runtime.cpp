@@ -37,6 +37,7 @@ Runtime::Runtime(const Options& options, std::unique_ptr<eng::AudioBackend> audi
     }
 
     prefs_ = std::make_unique<eng::PrefsStore>(dataDir + "/prefs.db");
+    prefs_->SetLog([this](const std::string& line) { platform_.Log(line); });
     if (!audioBackend) audioBackend = eng::MakeHeadlessAudioBackend();
     audio_ = std::make_unique<eng::Audio>(std::move(audioBackend));
     engine_ = std::make_unique<eng::Engine>(platform_, *prefs_, *audio_);

@@ -27,7 +27,7 @@ using SceneFactory = std::function<SceneHooks(eng::Engine&, const Options&)>;
 
 class Runtime {
 public:
-    // Throws std::runtime_error with a readable message when the store can't be opened.
+    // Throws std::runtime_error with a readable message when the data folder can't be made.
     Runtime(const Options& options, std::unique_ptr<eng::AudioBackend> audioBackend);
     ~Runtime();
 

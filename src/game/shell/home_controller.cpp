@@ -98,6 +98,8 @@ void HomeController::ShowHome(bool isplay) {
     Alpha->Show(true);
     IsShowing = true;
     ApplyLayout();
+    // Progress that could not be read or kept is told once, where the player looks first.
+    if (const std::string note = GetEngine().Prefs().TakePlayerNotice(); !note.empty()) ShowToast(note, 5);
     if (Daily) Daily->Show(false);
 
     // Coming back to a journey scrolled far away, the marker's level comes into view.
@@ -219,7 +221,7 @@ void HomeController::ApplyLayout() {
     if (view) view->Layout(GetEngine().Canvas(), BannerRoom());
 }
 
-void HomeController::ShowToast(const std::string& text) {
+void HomeController::ShowToast(const std::string& text, double seconds) {
     view->toastText->SetValue(text);
     view->toast->SetAsLastSibling();
     eng::Tweens& tweens = GetEngine().Tweens();
@@ -231,7 +233,7 @@ void HomeController::ShowToast(const std::string& text) {
             toastCall_ = 0;
             toastTween_ = GetEngine().Tweens().Fade(*view->toastGroup, 0, 0.3f).Id();
         },
-        1.6);
+        seconds);
 }
 
 }  // namespace rf

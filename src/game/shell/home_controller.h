@@ -45,7 +45,7 @@ public:
     void ButtonMapClick();  // opens the map boxes screen
 
     void ApplyLayout();
-    void ShowToast(const std::string& text);
+    void ShowToast(const std::string& text, double seconds = 1.6);
 
 private:
     void RegisterScreen();
