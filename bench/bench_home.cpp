@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "game/core/game_context.h"
 #include "game/game.h"
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
@@ -20,6 +21,7 @@ struct HomeScene {
     eng::PrefsStore prefs{":memory:"};
     eng::Audio audio{eng::MakeHeadlessAudioBackend()};
     std::unique_ptr<eng::Engine> engine;
+    rf::GameHooks game;
 
     HomeScene() {
         platform.SetAssetsDir(RF_ASSETS_DIR);
@@ -27,7 +29,7 @@ struct HomeScene {
         platform.Seed(3);
         prefs.SetInt("last_level_play", 40);
         engine = std::make_unique<eng::Engine>(platform, prefs, audio);
-        rf::BuildGame(*engine, {});
+        game = rf::BuildGame(*engine, {});
         engine->Advance(3);  // loading done, the journey flown to level 41
     }
     size_t DrawItems() { return engine->BuildDrawList().items.size(); }
@@ -48,7 +50,7 @@ void BM_HomeFrameWhileDragging(benchmark::State& state) {
         benchmark::DoNotOptimize(s.engine->BuildDrawList().revision);
     }
     state.counters["drawItems"] = double(s.DrawItems());
-    state.counters["items"] = double(rf::SliderMenuOld::instance->ItemCount());
+    state.counters["items"] = double(s.game.context->slider->ItemCount());
 }
 BENCHMARK(BM_HomeFrameWhileDragging)->Unit(benchmark::kMicrosecond);
 
@@ -65,7 +67,7 @@ BENCHMARK(BM_HomeFrameStill)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeFrameMarkerWalking(benchmark::State& state) {
     HomeScene s;
-    rf::PlayerMark& mark = *rf::PlayerMark::instance;
+    rf::PlayerMark& mark = *s.game.context->marker;
     int to = 42;
     for (auto _ : state) {
         if (!mark.isMove) {

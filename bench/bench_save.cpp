@@ -8,7 +8,7 @@
 
 #include "content/board_layout.h"
 #include "engine/prefs.h"
-#include "game/shell/prefs.h"
+#include "game/core/prefs.h"
 #include "game/table/generator.h"
 #include "game/table/saved_game.h"
 #include "game/table/table_state.h"

@@ -1,11 +1,12 @@
 #include "game/game.h"
 
-#include "content/board_layout.h"
+#include <memory>
+
 #include "engine/platform.h"
+#include "game/core/game_context.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
-#include "game/dialogs/popup_view.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/services/kelp_ads_manager.h"
@@ -27,7 +28,14 @@ const char* ModeName(SceneManager::GameMode m) {
     return "";
 }
 
-nlohmann::json TableJson(const PlayGameController& t) {
+// Keeps the game's context as long as the scene: it goes with the root, after every node's
+// last callback.
+struct ContextHolder final : eng::Component {
+    std::unique_ptr<GameContext> ctx;
+};
+
+nlohmann::json TableJson(const GameContext& ctx) {
+    const PlayGameController& t = *ctx.table;
     const TableState& s = t.state;
     nlohmann::json cards = nlohmann::json::array();
     for (int i = 0; i < s.BoardCount(); ++i) {
@@ -41,8 +49,8 @@ nlohmann::json TableJson(const PlayGameController& t) {
     }
     const GenerationSettings& g = s.settings;
     nlohmann::json j = {
-        {"level", SceneManager::instance ? SceneManager::instance->CurrentLevel : -1},
-        {"mode", SceneManager::instance ? ModeName(SceneManager::instance->m_GameMode) : "Arcade"},
+        {"level", ctx.scene ? ctx.scene->CurrentLevel : -1},
+        {"mode", ctx.scene ? ModeName(ctx.scene->m_GameMode) : "Arcade"},
         {"shown", t.isShow},
         {"moves", s.m_MoveCount},
         {"time", s.m_Time},
@@ -65,13 +73,14 @@ nlohmann::json TableJson(const PlayGameController& t) {
           {"levelGenerateBank", LevelsGenerationName(g.levelGenerateBank)},
           {"chanceBank", g.chanceBank}}},
         {"board", t.board ? t.board->name : ""},
-        {"undoEnabled", t.view->btnRetry.button->IsInteractable() && t.view->btnRetry.node->ActiveInHierarchy()},
+        {"undoEnabled",
+         t.view->btnRetry.button->IsInteractable() && t.view->btnRetry.node->ActiveInHierarchy()},
         {"undoCount", s.NameAction.size()},
         {"isHinting", t.isHinting},
         {"toast", t.view->toastGroup->Alpha() > 0 ? t.view->ToastText->Value() : ""},
         {"handHint", t.view->handGroup->Alpha() > 0},
         {"saved", t.IsSave()},
-        {"winPopup", PopupController::instance && PopupController::instance->IsShown()},
+        {"winPopup", ctx.winPopup && ctx.winPopup->IsShown()},
         {"losePopup", t.LosePopUp && t.LosePopUp->IsShown()},
         {"winAnim", t.view->EndAnim->ActiveSelf()},
         {"drawEnabled", t.view->drawButton->IsInteractable() && t.view->DrawBtn->ActiveInHierarchy()},
@@ -85,67 +94,51 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     eng::Platform& platform = engine.GetPlatform();
     const std::string assets = platform.AssetsDir();
 
+    // The one context of this game, alive as long as the scene (the root node keeps it).
+    auto& holder = engine.Root().AddComponent<ContextHolder>();
+    holder.ctx = std::make_unique<GameContext>(engine, start);
+    GameContext& ctx = *holder.ctx;
+
     // The scene manager wakes before every screen and starts after them (FinishShell).
-    const ShellParts shell = BuildShell(engine, start);
+    const ShellParts shell = BuildShell(ctx);
 
     eng::Node* audioNode = engine.CreateNode("AudioController");
-    auto& audio = audioNode->AddComponent<AudioController>();
-    audio.LoadSoundBank(assets + "/sounds.json");
-    audioNode->AddComponent<SoundManager>();
+    ctx.audio = &audioNode->AddComponent<AudioController>(ctx);
+    ctx.audio->LoadSoundBank(assets + "/sounds.json");
+    ctx.sound = &audioNode->AddComponent<SoundManager>(ctx);
     platform.GetSettings();
-    engine.GetAudio().SetMasterVolume(SoundManager::instance && SoundManager::instance->IsOnAudio() ? 1.f : 0.f);
+    engine.GetAudio().SetMasterVolume(ctx.sound->IsOnAudio() ? 1.f : 0.f);
 
-    engine.CreateNode("TutorialManager")->AddComponent<TutorialManager>();
+    ctx.tutorial = &engine.CreateNode("TutorialManager")->AddComponent<TutorialManager>(ctx);
 
-    auto* view = new PlayGameView();  // owned by the holder below
-    view->Build(engine, &engine.Root());
-    auto& table = view->PlayGame->AddComponent<PlayGameController>();
-    table.view = view;
-    struct ViewHolder final : eng::Component {
-        std::unique_ptr<PlayGameView> view;
-    };
-    view->PlayGame->AddComponent<ViewHolder>().view.reset(view);
-
-    BoardLibraryLoad load = LoadBoardLibrary(assets);
-    for (const auto& e : load.errors) engine.Log(e);
-    table.libraryData = std::move(load.library);
-    table.library = &table.libraryData;
-    view->Layout(engine.Canvas(), nullptr);
+    PlayGameController& table = PlayGameController::Build(ctx, &engine.Root());
+    ctx.table = &table;
 
     // The result popups lie over the table.
-    auto* popupView = new PopupView();
-    popupView->Build(&engine.Root());
-    auto* loseView = new LosePopupView();
-    loseView->Build(&engine.Root());
-    struct PopupViewsHolder final : eng::Component {
-        std::unique_ptr<PopupView> win;
-        std::unique_ptr<LosePopupView> lose;
-    };
-    auto& holder = popupView->root->AddComponent<PopupViewsHolder>();
-    holder.win.reset(popupView);
-    holder.lose.reset(loseView);
-    auto& lose = loseView->root->AddComponent<LosePopup>();
-    lose.view = loseView;
+    PopupController& popup = PopupController::Build(ctx, &engine.Root());
+    LosePopup& lose = LosePopup::Build(ctx, &engine.Root());
     lose.table = &table;
-    auto& popup = popupView->root->AddComponent<PopupController>();
-    popup.view = popupView;
     popup.table = &table;
-    popup.PopUpLose = loseView->root;
+    popup.PopUpLose = lose.view->root;
     table.LosePopUp = &lose;
+    ctx.winPopup = &popup;
+    ctx.losePopup = &lose;
 
     // The menu screens: loading, home with the level journey, map boxes, and the fader.
-    const HomeParts homeParts = BuildHomeScreens(engine, start);
+    BuildHomeScreens(ctx);
 
     FinishShell(shell);
 
-    PlayGameController* t = &table;
-    return {[t, shell, homeParts] {
-        nlohmann::json j{{"table", TableJson(*t)}};
-        j.update(homeParts.state());
-        if (SceneManager::instance) j["scene"] = SceneStateJson(*SceneManager::instance);
-        if (KelpAdsManager::Instance) j["ads"] = AdsStateJson(*KelpAdsManager::Instance, shell.network);
-        return j;
-    }};
+    GameContext* c = &ctx;
+    eng::SimulatedAdNetwork* network = shell.network;
+    return {[c, network] {
+                nlohmann::json j{{"table", TableJson(*c)}};
+                j.update(HomeStateJson(*c));
+                if (c->scene) j["scene"] = SceneStateJson(*c->scene);
+                if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
+                return j;
+            },
+            c};
 }
 
 }  // namespace rf

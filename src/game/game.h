@@ -15,8 +15,11 @@ struct GameStart {
     bool noAds = false;        // store "adverts off" (until the settings screen has a switch)
 };
 
+struct GameContext;
+
 struct GameHooks {
     std::function<nlohmann::json()> state;  // snapshot for the driver
+    GameContext* context = nullptr;         // the game's context; lives as long as the engine's scene
 };
 
 GameHooks BuildGame(eng::Engine& engine, const GameStart& start);

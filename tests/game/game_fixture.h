@@ -11,6 +11,8 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "game/core/ads_service.h"
+#include "game/core/game_context.h"
 #include "game/game.h"
 #include "game/shell/scene_manager.h"
 #include "game/table/play_game_controller.h"
@@ -23,6 +25,8 @@ struct GameTest : ::testing::Test {
     eng::PrefsStore prefs{":memory:"};
     eng::Audio audio{eng::MakeHeadlessAudioBackend()};
     std::unique_ptr<eng::Engine> engine;
+    GameHooks hooks;
+    AdsService* adsStandIn = nullptr;  // answers the game's advert requests when set
 
     // Builds the game and runs its first frame (every Start).
     void Boot(int level = 2, uint64_t seed = 11) {
@@ -32,12 +36,15 @@ struct GameTest : ::testing::Test {
         engine = std::make_unique<eng::Engine>(platform, prefs, audio);
         GameStart start;
         start.level = level;
-        BuildGame(*engine, start);
+        hooks = BuildGame(*engine, start);
+        if (adsStandIn) Ctx().ads = adsStandIn;
         engine->Frame(0);
     }
     void TearDown() override { engine.reset(); }
 
-    PlayGameController& Table() { return *SceneManager::instance->playGameController; }
+    GameContext& Ctx() { return *hooks.context; }
+    SceneManager& Scene() { return *Ctx().scene; }
+    PlayGameController& Table() { return *Ctx().table; }
     TableState& State() { return Table().state; }
     void Advance(double s) { engine->Advance(s); }
 

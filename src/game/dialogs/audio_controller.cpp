@@ -3,36 +3,26 @@
 #include <map>
 
 #include "engine/audio.h"
-#include "engine/synth.h"
+#include "engine/sound_bank_cache.h"
 #include "game/dialogs/tutorial_manager.h"
 
 namespace rf {
 
-AudioController* AudioController::instance = nullptr;
-
-AudioController::~AudioController() {
-    if (instance == this) instance = nullptr;
+void PlaySound(const GameContext& ctx, const std::string& id) {
+    if (ctx.audio) ctx.audio->Play(id);
 }
 
-void AudioController::Awake() { instance = this; }
-
 void AudioController::LoadSoundBank(const std::string& path) {
-    // Rendering the bank is the slowest part of a start; a process renders each file once
-    // (tests build many scenes in one process).
-    static std::map<std::string, std::vector<eng::SoundBankEntry>> rendered;
     eng::Audio& audio = GetEngine().GetAudio();
-    auto it = rendered.find(path);
-    if (it == rendered.end()) {
-        std::string error;
-        const std::string dataDir = GetEngine().GetPlatform().DataDir();
-        auto bank = eng::LoadSoundBank(path, 44100, &error, dataDir.empty() ? "" : dataDir + "/sound-cache");
-        if (!bank) {
-            GetEngine().Log("[SoundManager] " + error);
-            return;
-        }
-        it = rendered.emplace(path, std::move(*bank)).first;
+    std::string error;
+    const std::string dataDir = GetEngine().GetPlatform().DataDir();
+    const auto* bank =
+        eng::RenderedSoundBank(path, 44100, &error, dataDir.empty() ? "" : dataDir + "/sound-cache");
+    if (!bank) {
+        GetEngine().Log("[SoundManager] " + error);
+        return;
     }
-    for (const auto& entry : it->second) {
+    for (const auto& entry : *bank) {
         SoundInfo info;
         info.id = entry.id;
         info.clipVolume = entry.clipVolume;
@@ -117,7 +107,7 @@ void AudioController::Mute(bool ismute) {
 }
 
 void AudioController::ContinueSound() {
-    bool onBoard = TutorialManager::instance && TutorialManager::instance->isPlayGameBoard;
+    bool onBoard = ctx.tutorial && ctx.tutorial->isPlayGameBoard;
     Play(onBoard ? "game" : "menu", true, 0);
 }
 

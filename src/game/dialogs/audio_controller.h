@@ -8,6 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -30,14 +31,13 @@ struct PlayingSound {
 
 class AudioController final : public eng::Behaviour {
 public:
-    static AudioController* instance;
+    explicit AudioController(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
 
     std::vector<SoundInfo> soundInfos;
     std::vector<PlayingSound> playingAudioSources;
     std::vector<PlayingSound> loopingAudioSources;
     bool isMute = false;
-
-    ~AudioController() override;
 
     // Renders the sound bank (`path`, JSON recipes) into clips and fills the table. Problems
     // are logged; the sounds that rendered stay playable.
@@ -52,12 +52,14 @@ public:
 
     bool IsPlaying(const std::string& id) const;
 
-    void Awake() override;
     void Update() override;
 
 private:
     const SoundInfo* Find(const std::string& id) const;
     void Drop(PlayingSound& s);
 };
+
+// Plays `id` through the game's audio controller; nothing in a scene built without one.
+void PlaySound(const GameContext& ctx, const std::string& id);
 
 }  // namespace rf

@@ -1,12 +1,27 @@
 #include "game/dialogs/lose_popup.h"
 
+#include "game/core/ads_service.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/popup_controller.h"
-#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
 #include "game/table/play_game_controller.h"
-#include "game/table/table_links.h"
 
 namespace rf {
+
+LosePopup::LosePopup(GameContext& c, std::unique_ptr<LosePopupView> v)
+    : ctx(c), view(v.get()), ownedView_(std::move(v)) {}
+
+LosePopup& LosePopup::Build(GameContext& ctx, eng::Node* parent) {
+    auto view = std::make_unique<LosePopupView>();
+    view->Build(parent);
+    eng::Node* root = view->root;
+    return root->AddComponent<LosePopup>(ctx, std::move(view));
+}
+
+int LosePopup::Level() const {
+    return ctx.scene ? std::max(0, ctx.scene->CurrentLevel) : 0;
+}
 
 void LosePopup::Start() {
     view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
@@ -17,7 +32,7 @@ void LosePopup::Start() {
 void LosePopup::ShowTimes(int current, int best) {
     view->currentTime->SetValue(FormatClock(current));
     view->bestTime->SetValue(TimeOrDash(best));
-    view->LevelText->SetValue("Level " + std::to_string(links::CurrentLevel() + 1));
+    view->LevelText->SetValue("Level " + std::to_string(Level() + 1));
 }
 
 void LosePopup::Show() {
@@ -34,15 +49,15 @@ void LosePopup::Hide() {
 }
 
 void LosePopup::OnBtnRetry() {
-    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable()))
-        links::ShowInterstitial();
-    if (AudioController::instance) AudioController::instance->Play("button");
+    if (WantsInterstitial(Level(), ctx.prefs.IsAdsDisable()) && ctx.ads)
+        ctx.ads->ShowInterstitial(nullptr, nullptr);
+    PlaySound(ctx, "button");
     view->animator->Play("HidenWinPopup");
     if (table) table->NewGame(true);
 }
 
 void LosePopup::ShowWindow() {
-    if (AudioController::instance) AudioController::instance->Play("window_lose");
+    PlaySound(ctx, "window_lose");
 }
 
 }  // namespace rf

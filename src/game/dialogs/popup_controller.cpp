@@ -1,26 +1,18 @@
 #include "game/dialogs/popup_controller.h"
 
 #include "engine/platform.h"
+#include "game/core/ads_service.h"
+#include "game/core/map_data.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/map/map_data.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/shell/scene_manager.h"
 #include "game/table/card_rules.h"
 #include "game/table/play_game_controller.h"
-#include "game/table/table_links.h"
 #include "game/table/table_state.h"
 
 namespace rf {
-namespace {
-
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
-}
-
-}  // namespace
-
-PopupController* PopupController::instance = nullptr;
 
 bool WantsInterstitial(int levelIndex, bool adsDisabled) {
     return levelIndex > 6 && !adsDisabled;
@@ -30,12 +22,18 @@ std::string TimeOrDash(int seconds) {
     return seconds > 0 ? FormatClock(seconds) : "--:--:--";
 }
 
-PopupController::~PopupController() {
-    if (instance == this) instance = nullptr;
+PopupController::PopupController(GameContext& c, std::unique_ptr<PopupView> v)
+    : ctx(c), view(v.get()), ownedView_(std::move(v)) {}
+
+PopupController& PopupController::Build(GameContext& ctx, eng::Node* parent) {
+    auto view = std::make_unique<PopupView>();
+    view->Build(parent);
+    eng::Node* root = view->root;
+    return root->AddComponent<PopupController>(ctx, std::move(view));
 }
 
-void PopupController::Awake() {
-    instance = this;
+int PopupController::Level() const {
+    return ctx.scene ? std::max(0, ctx.scene->CurrentLevel) : 0;
 }
 
 void PopupController::Start() {
@@ -53,7 +51,7 @@ void PopupController::Start() {
 void PopupController::ShowPopup(int time, bool isNormal, const std::string& daily) {
     (void)isNormal;
     (void)daily;
-    if (links::IsArcade()) _time = time;
+    if (!table || table->IsArcade()) _time = time;
     Open();
     ShowPopUpModeArcade(time);
     ApplySizeRule();
@@ -61,7 +59,7 @@ void PopupController::ShowPopup(int time, bool isNormal, const std::string& dail
 
 void PopupController::ReShowDialog() {
     Open();
-    if (links::IsArcade()) ShowPopUpModeArcade(_time);
+    if (!table || table->IsArcade()) ShowPopUpModeArcade(_time);
     ApplySizeRule();
 }
 
@@ -73,8 +71,8 @@ void PopupController::Open() {
 }
 
 void PopupController::ShowPopUpModeArcade(int time) {
-    const int level = links::CurrentLevel();
-    Prefs prefs(GetEngine().Prefs());
+    const int level = Level();
+    Prefs& prefs = ctx.prefs;
     view->currentTime->SetValue(FormatClock(time));
     view->LevelText->SetValue("Level " + std::to_string(level + 1));
 
@@ -104,8 +102,8 @@ void PopupController::ShowPopUpModeArcade(int time) {
 }
 
 void PopupController::MaybeInterstitial() {
-    if (WantsInterstitial(links::CurrentLevel(), Prefs(GetEngine().Prefs()).IsAdsDisable()))
-        links::ShowInterstitial();
+    if (WantsInterstitial(Level(), ctx.prefs.IsAdsDisable()) && ctx.ads)
+        ctx.ads->ShowInterstitial(nullptr, nullptr);
 }
 
 void PopupController::NextLevel() {
@@ -113,12 +111,12 @@ void PopupController::NextLevel() {
     view->animator->Play("HidenWinPopup");
     // The gift (every tenth level) and rate-us branches come with their popups. The way back
     // to the map: the saved game goes and the table leaves through the win animation.
-    Prefs(GetEngine().Prefs()).SetInt(keys::Save(links::GameModeSave()), 0);
+    ctx.prefs.SetInt(keys::Save(ctx.scene ? ctx.scene->GameModeSave : 0), 0);
     if (table) table->RunWin();
 }
 
 void PopupController::OnBtnRetry() {
-    if (TutorialManager::instance) TutorialManager::instance->isPlayGameBoard = true;
+    if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = true;
     view->btnRetry.button->SetInteractable(false);
     view->btnNext.button->SetInteractable(false);
     MaybeInterstitial();
@@ -133,13 +131,13 @@ void PopupController::HidePopup() {
 }
 
 void PopupController::ConfetiSound() {
-    PlaySound("petard");
+    PlaySound(ctx, "petard");
 }
 void PopupController::StarSound() {
-    PlaySound("win_star");
+    PlaySound(ctx, "win_star");
 }
 void PopupController::WindowWinSound() {
-    PlaySound("window_win");
+    PlaySound(ctx, "window_win");
 }
 
 void PopupController::CheckRotate() {
@@ -152,7 +150,7 @@ void PopupController::CheckLoseUI() {
 
 void PopupController::ApplySizeRule() {
     const eng::Platform& p = GetEngine().GetPlatform();
-    if (p.ScreenHeight() > p.ScreenWidth() || links::IsS8_2()) {
+    if (p.ScreenHeight() > p.ScreenWidth() || (ctx.scene && ctx.scene->IsS8_2)) {
         view->root->SetScale(1);
         if (PopUpLose) PopUpLose->SetScale(1);
     }

@@ -2,9 +2,11 @@
 // the stars of the win, and Next and Retry. Next decides what follows a won level.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 #include "game/dialogs/popup_view.h"
 
 namespace rf {
@@ -18,15 +20,16 @@ std::string TimeOrDash(int seconds);
 
 class PopupController final : public eng::Behaviour {
 public:
-    static PopupController* instance;
+    PopupController(GameContext& ctx, std::unique_ptr<PopupView> view);
+    // Builds the popup (hidden) under `parent`; it lies over the table.
+    static PopupController& Build(GameContext& ctx, eng::Node* parent);
 
+    GameContext& ctx;
     PopupView* view = nullptr;
     eng::Node* PopUpLose = nullptr;  // the lose popup, sized by the same rule
     PlayGameController* table = nullptr;
     int _time = 0;  // the last Arcade time shown
 
-    ~PopupController() override;
-    void Awake() override;
     void Start() override;
 
     void ShowPopup(int time, bool isNormal, const std::string& daily);
@@ -47,6 +50,9 @@ private:
     void ShowPopUpModeArcade(int time);
     void ApplySizeRule();
     void MaybeInterstitial();
+    int Level() const;  // the level index in play
+
+    std::unique_ptr<PopupView> ownedView_;
 };
 
 }  // namespace rf

@@ -1,6 +1,6 @@
 #include "game/dialogs/popup_view.h"
 
-#include "game/shell/home_widgets.h"
+#include "game/core/menu_widgets.h"
 
 namespace rf {
 namespace {

@@ -1,30 +1,29 @@
 #include "game/dialogs/sound_manager.h"
 
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 
 namespace rf {
 
-SoundManager* SoundManager::instance = nullptr;
-
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void SoundManager::Awake() {
-    instance = this;
     if (IsOnAudio()) SwitchOn();
     else SwitchOff();
 }
 
-bool SoundManager::IsOnAudio() const { return Prefs(GetEngine().Prefs()).GetString(keys::IS_OFF_MUSIC) != "TRUE"; }
+bool SoundManager::IsOnAudio() const {
+    return ctx.prefs.IsOnAudio();
+}
 
 void SoundManager::OnOffSound() {
     if (IsOnAudio()) SwitchOff();
     else SwitchOn();
 }
 
-void SoundManager::SwitchOn() { Prefs(GetEngine().Prefs()).SetString(keys::IS_OFF_MUSIC, "FALSE"); }
-void SoundManager::SwitchOff() { Prefs(GetEngine().Prefs()).SetString(keys::IS_OFF_MUSIC, "TRUE"); }
+void SoundManager::SwitchOn() {
+    ctx.prefs.IsOnAudio(true);
+}
+void SoundManager::SwitchOff() {
+    ctx.prefs.IsOnAudio(false);
+}
 
 }  // namespace rf

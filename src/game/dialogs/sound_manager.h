@@ -2,15 +2,16 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
 class SoundManager final : public eng::Behaviour {
 public:
-    static SoundManager* instance;
+    explicit SoundManager(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
 
-    ~SoundManager() override;
-    void Awake() override;  // registers and rewrites the switch in its normal form
+    void Awake() override;  // rewrites the switch in its normal form
 
     bool IsOnAudio() const;
     void OnOffSound();

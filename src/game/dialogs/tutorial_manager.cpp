@@ -1,29 +1,14 @@
 #include "game/dialogs/tutorial_manager.h"
 
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 
 namespace rf {
-
-TutorialManager* TutorialManager::instance = nullptr;
 
 std::string_view TutorialName(TutorialFor t) {
     static constexpr std::string_view names[] = {"MAP", "FIRST_LEVEL", "SECOND_LEVEL", "EVENT_SKIP",
                                                  "EVENT_NO_ACTION"};
     return names[int(t)];
-}
-
-TutorialManager::~TutorialManager() {
-    if (instance == this) instance = nullptr;
-}
-
-void TutorialManager::Awake() {
-    // The first one wins; a second copy removes itself.
-    if (instance && instance != this) {
-        GetEngine().Destroy(&GetNode());
-        return;
-    }
-    instance = this;
 }
 
 void TutorialManager::Start() { bufferTimeToShowEventNoAction = timeToShowEventNoAction; }
@@ -65,22 +50,21 @@ void TutorialManager::HideTutorial(TutorialFor t) {
 }
 
 int TutorialManager::LoadStateTutorial(TutorialFor t) const {
-    return Prefs(GetEngine().Prefs()).GetInt(keys::Tutorial(TutorialName(t)));
+    return ctx.prefs.GetInt(keys::Tutorial(TutorialName(t)));
 }
 
 void TutorialManager::SaveStateTutorial(TutorialFor t, int value) {
-    Prefs p(GetEngine().Prefs());
-    p.SetInt(keys::Tutorial(TutorialName(t)), value);
+    ctx.prefs.SetInt(keys::Tutorial(TutorialName(t)), value);
     if (value == 0) SaveStageTutorial(t, 0);
 }
 
 int TutorialManager::LoadStageTutorial(TutorialFor t) const {
-    return Prefs(GetEngine().Prefs()).GetInt(keys::TutorialStage(TutorialName(t)));
+    return ctx.prefs.GetInt(keys::TutorialStage(TutorialName(t)));
 }
 
 void TutorialManager::SaveStageTutorial(TutorialFor t, int value) {
     stage[int(t)] = value;
-    Prefs(GetEngine().Prefs()).SetInt(keys::TutorialStage(TutorialName(t)), value);
+    ctx.prefs.SetInt(keys::TutorialStage(TutorialName(t)), value);
 }
 
 void TutorialManager::SaveProgressTutorial(TutorialFor t) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -15,7 +16,8 @@ std::string_view TutorialName(TutorialFor t);  // "MAP", "FIRST_LEVEL", ...
 
 class TutorialManager final : public eng::Behaviour {
 public:
-    static TutorialManager* instance;
+    explicit TutorialManager(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
 
     // Stage and maximum per tutorial, in enum order.
     std::array<int, kTutorialCount> stage{};
@@ -32,8 +34,6 @@ public:
     bool stopUpdate = false;
     bool paused = false;
 
-    ~TutorialManager() override;
-    void Awake() override;
     void Start() override;
     void Update() override;  // the no-action timer
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "game/core/map_data.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/map/level_item.h"
-#include "game/map/map_data.h"
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_controller.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
 
 namespace rf {
@@ -16,16 +16,16 @@ namespace {
 
 using namespace ui;
 
-void Redraw(int level) {
-    if (SliderMenuOld::instance)
-        if (LevelItem* item = SliderMenuOld::instance->Item(level)) item->UpdateUI();
-}
-
 bool AllDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
+
+void DebugMap::Redraw(int level) {
+    if (ctx.slider)
+        if (LevelItem* item = ctx.slider->Item(level)) item->UpdateUI();
+}
 
 void DebugMap::Start() {
     jumpBtn.button->AddListener([this] { onJumpToBtn(); }, this);
@@ -45,7 +45,7 @@ void DebugMap::SetInput(const std::string& text) {
 }
 
 void DebugMap::OnKey(const std::string& key) {
-    if (!HomeController::instance || !HomeController::instance->IsShowing) return;
+    if (!ctx.home || !ctx.home->IsShowing) return;
     std::string text = Input();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && text.size() < 3)
         text += key;
@@ -62,8 +62,8 @@ void DebugMap::Nudge(int by) {
 }
 
 void DebugMap::Complete(int level) {
-    SceneManager* scene = SceneManager::instance;
-    Prefs prefs(GetEngine().Prefs());
+    SceneManager* scene = ctx.scene;
+    Prefs& prefs = ctx.prefs;
     prefs.SetInt(keys::Save(scene ? scene->GameModeSave : 0), 0);
     WriteLevelWon(prefs, level);
     prefs.SetInt(keys::GetGift(level), 1);
@@ -72,7 +72,7 @@ void DebugMap::Complete(int level) {
 }
 
 void DebugMap::onBtnComplete() {
-    if (SceneManager::instance) Complete(SceneManager::instance->CurrentLevel);
+    if (ctx.scene) Complete(ctx.scene->CurrentLevel);
 }
 
 void DebugMap::onJumpToBtn() {
@@ -80,7 +80,7 @@ void DebugMap::onJumpToBtn() {
     if (!AllDigits(text) || text.size() > 3) return;
     const int target = std::stoi(text);
     if (target > kMaxLevel) return;
-    SceneManager* scene = SceneManager::instance;
+    SceneManager* scene = ctx.scene;
     if (!scene) return;
     while (scene->CurrentLevel < target) {
         Complete(scene->CurrentLevel);
@@ -92,9 +92,9 @@ void DebugMap::onJumpToBtn() {
     scene->CurrentLevel = target;  // a jump back lands there too
     Redraw(from);
     Complete(scene->CurrentLevel);
-    if (PlayerMark::instance) PlayerMark::instance->SetMomemntPosition(target);
-    if (SliderMenuOld::instance) SliderMenuOld::instance->SetPosition(scene->CurrentLevel);
-    if (HomeController::instance) HomeController::instance->SetLevelTextInBtn(scene->CurrentLevel + 1);
+    if (ctx.marker) ctx.marker->SetMomemntPosition(target);
+    if (ctx.slider) ctx.slider->SetPosition(scene->CurrentLevel);
+    if (ctx.home) ctx.home->SetLevelTextInBtn(scene->CurrentLevel + 1);
     Redraw(scene->CurrentLevel);
     Redraw(scene->CurrentLevel + 1);
 }
@@ -104,12 +104,12 @@ void DebugMap::onShowDebugToggle() {
     completeBtn.node->SetActive(isShowDebug);
 }
 
-DebugMap& DebugMap::Build(eng::Node* parent) {
+DebugMap& DebugMap::Build(GameContext& ctx, eng::Node* parent) {
     eng::Node* root = MakeNode(parent, "DebugMap", {}, {312, 232});
     AddImage(root, "ui/rrect", eng::Color{0, 0, 0, 0.55f});
     AddText(MakeNode(root, "Label", {0, 96}, {300, 28}), "DEV  level index", 20, true,
             eng::Color{1, 1, 1, 0.7f}, false);
-    auto& d = root->AddComponent<DebugMap>();
+    auto& d = root->AddComponent<DebugMap>(ctx);
 
     auto small = [&](const std::string& name, const std::string& label, eng::Vec2 at) {
         UiButton b = MakeGoldButton(root, name, label, {92, 88});

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/shell/home_widgets.h"
+#include "game/core/game_context.h"
+#include "game/core/menu_widgets.h"
 
 namespace rf {
 
 class DebugMap final : public eng::Behaviour {
 public:
+    explicit DebugMap(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     static constexpr int kMaxLevel = 99;
 
     eng::Text* input = nullptr;  // the level number typed, as the player reads it
@@ -27,12 +31,13 @@ public:
     std::string Input() const;
 
     // Builds the panel under `parent` (the home screen's safe-area panel).
-    static DebugMap& Build(eng::Node* parent);
+    static DebugMap& Build(GameContext& ctx, eng::Node* parent);
 
 private:
     void Complete(int level);
     void OnKey(const std::string& key);
     void Nudge(int by);
+    void Redraw(int level);
 };
 
 }  // namespace rf

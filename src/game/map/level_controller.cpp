@@ -1,10 +1,10 @@
 #include "game/map/level_controller.h"
 
+#include "game/core/menu_widgets.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/map_controller.h"
 #include "game/map/player_mark.h"
 #include "game/shell/home_controller.h"
-#include "game/shell/home_widgets.h"
 #include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
@@ -73,7 +73,7 @@ void LevelController::InitData(const MapData& record, int index) {
 }
 
 void LevelController::ShowGiftPreview() {
-    MapController* map = MapController::instance;
+    MapController* map = ctx.map;
     if (!map) return;
     auto it = map->dataReward.find(Level + 1);
     if (it == map->dataReward.end() || it->second.empty() || it->second.size() > 3) return;
@@ -120,13 +120,13 @@ void LevelController::setBlock() {
 }
 
 void LevelController::OnThisLevelClick() {
-    if (AudioController::instance) AudioController::instance->Play("button");
+    PlaySound(ctx, "button");
     if (IsLock) return;
-    SceneManager* scene = SceneManager::instance;
-    PlayGameController* table = scene ? scene->playGameController : nullptr;
+    SceneManager* scene = ctx.scene;
+    PlayGameController* table = ctx.table;
     if (!scene || !table) return;
-    if (MapController::instance) MapController::instance->HideMap();
-    if (AudioController::instance) AudioController::instance->Stop("menu");
+    if (ctx.map) ctx.map->HideMap();
+    if (ctx.audio) ctx.audio->Stop("menu");
     scene->m_GameMode = SceneManager::GameMode::Arcade;
     scene->GameModeSave = 0;
     if (scene->CurrentLevel == Level) {
@@ -137,16 +137,16 @@ void LevelController::OnThisLevelClick() {
         table->NewGame(false);
     }
     if (mapData) scene->CurrentMapData = *mapData;
-    if (MapController::instance) MapController::instance->isTouch = true;
+    if (ctx.map) ctx.map->isTouch = true;
     // The table is up without a fade, and the marker waits on the level being played, so a
     // win walks on from here.
-    if (ScreenFader::instance) ScreenFader::instance->area = ScreenFader::Area::GAME;
-    if (PlayerMark::instance) PlayerMark::instance->SetMomemntPosition(Level);
-    if (HomeController::instance) HomeController::instance->SetLevelTextInBtn(Level + 1);
+    if (ctx.fader) ctx.fader->area = ScreenFader::Area::GAME;
+    if (ctx.marker) ctx.marker->SetMomemntPosition(Level);
+    if (ctx.home) ctx.home->SetLevelTextInBtn(Level + 1);
 }
 
 void LevelController::InitOnNextLevel() {
-    if (SceneManager::instance && mapData) SceneManager::instance->CurrentMapData = *mapData;
+    if (ctx.scene && mapData) ctx.scene->CurrentMapData = *mapData;
 }
 
 void LevelController::Arrange(eng::Vec2 cell, bool compact) {

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/map/map_data.h"
+#include "game/core/game_context.h"
+#include "game/core/map_data.h"
 
 namespace rf {
 
 class LevelController final : public eng::Behaviour {
 public:
+    explicit LevelController(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     // ---- designer references (built by the map view)
     std::vector<eng::Image*> StarList;  // three, left to right
     // Earned stars 1 to 3 at 0..2, empty stars 1 to 3 at 3..5.

@@ -1,25 +1,25 @@
 #include "game/map/level_item.h"
 
+#include "game/core/menu_widgets.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/player_mark.h"
-#include "game/shell/home_widgets.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 
 namespace rf {
 namespace {
 
-int SceneLevel() {
-    return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0;
-}
-
 void SetShown(eng::Node* n, bool on) {
     if (n) n->SetActive(on);
 }
 
 }  // namespace
+
+int LevelItem::SceneLevel() const {
+    return ctx.scene ? ctx.scene->CurrentLevel : 0;
+}
 
 void LevelItem::Start() {
     if (button) button->AddListener([this] { OnClick(); }, this);
@@ -31,7 +31,7 @@ void LevelItem::SetData(int pack, int level, int current_lvl, bool show_complete
     packNum = pack;
     levelNum = level;
     onClickItem = std::move(callback);
-    const Prefs prefs(GetEngine().Prefs());
+    const Prefs& prefs = ctx.prefs;
     const int s = prefs.GetInt(keys::StatusLevel(levelNum), 0);
     isOpened = s > 0;
     if (levelIndex) levelIndex->SetValue(std::to_string(levelNum + 1));
@@ -46,7 +46,7 @@ void LevelItem::SetData(int pack, int level, int current_lvl, bool show_complete
 }
 
 void LevelItem::UpdateUI() {
-    const Prefs prefs(GetEngine().Prefs());
+    const Prefs& prefs = ctx.prefs;
     const int s = prefs.GetInt(keys::StatusLevel(levelNum), 0);
     isOpened = s > 0;
     const bool isHere = levelNum == SceneLevel();
@@ -81,14 +81,14 @@ eng::Routine LevelItem::SpawnStarsNextFrame() {
 
 void LevelItem::OnClick() {
     if (!isOpened && !isCurrent) return;
-    if (AudioController::instance) AudioController::instance->Play("button");
-    PlayerMark* mark = PlayerMark::instance;
+    PlaySound(ctx, "button");
+    PlayerMark* mark = ctx.marker;
     if (!mark) return;
     if (!mark->isMove && levelNum == mark->currentLevel) {
         // The marker stands here: this touch only starts the level. It does not also start
         // the delayed walk to the next level, which would move the current level on while
         // the fade is still running and could deal the wrong board.
-        if (ScreenFader::instance) ScreenFader::instance->Play("ViewFade");
+        if (ctx.fader) ctx.fader->Play("ViewFade");
         return;
     }
     if (mark->isMove && levelNum == mark->pointLevel) return;  // already on its way here
@@ -96,8 +96,8 @@ void LevelItem::OnClick() {
 }
 
 void LevelItem::ShowLevel() {
-    if (AudioController::instance) AudioController::instance->Stop("menu");
-    if (ScreenFader::instance) ScreenFader::instance->Play("ViewFade");
+    if (ctx.audio) ctx.audio->Stop("menu");
+    if (ctx.fader) ctx.fader->Play("ViewFade");
 }
 
 }  // namespace rf

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
 class LevelItem final : public eng::Behaviour {
 public:
+    explicit LevelItem(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     static constexpr const char* kSpawnStars = "SpawnStars";
     static constexpr const char* kChangeStateStar = "ChangeStateStar";
 
@@ -55,6 +59,7 @@ public:
 
 private:
     eng::Routine SpawnStarsNextFrame();
+    int SceneLevel() const;
 };
 
 }  // namespace rf

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "game/core/menu_widgets.h"
 #include "game/map/level_item.h"
 #include "game/map/map_pack.h"
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
-#include "game/shell/home_widgets.h"
 
 namespace rf {
 namespace {
@@ -55,12 +55,12 @@ eng::Image& Disc(eng::Node* parent, const std::string& name, const std::string& 
     return AddImage(MakeNode(parent, name, {}, {size, size}), sprite);
 }
 
-LevelItem& BuildItem(eng::Node* pack, int level, const ItemClips& clips) {
+LevelItem& BuildItem(GameContext& ctx, eng::Node* pack, int level, const ItemClips& clips) {
     const float size = LevelSliderView::kItemSize;
     eng::Node* n = MakeNode(pack, "Level" + std::to_string(level), {}, {size, size});
     auto& touch = AddImage(n, "", Color{1, 1, 1, 0}, true);
     auto& button = n->AddComponent<eng::Button>();
-    auto& item = n->AddComponent<LevelItem>();
+    auto& item = n->AddComponent<LevelItem>(ctx);
     item.touchArea = &touch;
     item.button = &button;
 
@@ -123,11 +123,12 @@ void BuildDots(eng::Node* path, int pack, float from, float to) {
     }
 }
 
-eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& items, const ItemClips& clips) {
+eng::Node* BuildPack(GameContext& ctx, eng::Node* content, int pack, std::vector<LevelItem*>& items,
+                     const ItemClips& clips) {
     const int n = LevelSliderView::kItemsPerPack;
     const float height = float(n) * LevelSliderView::kSpacing;
     eng::Node* node = MakeNode(content, "Pack" + std::to_string(pack), {}, {800, height});
-    node->AddComponent<MapPack>();
+    node->AddComponent<MapPack>(ctx);
 
     // The road, under everything the pack holds. The first and last packs run on a little
     // past their end levels.
@@ -184,7 +185,7 @@ eng::Node* BuildPack(eng::Node* content, int pack, std::vector<LevelItem*>& item
 
     for (int i = 0; i < n; ++i) {
         const int level = pack * n + i;
-        LevelItem& item = BuildItem(node, level, clips);
+        LevelItem& item = BuildItem(ctx, node, level, clips);
         item.GetNode().SetPosition(LevelSliderView::PackLocal(float(level), pack));
         items[size_t(level)] = &item;
     }
@@ -260,7 +261,7 @@ Vec2 LevelSliderView::PackLocal(float s, int pack) {
     return {RoadX(s), (s - mid) * kSpacing};
 }
 
-void LevelSliderView::Build(eng::Node* parent) {
+void LevelSliderView::Build(GameContext& ctx, eng::Node* parent) {
     root = MakeNode(parent, "Levels", {}, {800, 1280});
     AddImage(root, "", Color{1, 1, 1, 0}, true);  // drags anywhere on the journey scroll it
     scroll = &root->AddComponent<eng::ScrollArea>();
@@ -273,15 +274,15 @@ void LevelSliderView::Build(eng::Node* parent) {
     items.assign(size_t(kPacks * kItemsPerPack), nullptr);
     packNodes.assign(size_t(kPacks), nullptr);
     for (int pack = kPacks - 1; pack >= 0; --pack)
-        packNodes[size_t(pack)] = BuildPack(content, pack, items, clips);
+        packNodes[size_t(pack)] = BuildPack(ctx, content, pack, items, clips);
     for (eng::Node* p : packNodes) packs.push_back(p->GetComponent<MapPack>());
 
     marker = BuildMarker(packs.front()->MarkHolder());
-    mark = &marker->AddComponent<PlayerMark>();
+    mark = &marker->AddComponent<PlayerMark>(ctx);
     mark->markPlayer = marker;
     mark->parentLevelPacks = content;
     mark->animatorPlayerMark = marker->GetComponent<eng::Animator>();
-    marker->AddComponent<AnimationPlayerMark>();
+    marker->AddComponent<AnimationPlayerMark>(ctx);
 
     slider = &root->AddComponent<SliderMenuOld>();
     slider->_scrollRect = scroll;

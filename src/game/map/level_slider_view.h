@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -39,7 +40,7 @@ struct LevelSliderView {
     // Where level position s lies inside its pack (pack-local units).
     static eng::Vec2 PackLocal(float s, int pack);
 
-    void Build(eng::Node* parent);
+    void Build(GameContext& ctx, eng::Node* parent);
     // Sizes the scroll to `view` (canvas units) and places the packs so that item i stands at
     // `focus` (canvas y) when the scroll's value is i / (items - 1). Keeps the value.
     void Layout(eng::Vec2 view, float focus);

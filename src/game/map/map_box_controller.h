@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/map/map_data.h"
+#include "game/core/map_data.h"
 
 namespace rf {
 

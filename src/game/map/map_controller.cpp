@@ -4,21 +4,17 @@
 #include <algorithm>
 #include <charconv>
 
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
+#include "game/core/safe_area.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/level_controller.h"
 #include "game/map/map_box_controller.h"
 #include "game/map/map_view.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
-#include "game/shell/safe_area.h"
 #include "game/shell/scene_manager.h"
 
 namespace rf {
 namespace {
-
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
-}
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
     std::vector<std::string_view> out;
@@ -58,26 +54,35 @@ std::map<int, std::vector<int>> ParseRewards(std::string_view text) {
     return out;
 }
 
-const std::vector<MapData>& RecordsOf(int map) {
+}  // namespace
+
+// ---------------------------------------------------------------- life cycle
+
+MapController::MapController(GameContext& c, std::unique_ptr<MapView> v)
+    : ctx(c), view(v.get()), ownedView_(std::move(v)) {}
+
+MapController::~MapController() = default;
+
+MapController& MapController::Build(GameContext& ctx, eng::Node* parent, int maps) {
+    auto view = std::make_unique<MapView>();
+    view->Build(ctx, parent, maps);
+    MapView& v = *view;
+    auto& map = v.root->AddComponent<MapController>(ctx, std::move(view));
+    map.MapBox1 = v.box1.controller;
+    map.MapBox2 = v.box2.controller;
+    map.MiniMap = v.miniDots;
+    return map;
+}
+
+const std::vector<MapData>& MapController::RecordsOf(int map) const {
     static const std::vector<MapData> kNone;
-    if (!SceneManager::instance) return kNone;
-    const MapTable& table = SceneManager::instance->AllMapData();
+    if (!ctx.scene) return kNone;
+    const MapTable& table = ctx.scene->AllMapData();
     auto it = table.find(map);
     return it == table.end() ? kNone : it->second;
 }
 
-}  // namespace
-
-MapController* MapController::instance = nullptr;
-
-// ---------------------------------------------------------------- life cycle
-
-MapController::~MapController() {
-    if (instance == this) instance = nullptr;
-}
-
 void MapController::Awake() {
-    instance = this;
     if (!Map) Map = GetNode().GetCanvasGroup();
 }
 
@@ -101,7 +106,7 @@ void MapController::Start() {
     if (MapBox1) MapBox1->MakeButtons();
     if (MapBox2) MapBox2->MakeButtons();
     ApplyLayout();
-    if (SceneManager* scene = SceneManager::instance) {
+    if (SceneManager* scene = ctx.scene) {
         SceneManager::ScreenOps ops;
         ops.isOpen = [this] { return Map->Alpha() == 1.f; };
         ops.hide = [this] { HideMap(); };
@@ -112,9 +117,9 @@ void MapController::Start() {
 }
 
 int MapController::MapCount() const {
-    if (!SceneManager::instance) return 0;
-    const int inTable = int(SceneManager::instance->AllMapData().size());
-    return std::min(SceneManager::instance->MapNumber, inTable);
+    if (!ctx.scene) return 0;
+    const int inTable = int(ctx.scene->AllMapData().size());
+    return std::min(ctx.scene->MapNumber, inTable);
 }
 
 // ---------------------------------------------------------------- showing and filling
@@ -134,8 +139,7 @@ void MapController::ShowMap() {
         0.5);
     IsShowing = true;
     ApplyLayout();
-    if (AudioController::instance && !AudioController::instance->IsPlaying("menu"))
-        AudioController::instance->Play("menu", true, 0);
+    if (ctx.audio && !ctx.audio->IsPlaying("menu")) ctx.audio->Play("menu", true, 0);
 }
 
 void MapController::HideMap() {
@@ -147,7 +151,7 @@ void MapController::HideMap() {
 }
 
 void MapController::InitData() {
-    dataReward = ParseRewards(Prefs(GetEngine().Prefs()).GetString(keys::REWARD_DATA));
+    dataReward = ParseRewards(ctx.prefs.GetString(keys::REWARD_DATA));
     const int m = CheckCurrentMap();
     _currentLevel = m;
     isShowMap1 = true;
@@ -159,15 +163,15 @@ void MapController::InitData() {
         MapBox2->InitData(maps, RecordsOf(maps));  // the frontier is on the last map
     MapBox1->GetNode().SetPosition({0, MapBox1->GetNode().Position().y});
     MapBox2->GetNode().SetPosition({SlidePos, MapBox2->GetNode().Position().y});
-    if (SceneManager::instance) SceneManager::instance->CurrentMap = m;
+    if (ctx.scene) ctx.scene->CurrentMap = m;
     UpdateArrows();
 }
 
 int MapController::CheckCurrentMap() {
-    const int perMap = SceneManager::instance ? SceneManager::instance->LevelPerMap : kLevelsPerMap;
+    const int perMap = ctx.scene ? ctx.scene->LevelPerMap : kLevelsPerMap;
     CurrentLevelUnlock = perMap - 1;
-    if (!SceneManager::instance) return 1;
-    const MapTable& table = SceneManager::instance->AllMapData();
+    if (!ctx.scene) return 1;
+    const MapTable& table = ctx.scene->AllMapData();
     for (const auto& [map, records] : table)
         for (size_t i = 0; i < records.size(); ++i)
             if (records[i].Score == 0) {
@@ -178,8 +182,7 @@ int MapController::CheckCurrentMap() {
 }
 
 void MapController::NextLevel() {
-    if (MapBoxController* box = ShownBox(); box && SceneManager::instance)
-        box->NextLevel(SceneManager::instance->CurrentLevel);
+    if (MapBoxController* box = ShownBox(); box && ctx.scene) box->NextLevel(ctx.scene->CurrentLevel);
 }
 
 void MapController::ShowMiniMap(int map) {
@@ -196,14 +199,14 @@ void MapController::ApplyLayout() {
     if (!view) return;
     MapView::Flags f;
     const eng::CanvasInfo& c = GetEngine().Canvas();
-    SceneManager* scene = SceneManager::instance;
+    SceneManager* scene = ctx.scene;
     f.landscape = c.landscape;
     if (scene) {
         f.s8_1 = scene->IsS8_1;
         f.s8_2 = scene->IsS8_2;
         f.s8_3 = scene->IsS8_3;
     }
-    f.bannerRoom = !c.landscape && !Prefs(GetEngine().Prefs()).IsAdsDisable();
+    f.bannerRoom = !c.landscape && !ctx.prefs.IsAdsDisable();
     view->Layout(c, f);
     // The box off screen waits just past the edge, so a slide reads as one page pushing the
     // next in rather than two boxes far apart.
@@ -235,8 +238,8 @@ void MapController::OnChangeMapClick(bool isRight) {
     tweens.Move(w, {0, w.Position().y}, TimeTween).Ease(eng::Ease::OutQuad).OnComplete([this] {
         OnSlideDone();
     });
-    PlaySound("card_appear");
-    if (SceneManager::instance) SceneManager::instance->CurrentMap = _currentLevel;
+    PlaySound(ctx, "card_appear");
+    if (ctx.scene) ctx.scene->CurrentMap = _currentLevel;
     isShowMap1 = !isShowMap1;
     ShowMiniMap(_currentLevel);
     UpdateArrows();
@@ -248,8 +251,8 @@ void MapController::OnSlideDone() {
 }
 
 void MapController::OnBackClick() {
-    PlaySound("button");
-    if (SceneManager::instance) SceneManager::instance->OnButtonBackNativeClick();
+    PlaySound(ctx, "button");
+    if (ctx.scene) ctx.scene->OnButtonBackNativeClick();
 }
 
 // ---------------------------------------------------------------- input

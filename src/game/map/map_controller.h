@@ -5,9 +5,12 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
+#include "game/core/map_data.h"
 
 namespace rf {
 
@@ -16,7 +19,12 @@ struct MapView;
 
 class MapController final : public eng::Behaviour {
 public:
-    static MapController* instance;
+    MapController(GameContext& ctx, std::unique_ptr<MapView> view);
+    ~MapController() override;
+    // Builds the map boxes screen (hidden) under `parent` with `maps` maps.
+    static MapController& Build(GameContext& ctx, eng::Node* parent, int maps);
+
+    GameContext& ctx;
 
     // ---- designer references and values
     MapView* view = nullptr;
@@ -40,7 +48,6 @@ public:
     bool isBlockClick = false;
     bool _isLeft = false;
 
-    ~MapController() override;
     void Awake() override;
     void Start() override;
     void Update() override;  // swipes
@@ -58,12 +65,14 @@ public:
     MapBoxController* ShownBox() const { return isShowMap1 ? MapBox1 : MapBox2; }
 
 private:
+    const std::vector<MapData>& RecordsOf(int map) const;
     void OnKey(const std::string& key);
     void OnSlideDone();
     void ShowMiniMap(int map);
     void UpdateArrows();
     bool wasDown_ = false;
     eng::InvokeId touchCall_ = 0;
+    std::unique_ptr<MapView> ownedView_;
 };
 
 }  // namespace rf

@@ -6,7 +6,7 @@
 namespace rf {
 
 void MapPack::Start() {
-    Init(0, SceneStartLevel(), false);
+    Init(0, SceneStartLevel(ctx), false);
 }
 
 std::vector<LevelItem*> MapPack::CollectItems() const {

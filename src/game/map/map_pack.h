@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -13,6 +14,9 @@ class LevelItem;
 
 class MapPack final : public eng::Behaviour {
 public:
+    explicit MapPack(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     int PackIndex = 0;
     std::vector<LevelItem*> levels;  // in level order
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/safe_area.h"
 #include "game/map/level_controller.h"
 #include "game/map/map_box_controller.h"
-#include "game/shell/safe_area.h"
 
 namespace rf {
 namespace {
@@ -18,7 +18,7 @@ using namespace ui;
 constexpr int kDigitSlots = 3;
 constexpr float kBannerHeight = 100;
 
-MapView::Box BuildBox(eng::Node* parent, const std::string& name) {
+MapView::Box BuildBox(GameContext& ctx, eng::Node* parent, const std::string& name) {
     MapView::Box b;
     b.node = MakeNode(parent, name, {}, {652, 1095});
     b.caption = &AddText(MakeNode(b.node, "Caption", {}, {400, 50}), "MAP 1", 40, true, kGold);
@@ -28,9 +28,9 @@ MapView::Box BuildBox(eng::Node* parent, const std::string& name) {
     b.controller = &b.node->AddComponent<MapBoxController>();
     b.controller->Level = b.caption;
     b.controller->gridLayout = b.layout;
-    b.controller->Template = &MapView::MakeLevelButton(b.grid);
-    b.controller->makeButton = [](eng::Node* grid) -> LevelController& {
-        return MapView::MakeLevelButton(grid);
+    b.controller->Template = &MapView::MakeLevelButton(ctx, b.grid);
+    b.controller->makeButton = [&ctx](eng::Node* grid) -> LevelController& {
+        return MapView::MakeLevelButton(ctx, grid);
     };
     return b;
 }
@@ -39,11 +39,11 @@ MapView::Box BuildBox(eng::Node* parent, const std::string& name) {
 
 // ---------------------------------------------------------------- one level button
 
-LevelController& MapView::MakeLevelButton(eng::Node* grid) {
+LevelController& MapView::MakeLevelButton(GameContext& ctx, eng::Node* grid) {
     eng::Node* n = MakeNode(grid, "Level" + std::to_string(grid->ChildCount()), {}, {138, 199});
     auto& face = AddImage(n, "ui/button/white", kWhite, true);
     n->AddComponent<eng::Button>();
-    auto& c = n->AddComponent<LevelController>();
+    auto& c = n->AddComponent<LevelController>(ctx);
     c.Main = &face;
     c.StageText =
         &AddText(MakeNode(n, "Stage", {}, {130, 30}), "LEVEL", 22, true, Color::Rgb(0x8A6D3B), false);
@@ -69,7 +69,7 @@ LevelController& MapView::MakeLevelButton(eng::Node* grid) {
 
 // ---------------------------------------------------------------- the screen
 
-void MapView::Build(eng::Node* parent, int mapCount) {
+void MapView::Build(GameContext& ctx, eng::Node* parent, int mapCount) {
     root = MakeNode(parent, "MapBoxes", {10000, 10000}, {800, 1280});
     group = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     background = MakeNode(root, "Background", {}, {800, 1280});
@@ -83,11 +83,11 @@ void MapView::Build(eng::Node* parent, int mapCount) {
     stage = MakeNode(root, "Stage", {}, {800, 1280});
     still.SetContent(stage);
     panel = MakeNode(stage, "SafeArea", {}, {800, 1280});
-    safeArea = &panel->AddComponent<SafeAreaPanel>();
+    safeArea = &panel->AddComponent<SafeAreaPanel>(ctx);
 
     boxes = MakeNode(panel, "Boxes", {}, {800, 1100});
-    box1 = BuildBox(boxes, "MapBox1");
-    box2 = BuildBox(boxes, "MapBox2");
+    box1 = BuildBox(ctx, boxes, "MapBox1");
+    box2 = BuildBox(ctx, boxes, "MapBox2");
     box2.node->SetPosition({2000, 0});
 
     header = MakeNode(panel, "Header", {}, {800, 120});

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/shell/home_widgets.h"
+#include "game/core/game_context.h"
+#include "game/core/menu_widgets.h"
 
 namespace rf {
 
@@ -41,9 +42,9 @@ struct MapView {
     eng::Node* miniMap = nullptr;
     std::vector<eng::Node*> miniDots;  // the lit dot of each map
 
-    void Build(eng::Node* parent, int mapCount);
+    void Build(GameContext& ctx, eng::Node* parent, int mapCount);
     void Layout(const eng::CanvasInfo& canvas, const Flags& flags);
-    static LevelController& MakeLevelButton(eng::Node* grid);
+    static LevelController& MakeLevelButton(GameContext& ctx, eng::Node* grid);
     bool compact = false;  // landscape buttons
 };
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/level_item.h"
 #include "game/map/map_pack.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_controller.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
 
 namespace rf {
@@ -20,41 +20,36 @@ int Sign(int v) {
     return (v > 0) - (v < 0);
 }
 
-int SceneLevel() {
-    return SceneManager::instance ? SceneManager::instance->CurrentLevel : 0;
-}
-
-void RedrawItem(int level) {
-    if (SliderMenuOld::instance)
-        if (LevelItem* item = SliderMenuOld::instance->Item(level)) item->UpdateUI();
+void RedrawItemOf(const GameContext& ctx, int level) {
+    if (ctx.slider)
+        if (LevelItem* item = ctx.slider->Item(level)) item->UpdateUI();
 }
 
 }  // namespace
 
-int SceneStartLevel() {
-    const SceneManager* scene = SceneManager::instance;
-    return scene ? scene->startLevel.value_or(scene->CurrentLevel) : 0;
+int SceneStartLevel(const GameContext& ctx) {
+    return ctx.start.level.value_or(ctx.scene ? ctx.scene->CurrentLevel : 0);
 }
-
-PlayerMark* PlayerMark::instance = nullptr;
 
 // ---------------------------------------------------------------- life cycle
 
-PlayerMark::~PlayerMark() {
-    if (instance == this) instance = nullptr;
+int PlayerMark::SceneLevel() const {
+    return ctx.scene ? ctx.scene->CurrentLevel : 0;
+}
+
+void PlayerMark::RedrawItem(int level) {
+    RedrawItemOf(ctx, level);
 }
 
 void PlayerMark::Awake() {
-    if (!instance) instance = this;
     if (!markPlayer) markPlayer = &GetNode();
 }
 
 void PlayerMark::Start() {
-    if (!instance) instance = this;
     CollectPacks();
     if (levelPacks.empty() || !levelPacks.front()->Path()) return;
     const int n = ItemsPerPack();
-    currentLevel = std::clamp(isDebug ? debugLevel : SceneStartLevel(), 0, std::max(0, LevelCount() - 1));
+    currentLevel = std::clamp(isDebug ? debugLevel : SceneStartLevel(ctx), 0, std::max(0, LevelCount() - 1));
     currentPack = currentLevel / n;
     maxPointInPack = int(levelPacks.front()->Path()->PointCount());
     currentPointPath = endPointPath = ConverttoPoint(currentLevel);
@@ -109,7 +104,7 @@ void PlayerMark::SetEndPosition(int level) {
     const bool walking = isMove;
     if (hop_) GetEngine().Tweens().Cancel(hop_);
     hop_ = 0;
-    if (HomeController::instance) HomeController::instance->SetLevelTextInBtn(level + 1);
+    if (ctx.home) ctx.home->SetLevelTextInBtn(level + 1);
 
     if (walking) {
         // Cut off mid-walk: count from where the marker is, not from the old target. Between
@@ -124,10 +119,10 @@ void PlayerMark::SetEndPosition(int level) {
     } else {
         currentLevel = SceneLevel();
     }
-    if (SceneManager::instance) SceneManager::instance->CurrentLevel = level;
+    if (ctx.scene) ctx.scene->CurrentLevel = level;
 
     // The scroll follows a marker that has gone four items from where it was sent.
-    if (SliderMenuOld* slider = SliderMenuOld::instance) {
+    if (SliderMenuOld* slider = ctx.slider) {
         const int gap = level - slider->needIndex;
         if (gap == 4 || gap == -4) {
             int need = std::max(0, slider->needIndex + Sign(gap));
@@ -143,7 +138,7 @@ void PlayerMark::SetEndPosition(int level) {
             PlaceAtLocal(nextPointPath);
         }
         isMove = false;
-        Prefs(GetEngine().Prefs()).lastLevelPlay(level);
+        ctx.prefs.lastLevelPlay(level);
         if (animatorPlayerMark) animatorPlayerMark->Play(kEndPosition);
         return;
     }
@@ -210,7 +205,7 @@ void PlayerMark::OnHopEnd() {
 
 void PlayerMark::Arrived() {
     isMove = false;
-    Prefs(GetEngine().Prefs()).lastLevelPlay(currentLevel);
+    ctx.prefs.lastLevelPlay(currentLevel);
     if (animatorPlayerMark) animatorPlayerMark->Play(kEndPosition);
 }
 
@@ -231,7 +226,7 @@ void PlayerMark::SetMomemntPosition(int level) {
     currentLevel = level > 0 ? level : SceneLevel();
     if (LevelCount() > 0) currentLevel = std::clamp(currentLevel, 0, LevelCount() - 1);
     pointLevel = currentLevel;
-    Prefs(GetEngine().Prefs()).lastLevelPlay(currentLevel);
+    ctx.prefs.lastLevelPlay(currentLevel);
     if (levelPacks.empty() || maxPointInPack < 3) return;
     currentPointPath = endPointPath = ConverttoPoint(currentLevel);
     const int pack = currentLevel / ItemsPerPack();
@@ -248,8 +243,8 @@ void PlayerMark::SetMomemntPosition(int level) {
 
 void PlayerMark::StartDelayAutoTrasition(float delay) {
     onStartMoveAction = nullptr;
-    if (SliderMenuOld::instance)
-        if (LevelItem* next = SliderMenuOld::instance->Item(currentLevel + 1))
+    if (ctx.slider)
+        if (LevelItem* next = ctx.slider->Item(currentLevel + 1))
             onStartMoveAction = [h = eng::Handle<LevelItem>(next)] {
                 if (LevelItem* item = h.Get()) item->ShowLevel();
             };
@@ -275,8 +270,8 @@ void AnimationPlayerMark::Start() {
 }
 
 void AnimationPlayerMark::ChangeCurrentSprite() {
-    if (AudioController::instance) AudioController::instance->Play("move");
-    RedrawItem(SceneLevel());
+    PlaySound(ctx, "move");
+    RedrawItemOf(ctx, ctx.scene ? ctx.scene->CurrentLevel : 0);
 }
 
 }  // namespace rf

@@ -11,19 +11,21 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
 class MapPack;
 
 // The level the scene opens on: the one asked for on the command line, else the current one.
-int SceneStartLevel();
+int SceneStartLevel(const GameContext& ctx);
 
 class PlayerMark final : public eng::Behaviour {
 public:
     static constexpr const char* kEndPosition = "EndPosition";
 
-    static PlayerMark* instance;
+    explicit PlayerMark(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
 
     // ---- designer values
     bool isDebug = false;
@@ -46,7 +48,6 @@ public:
     int maxPointInPack = 0;                   // P
     std::function<void()> onStartMoveAction;  // filled by the automatic move, never run
 
-    ~PlayerMark() override;
     void Awake() override;
     void Start() override;
 
@@ -73,6 +74,8 @@ private:
     void PlaceAtLocal(int localPoint);
     void Arrived();
     eng::Routine PlaceNextFrame();
+    int SceneLevel() const;
+    void RedrawItem(int level);
 
     eng::TweenId hop_ = 0;
     eng::InvokeId autoCall_ = 0;
@@ -81,6 +84,9 @@ private:
 // On the marker: what its animation cues do.
 class AnimationPlayerMark final : public eng::Behaviour {
 public:
+    explicit AnimationPlayerMark(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     void Start() override;       // hooks the cues of the marker's animator
     void ChangeCurrentSprite();  // sound "move", then redraws the current level's item
     void SetPosition() {}        // a cue of the designer's that does nothing

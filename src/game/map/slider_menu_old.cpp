@@ -9,17 +9,7 @@
 
 namespace rf {
 
-SliderMenuOld* SliderMenuOld::instance = nullptr;
-
 // ---------------------------------------------------------------- life cycle
-
-SliderMenuOld::~SliderMenuOld() {
-    if (instance == this) instance = nullptr;
-}
-
-void SliderMenuOld::Awake() {
-    instance = this;
-}
 
 void SliderMenuOld::Start() {
     if (!_scrollRect) _scrollRect = GetNode().GetScrollArea();

@@ -14,8 +14,6 @@ class LevelItem;
 
 class SliderMenuOld final : public eng::Behaviour {
 public:
-    static SliderMenuOld* instance;
-
     // ---- behaviour switches and tuning (designer values)
     bool _isFlyNextPosition = true;
     bool _isSliderMagnet = true;
@@ -42,8 +40,6 @@ public:
     int _idCurrentContent = -1, prevId = -1, current = -1;
     int needIndex = 0;
 
-    ~SliderMenuOld() override;
-    void Awake() override;
     void Start() override;
     void Update() override;
 

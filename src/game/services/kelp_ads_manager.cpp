@@ -3,7 +3,6 @@
 
 #include "engine/audio.h"
 #include "engine/platform.h"
-#include "game/dialogs/sound_manager.h"
 
 namespace rf {
 namespace {
@@ -25,24 +24,19 @@ void RunOnce(KelpAdsManager::Callback& slot) {
 
 }  // namespace
 
-KelpAdsManager* KelpAdsManager::Instance = nullptr;
-
-KelpAdsManager::KelpAdsManager(eng::AdSdk* sdk, eng::Owner sdkLifetime)
-    : sdk_(sdk), sdkLifetime_(std::move(sdkLifetime)) {}
-
-KelpAdsManager::~KelpAdsManager() {
-    if (Instance == this) Instance = nullptr;
-}
+KelpAdsManager::KelpAdsManager(GameContext& c, eng::AdSdk* sdk, eng::Owner sdkLifetime)
+    : ctx(c), sdk_(sdk), sdkLifetime_(std::move(sdkLifetime)) {}
 
 // ---------------------------------------------------------------- creation and start
 
 void KelpAdsManager::Awake() {
-    if (Instance && Instance != this) {
+    if (ctx.adsManager && ctx.adsManager != this) {
         duplicate_ = true;  // the first one serves; this one goes
         GetEngine().Destroy(&GetNode());
         return;
     }
-    Instance = this;
+    ctx.adsManager = this;
+    if (!ctx.ads) ctx.ads = this;
     const eng::Settings& settings = GetEngine().GetPlatform().GetSettings();
     interstitialUnit = settings.Get("ads.interstitial_unit");
     rewardedUnit = settings.Get("ads.rewarded_unit");
@@ -65,12 +59,6 @@ void KelpAdsManager::Start() {
     Sdk()->Initialize();
 }
 
-bool KelpAdsManager::IsAvailableRewarded() {
-    return Instance && Instance->IsAvailableRewardedAds();
-}
-bool KelpAdsManager::IsAvailableInterstitial() {
-    return Instance && Instance->IsAvailableInterstitialAds();
-}
 bool KelpAdsManager::IsAvailableRewardedAds() const {
     return Sdk() && Sdk()->IsRewardedReady(rewardedUnit);
 }
@@ -261,8 +249,7 @@ void KelpAdsManager::Freeze() {
 void KelpAdsManager::Unfreeze() {
     fullscreen_ = false;
     // Back to the player's own setting: a player who switched sound off keeps silence.
-    const bool soundOn = !SoundManager::instance || SoundManager::instance->IsOnAudio();
-    GetEngine().GetAudio().SetMasterVolume(soundOn ? 1.f : 0.f);
+    GetEngine().GetAudio().SetMasterVolume(ctx.prefs.IsOnAudio() ? 1.f : 0.f);
     GetEngine().SetTimeScale(1);
 }
 

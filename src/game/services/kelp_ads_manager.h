@@ -11,14 +11,14 @@
 
 #include "engine/ads.h"
 #include "engine/engine.h"
+#include "game/core/ads_service.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
-class KelpAdsManager final : public eng::Behaviour {
+class KelpAdsManager final : public eng::Behaviour, public AdsService {
 public:
-    using Callback = std::function<void()>;
-
-    static KelpAdsManager* Instance;
+    using Callback = AdsService::Callback;
 
     // ---- settings (designer switches; unit ids and the key come from the platform settings)
     bool isNeedBanner = true;
@@ -39,23 +39,23 @@ public:
     eng::Button* closeButton = nullptr;
 
     // `sdk` (may be null: no adverts at all) outlives this or dies with `sdkLifetime`.
-    explicit KelpAdsManager(eng::AdSdk* sdk = nullptr, eng::Owner sdkLifetime = {});
-    ~KelpAdsManager() override;
+    // The first ads manager of a game serves it (it becomes the context's ads); another one
+    // removes itself.
+    explicit KelpAdsManager(GameContext& ctx, eng::AdSdk* sdk = nullptr, eng::Owner sdkLifetime = {});
+    GameContext& ctx;
 
     void Awake() override;
     void Start() override;
     void Update() override;  // keeps the placeholder over every screen while it shows
 
     // ---- operations
-    static bool IsAvailableRewarded();
-    static bool IsAvailableInterstitial();
-    bool IsAvailableRewardedAds() const;
-    bool IsAvailableInterstitialAds() const;
-    void ShowInterstitial(Callback completed, Callback clicked);
-    void ShowRewarded(Callback completed, Callback uncompleted, Callback clicked);
-    void ShowBanner();    // creates and shows the banner 1 s (game time) later
-    void CreateBanner();  // at once
-    void HideBanner();    // destroys it at once; a creation already due still happens
+    bool IsAvailableRewardedAds() const override;
+    bool IsAvailableInterstitialAds() const override;
+    void ShowInterstitial(Callback completed, Callback clicked) override;
+    void ShowRewarded(Callback completed, Callback uncompleted, Callback clicked) override;
+    void ShowBanner() override;  // creates and shows the banner 1 s (game time) later
+    void CreateBanner();         // at once
+    void HideBanner() override;  // destroys it at once; a creation already due still happens
     void ShowFakeAd(const std::string& message);
     void CloseFakeAd();
     void ClearRewardEvents();
@@ -63,10 +63,10 @@ public:
 
     // ---- what the driver reads
     bool SdkInitialized() const { return initialized_; }
-    bool FullscreenShowing() const { return fullscreen_; }  // the game is frozen for it
-    bool BannerCreated() const { return bannerCreated_; }
+    bool FullscreenShowing() const override { return fullscreen_; }  // the game is frozen for it
+    bool BannerCreated() const override { return bannerCreated_; }
     // Called with the new state whenever the banner comes or goes; dropped with `owner`.
-    void AddBannerListener(std::function<void(bool shown)> fn, eng::Owner owner);
+    void AddBannerListener(std::function<void(bool shown)> fn, eng::Owner owner) override;
     bool FakeAdShown() const;
     std::string FakeAdMessage() const;
     eng::AdSdk* Sdk() const { return sdkLifetime_.Alive() ? sdk_ : nullptr; }

@@ -3,15 +3,17 @@
 
 #include <cmath>
 
+#include "engine/platform.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
+#include "game/core/safe_area.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
+#include "game/map/debug_map.h"
 #include "game/map/level_item.h"
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_view.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
-#include "game/shell/safe_area.h"
 #include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
@@ -21,22 +23,27 @@ namespace {
 
 using Screen = SceneManager::Screen;
 
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
-}
-
 }  // namespace
-
-HomeController* HomeController::instance = nullptr;
 
 // ---------------------------------------------------------------- life cycle
 
-HomeController::~HomeController() {
-    if (instance == this) instance = nullptr;
+HomeController::HomeController(GameContext& c, std::unique_ptr<HomeView> v)
+    : ctx(c), view(v.get()), ownedView_(std::move(v)) {}
+
+HomeController::~HomeController() = default;
+
+HomeController& HomeController::Build(GameContext& ctx, eng::Node* parent) {
+    eng::Engine& engine = ctx.engine;
+    auto view = std::make_unique<HomeView>();
+    view->Build(ctx, parent);
+    view->Layout(engine.Canvas(), false);  // the journey has its size before anything starts
+    HomeView& v = *view;
+    auto& home = v.root->AddComponent<HomeController>(ctx, std::move(view));
+    if (engine.GetPlatform().DevBuild()) v.debugPanel = &DebugMap::Build(ctx, v.panel).GetNode();
+    return home;
 }
 
 void HomeController::Awake() {
-    instance = this;
     if (!Alpha) Alpha = view ? view->Alpha : GetNode().GetCanvasGroup();
 }
 
@@ -50,8 +57,8 @@ void HomeController::Start() {
     v.rateBtn.button->AddListener([this] { OnRateGameClick(); }, this);
     v.moreBtn.button->AddListener([this] { OnButtonMoreClick(); }, this);
     v.quitBtn.button->AddListener([this] { ButtonBackClick(); }, this);
-    if (SceneManager* scene = SceneManager::instance) {
-        SetLevelTextInBtn(SceneStartLevel() + 1);
+    if (SceneManager* scene = ctx.scene) {
+        SetLevelTextInBtn(SceneStartLevel(ctx) + 1);
         MoreGameURL = scene->MoreGameURL;
     }
     v.safeArea->onFitted = [this] { ApplyLayout(); };
@@ -61,7 +68,7 @@ void HomeController::Start() {
 }
 
 void HomeController::RegisterScreen() {
-    SceneManager* scene = SceneManager::instance;
+    SceneManager* scene = ctx.scene;
     if (!scene) return;
     SceneManager::ScreenOps ops;
     ops.isOpen = [this] { return Alpha->Alpha() == 1.f; };
@@ -74,17 +81,16 @@ void HomeController::RegisterScreen() {
 // ---------------------------------------------------------------- showing and hiding
 
 void HomeController::ShowHome(bool isplay) {
-    if (ScreenFader* fader = ScreenFader::instance) {
+    if (ScreenFader* fader = ctx.fader) {
         fader->Play("HideFade");
         // However the player got here (a fade, back from the table, the map), the home side
         // is up now, so the next fade goes to the table.
         fader->area = ScreenFader::Area::MENU;
     }
-    Prefs prefs(GetEngine().Prefs());
-    if (SceneManager* scene = SceneManager::instance) scene->ShowBanner(!prefs.IsAdsDisable());
-    if (AudioController::instance && !AudioController::instance->IsPlaying("menu"))
-        AudioController::instance->Play("menu", true, 0);
-    if (TutorialManager::instance) TutorialManager::instance->SetGameBoardArea(false);
+    Prefs& prefs = ctx.prefs;
+    if (ctx.scene) ctx.scene->ShowBanner(!prefs.IsAdsDisable());
+    if (ctx.audio && !ctx.audio->IsPlaying("menu")) ctx.audio->Play("menu", true, 0);
+    if (ctx.tutorial) ctx.tutorial->SetGameBoardArea(false);
     if (prefs.isNewCardBacks()) {
         view->customizeAttention->SetActive(true);
         view->customizeAnimator->Play(kCustomizeAttention);
@@ -93,8 +99,7 @@ void HomeController::ShowHome(bool isplay) {
     }
     view->playBtn.node->SetActive(true);
     isPlayGame = isplay;
-    if (SceneManager::instance && SceneManager::instance->playGameController)
-        SceneManager::instance->playGameController->ShowAds = false;
+    if (ctx.table) ctx.table->ShowAds = false;
     Alpha->Show(true);
     IsShowing = true;
     ApplyLayout();
@@ -103,15 +108,15 @@ void HomeController::ShowHome(bool isplay) {
     if (Daily) Daily->Show(false);
 
     // Coming back to a journey scrolled far away, the marker's level comes into view.
-    SliderMenuOld* slider = SliderMenuOld::instance;
-    SceneManager* scene = SceneManager::instance;
+    SliderMenuOld* slider = ctx.slider;
+    SceneManager* scene = ctx.scene;
     if (slider && scene && slider->ItemInView() >= 0 &&
         std::abs(slider->ItemInView() - scene->CurrentLevel) > 3)
         slider->SetPosition(scene->CurrentLevel);
 }
 
 void HomeController::HideHome() {
-    if (AudioController::instance) AudioController::instance->Stop("menu");
+    if (ctx.audio) ctx.audio->Stop("menu");
     Alpha->Show(false);
     IsShowing = false;
 }
@@ -127,19 +132,19 @@ std::string HomeController::PlayButtonText() const {
 // ---------------------------------------------------------------- buttons
 
 void HomeController::OnButtonArcadeClick() {
-    if (TutorialManager* tut = TutorialManager::instance; tut && tut->GetStageTutorial(TutorialFor::MAP) != 1)
+    if (TutorialManager* tut = ctx.tutorial; tut && tut->GetStageTutorial(TutorialFor::MAP) != 1)
         tut->HideTutorial(TutorialFor::MAP);
-    PlaySound("button");
-    if (SceneManager* scene = SceneManager::instance) {
+    PlaySound(ctx, "button");
+    if (SceneManager* scene = ctx.scene) {
         scene->m_GameMode = SceneManager::GameMode::Arcade;
         scene->GameModeSave = 0;
     }
-    if (ScreenFader::instance) ScreenFader::instance->Play("ViewFade");
+    if (ctx.fader) ctx.fader->Play("ViewFade");
 }
 
 void HomeController::ButtonDailyClick() {
-    PlaySound("button");
-    SceneManager* scene = SceneManager::instance;
+    PlaySound(ctx, "button");
+    SceneManager* scene = ctx.scene;
     if (!scene || !scene->HasScreen(Screen::Daily)) {
         ShowToast("The daily challenge is on its way");
         return;
@@ -150,9 +155,9 @@ void HomeController::ButtonDailyClick() {
 }
 
 void HomeController::ButtonSettingClick() {
-    PlaySound("button");
-    if (PlayerMark::instance) PlayerMark::instance->onStartMoveAction = nullptr;
-    SceneManager* scene = SceneManager::instance;
+    PlaySound(ctx, "button");
+    if (ctx.marker) ctx.marker->onStartMoveAction = nullptr;
+    SceneManager* scene = ctx.scene;
     if (!scene || !scene->HasScreen(Screen::Settings)) {
         ShowToast("Settings are on their way");
         return;
@@ -161,12 +166,12 @@ void HomeController::ButtonSettingClick() {
 }
 
 void HomeController::ButtonCustomizeClick() {
-    PlaySound("button");
-    if (PlayerMark::instance) PlayerMark::instance->onStartMoveAction = nullptr;
-    Prefs(GetEngine().Prefs()).isNewCardBacks(false);
+    PlaySound(ctx, "button");
+    if (ctx.marker) ctx.marker->onStartMoveAction = nullptr;
+    ctx.prefs.isNewCardBacks(false);
     view->customizeBadge->SetActive(false);
     view->customizeAttention->SetActive(false);
-    SceneManager* scene = SceneManager::instance;
+    SceneManager* scene = ctx.scene;
     if (!scene || !scene->HasScreen(Screen::Customize)) {
         ShowToast("New card designs are on their way");
         return;
@@ -176,13 +181,13 @@ void HomeController::ButtonCustomizeClick() {
 
 void HomeController::OnRateGameClick() {
     eng::Platform& platform = GetEngine().GetPlatform();
-    std::string url = SceneManager::instance ? SceneManager::instance->RateURL : "";
+    std::string url = ctx.scene ? ctx.scene->RateURL : "";
     if (url.empty()) url = platform.GetSettings().Get("store.rate_url");
     if (!url.empty()) platform.OpenURL(url);
 }
 
 void HomeController::OnButtonMoreClick() {
-    PlaySound("button");
+    PlaySound(ctx, "button");
     eng::Platform& platform = GetEngine().GetPlatform();
     const std::string company = platform.GetSettings().Get("store.company_name");
     if (!company.empty()) platform.OpenURL("market://search?id=" + company);
@@ -190,11 +195,11 @@ void HomeController::OnButtonMoreClick() {
 
 void HomeController::ButtonHomeClick() {
     // The game is one scene that is never reloaded: home is where the player already is.
-    PlaySound("button");
+    PlaySound(ctx, "button");
 }
 
 void HomeController::ButtonBackClick() {
-    PlaySound("button");
+    PlaySound(ctx, "button");
     GetEngine().GetPlatform().Quit();
 }
 
@@ -203,8 +208,8 @@ void HomeController::OnDailyClick() {
 }
 
 void HomeController::ButtonMapClick() {
-    PlaySound("button");
-    SceneManager* scene = SceneManager::instance;
+    PlaySound(ctx, "button");
+    SceneManager* scene = ctx.scene;
     if (!scene || !scene->HasScreen(Screen::MapBoxes)) return;
     HideHome();
     scene->ShowScreen(Screen::MapBoxes, false);
@@ -214,7 +219,7 @@ void HomeController::ButtonMapClick() {
 
 bool HomeController::BannerRoom() const {
     const eng::CanvasInfo& c = GetEngine().Canvas();
-    return !c.landscape && !Prefs(GetEngine().Prefs()).IsAdsDisable();
+    return !c.landscape && !ctx.prefs.IsAdsDisable();
 }
 
 void HomeController::ApplyLayout() {

@@ -3,9 +3,11 @@
 // Screens that are not built yet answer with a short note instead of opening.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -13,9 +15,15 @@ struct HomeView;
 
 class HomeController final : public eng::Behaviour {
 public:
-    static HomeController* instance;
     static constexpr const char* kCustomizeAttention = "CustmizeAttenionView";
 
+    HomeController(GameContext& ctx, std::unique_ptr<HomeView> view);
+    ~HomeController() override;
+    // Builds the home screen (hidden) with its journey under `parent`, and the development
+    // panel in a development build.
+    static HomeController& Build(GameContext& ctx, eng::Node* parent);
+
+    GameContext& ctx;
     HomeView* view = nullptr;
     eng::CanvasGroup* Alpha = nullptr;  // its own node's group when not set
     eng::CanvasGroup* Daily = nullptr;  // the daily panel; none in this layout
@@ -23,7 +31,6 @@ public:
     bool IsShowing = false;
     std::string MoreGameURL;
 
-    ~HomeController() override;
     void Awake() override;
     void Start() override;
 
@@ -52,6 +59,7 @@ private:
     bool BannerRoom() const;
     eng::TweenId toastTween_ = 0;
     eng::InvokeId toastCall_ = 0;
+    std::unique_ptr<HomeView> ownedView_;
 };
 
 }  // namespace rf

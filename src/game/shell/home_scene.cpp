@@ -1,95 +1,68 @@
 #include "game/shell/home_scene.h"
 
-#include <memory>
-
-#include "game/map/debug_map.h"
+#include "game/core/safe_area.h"
 #include "game/map/level_item.h"
-#include "game/map/map_box_controller.h"
 #include "game/map/map_controller.h"
-#include "game/map/map_view.h"
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_controller.h"
 #include "game/shell/home_view.h"
 #include "game/shell/loading_controller.h"
-#include "game/shell/safe_area.h"
-#include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 
 namespace rf {
-namespace {
 
-// Keeps a built view alive as long as its screen's root node.
-template <class View>
-struct ViewHolder final : eng::Component {
-    std::unique_ptr<View> view;
-};
-
-nlohmann::json HomeJson() {
+nlohmann::json HomeStateJson(const GameContext& ctx) {
     nlohmann::json j = nlohmann::json::object();
-    if (HomeController* home = HomeController::instance)
+    if (const HomeController* home = ctx.home)
         j["home"] = {{"shown", home->IsShowing && home->Alpha->Alpha() == 1.f},
                      {"playText", home->PlayButtonText()},
                      {"isPlayGame", home->isPlayGame}};
-    if (SliderMenuOld* s = SliderMenuOld::instance)
+    if (const SliderMenuOld* s = ctx.slider)
         j["slider"] = {{"itemInView", s->ItemInView()},
                        {"needIndex", s->needIndex},
                        {"value", s->Value()},
                        {"flying", s->Flying()}};
-    if (PlayerMark* m = PlayerMark::instance)
+    if (const PlayerMark* m = ctx.marker)
         j["marker"] = {{"level", m->currentLevel},
                        {"target", m->pointLevel},
                        {"walking", m->isMove},
                        {"pack", m->currentPack},
                        {"point", m->currentPointPath}};
-    if (MapController* map = MapController::instance)
+    if (const MapController* map = ctx.map)
         j["map"] = {{"shown", map->IsShowing && map->Map->Alpha() == 1.f},
                     {"map", map->_currentLevel},
                     {"sliding", map->isBlockClick}};
-    if (LoadingController* l = LoadingController::instance)
+    if (const LoadingController* l = ctx.loading)
         j["loading"] = {{"shown", l->Loading->Alpha() > 0},
                         {"fill", l->LoadingBar ? l->LoadingBar->FillAmount() : 0.f}};
-    if (ScreenFader* f = ScreenFader::instance)
+    if (const ScreenFader* f = ctx.fader)
         j["fader"] = {{"area", f->area == ScreenFader::Area::MENU ? "MENU" : "GAME"},
                       {"covering", f->Covering()}};
     return j;
 }
 
-}  // namespace
-
-HomeParts BuildHomeScreens(eng::Engine& engine, const GameStart& start) {
+void BuildHomeScreens(GameContext& ctx) {
+    eng::Engine& engine = ctx.engine;
     eng::Node& root = engine.Root();
-    engine.CreateNode("SafeAreaDetection")->AddComponent<SafeAreaDetection>();
+    ctx.safeArea = &engine.CreateNode("SafeAreaDetection")->AddComponent<SafeAreaDetection>();
 
     // Home: the journey under the buttons.
-    auto* home = new HomeView();
-    home->Build(&root);
-    home->root->AddComponent<ViewHolder<HomeView>>().view.reset(home);
-    home->Layout(engine.Canvas(), false);  // the journey has its size before anything starts
-    auto& homeController = home->root->AddComponent<HomeController>();
-    homeController.view = home;
-    if (engine.GetPlatform().DevBuild()) {
-        DebugMap& debug = DebugMap::Build(home->panel);
-        home->debugPanel = &debug.GetNode();
-    }
+    HomeController& home = HomeController::Build(ctx, &root);
+    ctx.home = &home;
+    ctx.marker = home.view->journey.mark;
+    ctx.slider = home.view->journey.slider;
 
     // The map boxes screen.
-    auto* map = new MapView();
-    map->Build(&root, 5);
-    map->root->AddComponent<ViewHolder<MapView>>().view.reset(map);
-    auto& mapController = map->root->AddComponent<MapController>();
-    mapController.view = map;
-    mapController.MapBox1 = map->box1.controller;
-    mapController.MapBox2 = map->box2.controller;
-    mapController.MiniMap = map->miniDots;
-    mapController.OffSet = 40;
+    MapController& map = MapController::Build(ctx, &root, 5);
+    map.OffSet = 40;
+    ctx.map = &map;
 
     // A start level opens the table at once: no loading screen, and the table side is up.
-    if (!start.level) LoadingController::Build(&root);
-    ScreenFader& fader = ScreenFader::Build(&root);
-    if (start.level) fader.area = ScreenFader::Area::GAME;
-
-    return {[] { return HomeJson(); }};
+    if (!ctx.start.level) ctx.loading = &LoadingController::Build(ctx, &root);
+    ScreenFader& fader = ScreenFader::Build(ctx, &root);
+    if (ctx.start.level) fader.area = ScreenFader::Area::GAME;
+    ctx.fader = &fader;
 }
 
 }  // namespace rf

@@ -3,20 +3,17 @@
 // in one go by BuildGame, and what the driver's `state` reports of them.
 #pragma once
 
-#include <functional>
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
-#include "game/game.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
-struct HomeParts {
-    std::function<nlohmann::json()> state;  // "home", "slider", "marker", "map", "loading", "fader"
-};
-
 // Call after the table is built and before the shell starts (FinishShell). With a start
 // level the scene opens on the table, so there is no loading screen.
-HomeParts BuildHomeScreens(eng::Engine& engine, const GameStart& start);
+void BuildHomeScreens(GameContext& ctx);
+
+// "home", "slider", "marker", "map", "loading", "fader": those of them the scene has.
+nlohmann::json HomeStateJson(const GameContext& ctx);
 
 }  // namespace rf

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/shell/safe_area.h"
+#include "game/core/safe_area.h"
 
 namespace rf {
 namespace {
@@ -50,16 +50,16 @@ UiButton SideButton(eng::Node* parent, const std::string& name, const std::strin
 
 // ---------------------------------------------------------------- building
 
-void HomeView::Build(eng::Node* parent) {
+void HomeView::Build(GameContext& ctx, eng::Node* parent) {
     root = MakeNode(parent, "Home", {}, {800, 1280});
     Alpha = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     background = MakeNode(root, "Background", {}, {800, 1280});
     AddImage(background, "bg/1");
 
-    journey.Build(root);
+    journey.Build(ctx, root);
 
     panel = MakeNode(root, "SafeArea", {}, {800, 1280});
-    safeArea = &panel->AddComponent<SafeAreaPanel>();
+    safeArea = &panel->AddComponent<SafeAreaPanel>(ctx);
 
     topShade = BuildShade(panel, "TopShade");
     bottomShade = BuildShade(panel, "BottomShade");

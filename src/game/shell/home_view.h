@@ -6,8 +6,8 @@
 #include <array>
 
 #include "engine/engine.h"
+#include "game/core/menu_widgets.h"
 #include "game/map/level_slider_view.h"
-#include "game/shell/home_widgets.h"
 
 namespace rf {
 
@@ -36,7 +36,7 @@ struct HomeView {
     eng::Text* toastText = nullptr;
     eng::Node* debugPanel = nullptr;  // development builds only
 
-    void Build(eng::Node* parent);
+    void Build(GameContext& ctx, eng::Node* parent);
     // Places everything for the canvas inside the panel's current rectangle.
     void Layout(const eng::CanvasInfo& canvas, bool bannerRoom);
 };

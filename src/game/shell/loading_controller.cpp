@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/core/menu_widgets.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_controller.h"
-#include "game/shell/home_widgets.h"
 #include "game/shell/scene_manager.h"
 
 namespace rf {
@@ -20,21 +20,14 @@ constexpr const char* kBarBack = "BarBack";
 
 }  // namespace
 
-LoadingController* LoadingController::instance = nullptr;
-
-LoadingController::~LoadingController() {
-    if (instance == this) instance = nullptr;
-}
-
 void LoadingController::Awake() {
-    instance = this;
     if (!Loading) Loading = GetNode().GetCanvasGroup();
 }
 
 void LoadingController::Start() {
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { Layout(c); }, this);
     Layout(GetEngine().Canvas());
-    SceneManager* scene = SceneManager::instance;
+    SceneManager* scene = ctx.scene;
     if (!scene) return;
     SceneManager::ScreenOps ops;
     ops.isOpen = [this] { return Loading->Alpha() == 1.f; };
@@ -65,12 +58,12 @@ void LoadingController::HideLoading() {
     Loading->SetInteractable(false);
     if (!isLoadGame) {
         // The consent question joins here with the services; the hand-over never waits for it.
-        SceneManager* scene = SceneManager::instance;
+        SceneManager* scene = ctx.scene;
         const int level = scene ? scene->CurrentLevel : 0;
-        if (SliderMenuOld::instance) SliderMenuOld::instance->SetPosition(level);
+        if (ctx.slider) ctx.slider->SetPosition(level);
         // The banner may show from now on, so the home screen's banner request is heard.
         if (scene) scene->StartShowBanner = true;
-        if (HomeController::instance) HomeController::instance->ShowHome(false);
+        if (ctx.home) ctx.home->ShowHome(false);
     }
     fading_ = true;
 }
@@ -96,7 +89,7 @@ void LoadingController::Layout(const eng::CanvasInfo& canvas) {
     if (eng::Node* bar = root.Find(kBarBack)) bar->SetPosition({0, -300 * shift});
 }
 
-LoadingController& LoadingController::Build(eng::Node* parent) {
+LoadingController& LoadingController::Build(GameContext& ctx, eng::Node* parent) {
     eng::Node* root = MakeNode(parent, "Loading", {}, {800, 1280});
     root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     AddImage(MakeNode(root, "Background", {}, {800, 1280}), "bg/0", kWhite, true);
@@ -126,7 +119,7 @@ LoadingController& LoadingController::Build(eng::Node* parent) {
     AddText(MakeNode(barBack, "Caption", {0, -54}, {480, 36}), "Shuffling the deck…", 26, false,
             Color{1, 1, 1, 0.8f}, false);
 
-    auto& loading = root->AddComponent<LoadingController>();
+    auto& loading = root->AddComponent<LoadingController>(ctx);
     loading.LoadingBar = &fillImage;
     return loading;
 }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
 class LoadingController final : public eng::Behaviour {
 public:
-    static LoadingController* instance;
     static constexpr float kFillSeconds = 1;
     static constexpr float kFadePerSecond = 3;  // 0.05 a frame at 60 frames a second
 
@@ -17,7 +17,9 @@ public:
     eng::Image* LoadingBar = nullptr;  // filled from the left, 0..1
     bool isLoadGame = false;
 
-    ~LoadingController() override;
+    explicit LoadingController(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     void Awake() override;
     void Start() override;
     void Update() override;  // the fade-out
@@ -28,7 +30,7 @@ public:
     bool Fading() const { return fading_; }
 
     // Builds the loading screen under `parent` with this controller on it.
-    static LoadingController& Build(eng::Node* parent);
+    static LoadingController& Build(GameContext& ctx, eng::Node* parent);
 
 private:
     void Layout(const eng::CanvasInfo& canvas);

@@ -6,9 +6,9 @@
 #include <charconv>
 
 #include "engine/platform.h"
-#include "game/services/kelp_ads_manager.h"
-#include "game/shell/config_controller.h"
-#include "game/shell/prefs.h"
+#include "game/core/ads_service.h"
+#include "game/core/config_controller.h"
+#include "game/core/prefs.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 
@@ -35,14 +35,8 @@ std::optional<int> ParseInt(const std::string& s) {
 
 }  // namespace
 
-SceneManager* SceneManager::instance = nullptr;
-
-SceneManager::SceneManager(MapConfig config)
-    : MapNumber(config.MapNumber), LevelPerMap(config.LevelPerMap), config_(config) {}
-
-SceneManager::~SceneManager() {
-    if (instance == this) instance = nullptr;
-}
+SceneManager::SceneManager(GameContext& c, MapConfig config)
+    : ctx(c), MapNumber(config.MapNumber), LevelPerMap(config.LevelPerMap), config_(config) {}
 
 // ---------------------------------------------------------------- screens
 
@@ -79,7 +73,7 @@ bool SceneManager::RememberedPlayGame(Screen s) const {
 }
 
 void SceneManager::RegisterTable() {
-    PlayGameController* t = playGameController;
+    PlayGameController* t = ctx.table;
     if (!t || HasScreen(Screen::Table)) return;
     ScreenOps ops;
     ops.isOpen = [t] { return t->view && t->view->group->Alpha() == 1.f; };
@@ -91,18 +85,14 @@ void SceneManager::RegisterTable() {
 // ---------------------------------------------------------------- creation
 
 void SceneManager::Awake() {
-    if (instance && instance != this)
-        GetEngine().Log("SceneManager: a second scene manager replaces the first");
-    instance = this;
-    prefs_ = std::make_unique<Prefs>(GetEngine().Prefs());
     config_ = {MapNumber, LevelPerMap};
-    progress_ = std::make_unique<MapProgress>(*prefs_, config_);
+    progress_ = std::make_unique<MapProgress>(ctx.prefs, config_);
     const eng::Settings& settings = GetEngine().GetPlatform().GetSettings();
     RateURL = settings.Get("store.rate_url");
     MoreGameURL = settings.Get("store.more_games_url");
 
     SeedKeys();
-    CurrentLevel = prefs_->lastLevelPlay();
+    CurrentLevel = ctx.prefs.lastLevelPlay();
     SaveTopScore(10000);
     LoadUserData();
     ApplyOrientation();
@@ -118,7 +108,7 @@ void SceneManager::Awake() {
 }
 
 void SceneManager::SeedKeys() {
-    Prefs& p = *prefs_;
+    Prefs& p = ctx.prefs;
     auto seedInt = [&p](std::string_view key, int value) {
         if (!p.HasKey(key)) p.SetInt(key, value);
     };
@@ -138,7 +128,7 @@ void SceneManager::SeedKeys() {
 }
 
 void SceneManager::ApplyOrientation() {
-    const bool locked = prefs_->GetInt(keys::ORIENT_MODE) != 0;
+    const bool locked = ctx.prefs.GetInt(keys::ORIENT_MODE) != 0;
     GetEngine().GetPlatform().SetOrientation(locked ? eng::OrientationLock::Portrait
                                                     : eng::OrientationLock::Auto);
     OrientMode = locked ? GameOrient::Portrait : GameOrient::Auto;
@@ -148,11 +138,11 @@ void SceneManager::ApplyOrientation() {
 
 void SceneManager::Start() {
     RegisterTable();
-    Prefs& p = *prefs_;
+    Prefs& p = ctx.prefs;
     const std::string_view games[] = {keys::DATA_GAME_CLASSIS, keys::DATA_GAME_ARCADE, keys::DATA_GAME_DAILY};
     if (std::all_of(std::begin(games), std::end(games), [&p](std::string_view k) { return p.HasKey(k); })) {
         LoadDataGame();
-        if (playGameController) playGameController->LoadLevelText();
+        if (ctx.table) ctx.table->LoadLevelText();
     } else {
         for (std::string_view k : games)
             if (!p.HasKey(k)) p.SetString(k, "");
@@ -164,6 +154,7 @@ void SceneManager::Start() {
 }
 
 void SceneManager::OpenFirstScreen() {
+    const std::optional<int>& startLevel = ctx.start.level;
     if (HasScreen(Screen::Loading) && !startLevel) {
         ShowScreen(Screen::Loading, false);  // ShowLoading(false): a fresh start
         return;
@@ -172,7 +163,8 @@ void SceneManager::OpenFirstScreen() {
     // of a scene without a loading screen. Start-up ends here then.
     if (startLevel) {
         CurrentLevel = *startLevel;
-    } else if (!prefs_->HasKey(keys::LAST_LEVEL_PLAY) && prefs_->GetString(keys::DATA_GAME_ARCADE).empty()) {
+    } else if (!ctx.prefs.HasKey(keys::LAST_LEVEL_PLAY) &&
+               ctx.prefs.GetString(keys::DATA_GAME_ARCADE).empty()) {
         CurrentLevel = kFirstRunTableLevel;
     }
     CurrentLevel = std::clamp(CurrentLevel, 0, config_.LevelCount() - 1);
@@ -213,7 +205,7 @@ int SceneManager::GetCurrentLevel() const {
 }
 
 void SceneManager::SaveTopScore(int time) {
-    Prefs& p = *prefs_;
+    Prefs& p = ctx.prefs;
     const std::string t1 = keys::TopScore(1), t2 = keys::TopScore(2), t3 = keys::TopScore(3);
     if (!p.HasKey(t1)) {
         p.Store().SetMany({}, {{t1, 10000}, {t2, 10000}, {t3, 10000}, {std::string(keys::BEST_SCORE), 0}});
@@ -239,21 +231,21 @@ void SceneManager::SaveTopScore(int time) {
 
 std::vector<int> SceneManager::GetTopScore() const {
     std::vector<int> tops;
-    for (int k = 1; k <= NumberTopScore; ++k) tops.push_back(prefs_->GetInt(keys::TopScore(k)));
+    for (int k = 1; k <= NumberTopScore; ++k) tops.push_back(ctx.prefs.GetInt(keys::TopScore(k)));
     return tops;
 }
 
 int SceneManager::GetBestTime() const {
-    return prefs_->GetInt(keys::TopScore(1));
+    return ctx.prefs.GetInt(keys::TopScore(1));
 }
 int SceneManager::GetBestScore() const {
-    return prefs_->GetInt(keys::BEST_SCORE);
+    return ctx.prefs.GetInt(keys::BEST_SCORE);
 }
 
 // ---------------------------------------------------------------- games in progress
 
 void SceneManager::LoadDataGame() {
-    const std::string arcade = prefs_->GetString(keys::DATA_GAME_ARCADE);
+    const std::string arcade = ctx.prefs.GetString(keys::DATA_GAME_ARCADE);
     if (!arcade.empty()) {
         if (auto level = ParseInt(Split(arcade, '*')[0])) {
             CurrentLevel = *level;
@@ -261,7 +253,7 @@ void SceneManager::LoadDataGame() {
             CurrentMapData = MapData(CurrentLevel + 1, 1, 1, 1);  // the table looks up the real one
         }
     }
-    const std::string daily = prefs_->GetString(keys::DATA_GAME_DAILY);
+    const std::string daily = ctx.prefs.GetString(keys::DATA_GAME_DAILY);
     if (!daily.empty()) {
         const std::vector<std::string> fields = Split(daily, '*');
         if (fields.size() > 6)
@@ -273,7 +265,7 @@ std::optional<std::vector<std::string>> SceneManager::getDataGameSave(GameMode m
     const std::string_view key = mode == GameMode::Arcade  ? keys::DATA_GAME_ARCADE
                                  : mode == GameMode::Daily ? keys::DATA_GAME_DAILY
                                                            : keys::DATA_GAME_CLASSIS;
-    const std::string text = prefs_->GetString(key);
+    const std::string text = ctx.prefs.GetString(key);
     if (text.empty()) return std::nullopt;
     std::vector<std::string> fields = Split(text, '*');
     if (mode == GameMode::Arcade)
@@ -283,19 +275,19 @@ std::optional<std::vector<std::string>> SceneManager::getDataGameSave(GameMode m
 
 void SceneManager::ClearDataGame() {
     for (std::string_view k : {keys::DATA_GAME_CLASSIS, keys::DATA_GAME_ARCADE, keys::DATA_GAME_DAILY})
-        prefs_->DeleteKey(k);
+        ctx.prefs.DeleteKey(k);
 }
 
 void SceneManager::ClearData() {
-    prefs_->DeleteKey(keys::USER_DATA);
+    ctx.prefs.DeleteKey(keys::USER_DATA);
 }
 
 void SceneManager::SetGameMode(int mode) {
-    if (prefs_->GetInt(keys::GAME_MODE) != mode) prefs_->SetInt(keys::GAME_MODE, mode);
+    if (ctx.prefs.GetInt(keys::GAME_MODE) != mode) ctx.prefs.SetInt(keys::GAME_MODE, mode);
 }
 
 int SceneManager::GetGameMode() const {
-    return prefs_->GetInt(keys::GAME_MODE);
+    return ctx.prefs.GetInt(keys::GAME_MODE);
 }
 
 // ---------------------------------------------------------------- back navigation
@@ -334,7 +326,7 @@ void SceneManager::OnButtonBackNativeClick() {
     const bool fromTable = RememberedPlayGame(Screen::Settings);
     HideScreen(Screen::Settings);
     if (fromTable) {
-        if (playGameController) playGameController->ShowPlayGame(false, true);
+        if (ctx.table) ctx.table->ShowPlayGame(false, true);
     } else {
         ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
     }
@@ -356,13 +348,13 @@ void SceneManager::OnScreenSizeChanged(int width, int height) {
 }
 
 bool SceneManager::AdsDisabled() const {
-    return prefs_ && prefs_->IsAdsDisable();
+    return ctx.prefs.IsAdsDisable();
 }
 
 void SceneManager::ShowBanner(bool isNormal) {
     if (isNormal && !StartShowBanner) return;
     const eng::Platform& platform = GetEngine().GetPlatform();
-    KelpAdsManager* ads = KelpAdsManager::Instance;
+    AdsService* ads = ctx.ads;
     // A player who switched adverts off gets no banner back from a rotation either.
     if (isNormal && platform.ScreenWidth() < platform.ScreenHeight() && !AdsDisabled()) {
         if (ads) ads->ShowBanner();
@@ -391,7 +383,7 @@ void SceneManager::Update() {
 void SceneManager::ShowIntertitialBanner() {
     OnLoadIntertitialBannerSuccess();
     if (!isLoadBanner || !isShowInterstitial || AdsDisabled()) return;
-    KelpAdsManager* ads = KelpAdsManager::Instance;
+    AdsService* ads = ctx.ads;
     if (!ads) return;
     ads->HideBanner();
     // The advert's close ends the interval, so at most one timed advert shows per 90 s.
@@ -416,7 +408,7 @@ void SceneManager::LoadNewIntertitialBanner() {
 }
 
 void SceneManager::OnLoadIntertitialBannerSuccess() {
-    isLoadBanner = KelpAdsManager::IsAvailableInterstitial();
+    isLoadBanner = ctx.ads && ctx.ads->IsAvailableInterstitialAds();
 }
 
 // ---------------------------------------------------------------- resources
@@ -462,55 +454,55 @@ eng::Node* SceneManager::InitDialog(ObjectManager nameObj, TypeInit typeInit) {
 // ---------------------------------------------------------------- settings and customisation keys
 
 void SceneManager::ChangeOrient() {
-    prefs_->SetInt(keys::ORIENT_MODE, prefs_->GetInt(keys::ORIENT_MODE) == 0 ? 1 : 0);
+    ctx.prefs.SetInt(keys::ORIENT_MODE, ctx.prefs.GetInt(keys::ORIENT_MODE) == 0 ? 1 : 0);
 }
 int SceneManager::getOrient() const {
-    return prefs_->GetInt(keys::ORIENT_MODE);
+    return ctx.prefs.GetInt(keys::ORIENT_MODE);
 }
 int SceneManager::GetHandMode() const {
-    return prefs_->GetInt(keys::HAND_MODE);
+    return ctx.prefs.GetInt(keys::HAND_MODE);
 }
 void SceneManager::SetHand(int isLeft) {
-    prefs_->SetInt(keys::ISLEFT, isLeft);
+    ctx.prefs.SetInt(keys::ISLEFT, isLeft);
 }
 int SceneManager::GetHand() const {
-    return prefs_->GetInt(keys::ISLEFT);
+    return ctx.prefs.GetInt(keys::ISLEFT);
 }
 int SceneManager::GetCardBack() const {
-    return prefs_->GetInt(keys::CARD_BACK);
+    return ctx.prefs.GetInt(keys::CARD_BACK);
 }
 void SceneManager::SetCardBack(int back) {
-    prefs_->SetInt(keys::CARD_BACK, back);
+    ctx.prefs.SetInt(keys::CARD_BACK, back);
 }
 int SceneManager::GetCardFace() const {
-    return prefs_->GetInt(keys::CARD_FACE);
+    return ctx.prefs.GetInt(keys::CARD_FACE);
 }
 void SceneManager::SetCardFace(int face) {
-    if (GetCardFace() != face) prefs_->SetInt(keys::CARD_FACE, face);
+    if (GetCardFace() != face) ctx.prefs.SetInt(keys::CARD_FACE, face);
 }
 int SceneManager::GetBackGround() const {
-    return prefs_->GetInt(keys::BACK_GROUND);
+    return ctx.prefs.GetInt(keys::BACK_GROUND);
 }
 void SceneManager::SetBackGround(int bg) {
-    if (GetBackGround() != bg) prefs_->SetInt(keys::BACK_GROUND, bg);
+    if (GetBackGround() != bg) ctx.prefs.SetInt(keys::BACK_GROUND, bg);
 }
 int SceneManager::GetCardPackNum() const {
-    return prefs_->GetInt(keys::CB_REWARD);
+    return ctx.prefs.GetInt(keys::CB_REWARD);
 }
 int SceneManager::GetBGNum() const {
-    return prefs_->GetInt(keys::BG_REWARD);
+    return ctx.prefs.GetInt(keys::BG_REWARD);
 }
 int SceneManager::GetCardFaceNum() const {
-    return prefs_->GetInt(keys::CF_REWARD);
+    return ctx.prefs.GetInt(keys::CF_REWARD);
 }
 void SceneManager::SetCardPackNum() {
-    prefs_->SetInt(keys::CB_REWARD, GetCardPackNum() + 1);
+    ctx.prefs.SetInt(keys::CB_REWARD, GetCardPackNum() + 1);
 }
 void SceneManager::SetBGNum() {
-    prefs_->SetInt(keys::BG_REWARD, GetBGNum() + 1);
+    ctx.prefs.SetInt(keys::BG_REWARD, GetBGNum() + 1);
 }
 void SceneManager::SetCardFaceNum() {
-    prefs_->SetInt(keys::CF_REWARD, GetCardFaceNum() + 1);
+    ctx.prefs.SetInt(keys::CF_REWARD, GetCardFaceNum() + 1);
 }
 
 }  // namespace rf

@@ -20,13 +20,11 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/map/map_data.h"
-#include "game/shell/pref_keys.h"
+#include "game/core/game_context.h"
+#include "game/core/map_data.h"
+#include "game/core/pref_keys.h"
 
 namespace rf {
-
-class Prefs;
-class PlayGameController;
 
 class SceneManager final : public eng::Behaviour {
 public:
@@ -84,10 +82,9 @@ public:
     void ShowScreen(Screen screen, bool isPlayGame);
     bool RememberedPlayGame(Screen screen) const;
 
-    static SceneManager* instance;
+    GameContext& ctx;
 
     // ---- state (screen references live in the registry above)
-    PlayGameController* playGameController = nullptr;  // the table; it registers itself here
     int MapNumber = 5;
     int LevelPerMap = 20;
     int CurrentLevel = -1;  // level index from 0; the player sees CurrentLevel + 1
@@ -116,14 +113,10 @@ public:
     eng::NodeHandle preScene, preDialog;
     std::optional<int> CurrentDaily;  // day of the daily game restored at start, for the calendar
 
-    // A level the command line or a test asks for: the scene start opens the table on it,
-    // past the loading and home screens.
-    std::optional<int> startLevel;
     // Where the table opens on a first run in a scene without a loading screen.
     static constexpr int kFirstRunTableLevel = 2;
 
-    explicit SceneManager(MapConfig config = {});
-    ~SceneManager() override;
+    explicit SceneManager(GameContext& ctx, MapConfig config = {});
 
     // ---- start-up
     void Awake() override;   // creation phase
@@ -186,8 +179,6 @@ public:
     void SetBGNum();
     void SetCardFaceNum();
 
-    Prefs& GetPrefs() const { return *prefs_; }
-
 private:
     void SeedKeys();
     void ApplyOrientation();
@@ -203,7 +194,6 @@ private:
     };
     const Registered* Find(Screen s) const;
 
-    std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<MapProgress> progress_;
     MapConfig config_;
     std::map<Screen, Registered> screens_;

@@ -10,14 +10,7 @@
 
 namespace rf {
 
-ScreenFader* ScreenFader::instance = nullptr;
-
-ScreenFader::~ScreenFader() {
-    if (instance == this) instance = nullptr;
-}
-
 void ScreenFader::Awake() {
-    instance = this;
     if (!animator) animator = GetNode().GetComponent<eng::Animator>();
     if (!group) group = GetNode().GetCanvasGroup();
 }
@@ -46,29 +39,29 @@ void ScreenFader::Play(const std::string& clip) {
 }
 
 void ScreenFader::EndFader() {
-    AudioController* audio = AudioController::instance;
-    SceneManager* scene = SceneManager::instance;
-    PlayGameController* table = scene ? scene->playGameController : nullptr;
+    AudioController* audio = ctx.audio;
+    SceneManager* scene = ctx.scene;
+    PlayGameController* table = ctx.table;
     if (area == Area::MENU) {
         if (audio) audio->Stop("menu");
-        if (HomeController::instance) HomeController::instance->HideHome();
+        if (ctx.home) ctx.home->HideHome();
         if (table) table->ShowPlayGame(false, true);
-        if (PlayerMark::instance) PlayerMark::instance->SetMomemntPosition();
+        if (ctx.marker) ctx.marker->SetMomemntPosition();
         area = Area::GAME;
         Play("HideFade");
     } else {
         if (audio) audio->Stop("game");
         if (table) table->HidePlayGame();
         area = Area::MENU;
-        if (HomeController::instance) HomeController::instance->ShowHome(true);
+        if (ctx.home) ctx.home->ShowHome(true);
         // The level played, and the one its win may have opened.
-        if (SliderMenuOld::instance && scene)
+        if (ctx.slider && scene)
             for (int level : {scene->CurrentLevel, scene->CurrentLevel + 1})
-                if (LevelItem* item = SliderMenuOld::instance->Item(level)) item->UpdateUI();
+                if (LevelItem* item = ctx.slider->Item(level)) item->UpdateUI();
     }
 }
 
-ScreenFader& ScreenFader::Build(eng::Node* parent) {
+ScreenFader& ScreenFader::Build(GameContext& ctx, eng::Node* parent) {
     eng::Node* n = parent->CreateChild("ScreenFader");
     n->SetSize({4000, 4000});  // covers any canvas, letterbox included
     auto& image = n->AddComponent<eng::Image>("ui/dim", eng::Color{1, 1, 1, 1});
@@ -87,7 +80,7 @@ ScreenFader& ScreenFader::Build(eng::Node* parent) {
     hide.cues.push_back({kHideFadeSeconds, "Uncovered"});
     hide.Normalise();
     anim.AddClip(std::move(hide));
-    return n->AddComponent<ScreenFader>();
+    return n->AddComponent<ScreenFader>(ctx);
 }
 
 }  // namespace rf

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -14,7 +15,6 @@ class ScreenFader final : public eng::Behaviour {
 public:
     enum class Area { MENU = 0, GAME = 1 };  // which side is up
 
-    static ScreenFader* instance;
     static constexpr float kViewFadeSeconds = 0.35f;
     static constexpr float kHideFadeSeconds = 0.3f;
 
@@ -22,7 +22,9 @@ public:
     eng::Animator* animator = nullptr;  // on this node: "ViewFade", "HideFade"
     eng::CanvasGroup* group = nullptr;  // on this node: the cover's alpha, touches while covered
 
-    ~ScreenFader() override;
+    explicit ScreenFader(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     void Awake() override;
     void Start() override;
 
@@ -34,7 +36,7 @@ public:
     void EndFader();
 
     // Builds the cover node (last child of `parent`, on top of every screen) with its clips.
-    static ScreenFader& Build(eng::Node* parent);
+    static ScreenFader& Build(GameContext& ctx, eng::Node* parent);
 };
 
 }  // namespace rf

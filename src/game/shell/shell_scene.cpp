@@ -1,9 +1,9 @@
 #include "game/shell/shell_scene.h"
 
 #include "engine/platform.h"
+#include "game/core/config_controller.h"
+#include "game/core/prefs.h"
 #include "game/services/kelp_ads_manager.h"
-#include "game/shell/config_controller.h"
-#include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
 
 namespace rf {
@@ -49,24 +49,25 @@ const char* FormatName(eng::AdFormat f) {
 
 }  // namespace
 
-ShellParts BuildShell(eng::Engine& engine, const GameStart& start) {
+ShellParts BuildShell(GameContext& ctx) {
     ShellParts parts;
+    eng::Engine& engine = ctx.engine;
     eng::Platform& platform = engine.GetPlatform();
 
     parts.managers = engine.CreateNode("Managers");
     parts.managers->SetActive(false);
-    parts.scene = &parts.managers->AddComponent<SceneManager>(MapConfig{5, 20});
+    parts.scene = &parts.managers->AddComponent<SceneManager>(ctx, MapConfig{5, 20});
     parts.scene->widthSize = 800;
-    parts.scene->startLevel = start.level;
-    parts.managers->AddComponent<ConfigController>();
-    if (start.noAds) parts.scene->GetPrefs().IsAdsDisable(true);
+    ctx.scene = parts.scene;
+    ctx.config = &parts.managers->AddComponent<ConfigController>(ctx);
+    if (ctx.start.noAds) ctx.prefs.IsAdsDisable(true);
 
     // The network is the SDK's stand-in; the ads manager only knows the interface.
     eng::Node* networkNode = engine.CreateNode("AdNetwork");
     parts.network = &networkNode->AddComponent<eng::SimulatedAdNetwork>(
         eng::SimulatedAdConfig::FromSettings(platform.GetSettings(), &platform));
     eng::Node* adsNode = engine.CreateNode("KelpAdsManager");
-    parts.ads = &adsNode->AddComponent<KelpAdsManager>(parts.network, eng::Owner(parts.network));
+    parts.ads = &adsNode->AddComponent<KelpAdsManager>(ctx, parts.network, eng::Owner(parts.network));
     return parts;
 }
 
@@ -111,7 +112,7 @@ nlohmann::json AdsStateJson(const KelpAdsManager& a, const eng::SimulatedAdNetwo
         {"bannerCreated", a.BannerCreated()},
         {"fakeAd", a.FakeAdMessage()},
         {"pending", std::move(pending)},
-        {"disabled", Prefs(a.GetEngine().Prefs()).IsAdsDisable()},
+        {"disabled", a.ctx.prefs.IsAdsDisable()},
     };
     if (n) {
         j["showing"] = FormatName(n->Showing());

@@ -7,7 +7,7 @@
 
 #include "engine/ads.h"
 #include "engine/engine.h"
-#include "game/game.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -22,7 +22,7 @@ struct ShellParts {
 };
 
 // Wakes the scene manager first (its creation phase runs here, before any screen exists).
-ShellParts BuildShell(eng::Engine& engine, const GameStart& start);
+ShellParts BuildShell(GameContext& ctx);
 // Wakes the managers node: the scene manager's Start then runs after every screen's Start.
 void FinishShell(const ShellParts& parts);
 

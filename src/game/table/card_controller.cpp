@@ -7,10 +7,6 @@
 namespace rf {
 namespace {
 
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
-}
-
 const eng::Color kOpen{1, 1, 1, 1};
 const eng::Color kCovered{0.92f, 0.92f, 0.92f, 1};  // covered backs read a shade darker
 
@@ -44,7 +40,7 @@ void CardController::SetVisible(bool visible) {
 }
 
 void CardController::OnCardClick() {
-    if (TutorialManager::instance) TutorialManager::instance->UpdateTime();
+    if (table->ctx.tutorial) table->ctx.tutorial->UpdateTime();
     table->OnCardClick(*this);
 }
 
@@ -86,7 +82,7 @@ void CardController::ShackleCard(bool faceUp) {
     auto& tw = GetEngine().Tweens();
     eng::Node& n = GetNode();
     ShowBack();
-    PlaySound("whoosh");
+    PlaySound(table->ctx, "whoosh");
     eng::Handle<CardController> self(this);
     tw.Move(n, DefaultPos, 0.2f).Ease(eng::Ease::OutQuad).OnComplete([self, faceUp] {
         if (!self) return;
@@ -94,7 +90,7 @@ void CardController::ShackleCard(bool faceUp) {
         self->GetEngine().Tweens().ScaleX(node, 0, 0.2f).OnComplete([self, faceUp] {
             if (!self) return;
             if (faceUp) {
-                PlaySound("card_flip");
+                PlaySound(self->table->ctx, "card_flip");
                 self->ShowFace();
             }
             self->GetEngine().Tweens().ScaleX(self->GetNode(), 1, 0.2f);

@@ -4,31 +4,20 @@
 
 #include "engine/ads.h"
 #include "engine/platform.h"
+#include "game/core/ads_service.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
+#include "game/dialogs/lose_popup.h"
+#include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
-#include "game/services/kelp_ads_manager.h"
 #include "game/shell/scene_manager.h"
 #include "game/table/generator.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"
-#include "game/table/table_links.h"
-#include "game/dialogs/lose_popup.h"
-#include "game/dialogs/popup_controller.h"
 
 namespace rf {
 namespace {
-
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
-}
-
-TutorialManager* Tutorial() { return TutorialManager::instance; }
-
-void UpdateTutorialTime() {
-    if (Tutorial()) Tutorial()->UpdateTime();
-}
 
 // The board choice reads and writes its two keys through the game's store.
 class StoreBoardPrefs final : public BoardPrefs {
@@ -43,33 +32,71 @@ private:
 
 }  // namespace
 
-PlayGameController::PlayGameController()
-    : state([](int, int) { return 0; }) {}
+PlayGameController::PlayGameController(GameContext& c, std::unique_ptr<PlayGameView> v)
+    : ctx(c), view(v.get()), state([](int, int) { return 0; }), ownedView_(std::move(v)) {}
 
-PlayGameController::~PlayGameController() {
-    if (SceneManager::instance && SceneManager::instance->playGameController == this)
-        SceneManager::instance->playGameController = nullptr;
+PlayGameController::~PlayGameController() = default;
+
+PlayGameController& PlayGameController::Build(GameContext& ctx, eng::Node* parent) {
+    eng::Engine& engine = ctx.engine;
+    auto view = std::make_unique<PlayGameView>();
+    view->Build(engine, parent);
+    PlayGameView& v = *view;
+    auto& table = v.PlayGame->AddComponent<PlayGameController>(ctx, std::move(view));
+    BoardLibraryLoad load = LoadBoardLibrary(engine.GetPlatform().AssetsDir());
+    for (const auto& e : load.errors) engine.Log(e);
+    table.libraryData = std::move(load.library);
+    table.library = &table.libraryData;
+    v.Layout(engine.Canvas(), nullptr);
+    return table;
+}
+
+bool PlayGameController::IsArcade() const {
+    return !ctx.scene || ctx.scene->m_GameMode == SceneManager::GameMode::Arcade;
+}
+
+void PlayGameController::ShowRewarded(std::function<void()> reward) {
+    if (!ctx.ads) return;
+    eng::Owner owner(this);
+    ctx.ads->ShowRewarded(
+        [owner, fn = std::move(reward)] {
+            if (owner.Alive() && fn) fn();
+        },
+        nullptr, nullptr);
 }
 
 int PlayGameController::LevelIndex() const {
-    return SceneManager::instance ? std::max(0, SceneManager::instance->CurrentLevel) : 0;
+    return ctx.scene ? std::max(0, ctx.scene->CurrentLevel) : 0;
 }
 
 void PlayGameController::Awake() {
     eng::Platform& platform = GetEngine().GetPlatform();
     state = TableState([&platform](int lo, int hi) { return platform.RandomInt(lo, hi); });
-    if (SceneManager::instance) SceneManager::instance->playGameController = this;
+}
+
+void PlayGameController::UpdateTutorialTime() {
+    if (ctx.tutorial) ctx.tutorial->UpdateTime();
 }
 
 void PlayGameController::Start() {
     view->btnRetry.button->AddListener([this] { GetAdRewardUndo(); }, this);
-    view->btnCustomize.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
-    view->btnSetting.button->AddListener([] { UpdateTutorialTime(); PlaySound("button"); }, this);
+    view->btnCustomize.button->AddListener(
+        [this] {
+            UpdateTutorialTime();
+            PlaySound(ctx, "button");
+        },
+        this);
+    view->btnSetting.button->AddListener(
+        [this] {
+            UpdateTutorialTime();
+            PlaySound(ctx, "button");
+        },
+        this);
     view->btnHint.button->AddListener([this] { Hint(); }, this);
     view->drawButton->AddListener([this] { OnDrawClick(); }, this);
 
     // The win animation's cards know the table from now on; their value is in their name.
-    auto& anim = view->EndAnim->AddComponent<RectangeAnim>();
+    auto& anim = view->EndAnim->AddComponent<RectangeAnim>(ctx);
     for (eng::Node* c : view->endAnimCards) {
         c->AddComponent<AnimEnd>().table = this;
         anim.cards.push_back(c);
@@ -77,9 +104,9 @@ void PlayGameController::Start() {
     anim.onFinished = [this] { OnWinAnimEnd(); };
     rectangeAnim = &anim;
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { view->Layout(c, board); }, this);
-    if (KelpAdsManager::Instance) {
-        view->bottomInset = KelpAdsManager::Instance->BannerCreated() ? eng::SimulatedAdNetwork::kBannerHeight : 0;
-        KelpAdsManager::Instance->AddBannerListener(
+    if (ctx.ads) {
+        view->bottomInset = ctx.ads->BannerCreated() ? eng::SimulatedAdNetwork::kBannerHeight : 0;
+        ctx.ads->AddBannerListener(
             [this](bool shown) {
                 view->bottomInset = shown ? eng::SimulatedAdNetwork::kBannerHeight : 0;
                 view->Layout(GetEngine().Canvas(), board);
@@ -99,8 +126,8 @@ void PlayGameController::Start() {
 void PlayGameController::SetPerLevelControls() {
     const int level = LevelIndex();
     Prefs prefs(GetEngine().Prefs());
-    TutorialManager* tut = Tutorial();
-    const int modeSave = SceneManager::instance ? SceneManager::instance->GameModeSave : 0;
+    TutorialManager* tut = ctx.tutorial;
+    const int modeSave = ModeSave();
     auto show = [](ControlButton& b, bool on) { b.node->SetActive(on); };
     if (level == 0 || level == 1) {
         state.settings.indexGameBoard = level;
@@ -129,11 +156,11 @@ void PlayGameController::SetPerLevelControls() {
 
 void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
     view->btnRetry.button->SetInteractable(false);
-    TutorialManager* tut = Tutorial();
+    TutorialManager* tut = ctx.tutorial;
     view->countHint->SetActive(tut && tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 0);
-    if (AudioController::instance) {
-        AudioController::instance->Stop("game");  // one music loop, however often the table is entered
-        AudioController::instance->Play("game", true, 0);
+    if (ctx.audio) {
+        ctx.audio->Stop("game");  // one music loop, however often the table is entered
+        ctx.audio->Play("game", true, 0);
     }
 
     InteractableAllGameButton(true);
@@ -247,7 +274,7 @@ void PlayGameController::NewGame(bool isRetr) {
     if (isRetr) {
         view->btnRetry.button->SetInteractable(false);
         InteractableAllGameButton(true);
-        if (Tutorial()) Tutorial()->isPlayGameBoard = true;
+        if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = true;
         SetPerLevelControls();
         SetSettingGeneration();
     }
@@ -264,9 +291,9 @@ void PlayGameController::NewGame(bool isRetr) {
     StopTimeCount();
     view->textEndGroup->Show(false);
 
-    PlaySound("button");
-    if (ShowAds) links::ShowIntertitialBanner();
-    if (PopupController::instance) PopupController::instance->HidePopup();
+    PlaySound(ctx, "button");
+    if (ShowAds && ctx.scene) ctx.scene->ShowIntertitialBanner();
+    if (ctx.winPopup) ctx.winPopup->HidePopup();
 
     HideAllDrop();
     OnInitNewCardValue();  // values, bank, counters, waste hidden; the undo records go
@@ -277,8 +304,7 @@ void PlayGameController::NewGame(bool isRetr) {
     CardRight->RemoveCard();
 
     CardLeft->GetNode().SetScale(1);
-    if (!SceneManager::instance || SceneManager::instance->m_GameMode == SceneManager::GameMode::Arcade)
-        CurrentLevel = LevelIndex() + 1;
+    if (IsArcade()) CurrentLevel = LevelIndex() + 1;
 
     view->CardBack->SetAlpha(0);
     for (CardController* c : allCardListCustom) c->GetNode().SetScale(0);
@@ -291,7 +317,7 @@ void PlayGameController::NewGame(bool isRetr) {
 
 eng::Routine PlayGameController::StartSharkle() {
     co_await eng::WaitSeconds(0.6);
-    if (AudioController::instance) AudioController::instance->Play("exam", false, 1.0f);
+    if (ctx.audio) ctx.audio->Play("exam", false, 1.0f);
     view->CardBack->SetAlpha(0);
     const eng::Vec2 split = view->SplitTarget->WorldPosition();
     for (CardController* c : allCardListCustom) {
@@ -316,7 +342,7 @@ eng::Routine PlayGameController::StartSharkle() {
     state.isBlock = false;
     OnDrawClick();
     co_await eng::WaitSeconds(0.6);
-    if (Tutorial()) Tutorial()->timeToHint = 5;
+    if (ctx.tutorial) ctx.tutorial->timeToHint = 5;
     isAnimDraw = false;
     view->drawButton->SetInteractable(true);
 }
@@ -329,17 +355,17 @@ void PlayGameController::OnCardClick(CardController& card) {
     OnCancelAllHinting();
     if (!res.accepted) {
         card.CardShackle();
-        PlaySound("exam");
+        PlaySound(ctx, "exam");
         return;
     }
     view->btnRetry.button->SetInteractable(true);
     if (res.wasLastCard) InteractableAllGameButton(false);
-    PlaySound("whoosh");
-    if (LevelIndex() == 1 && Tutorial()) Tutorial()->CountCard(Tutorial()->CountCard() + 1);
+    PlaySound(ctx, "whoosh");
+    if (LevelIndex() == 1 && ctx.tutorial) ctx.tutorial->CountCard(ctx.tutorial->CountCard() + 1);
     ShowAnimDrop(card);
     card.RemoveCard();
     CheckAllFaceUp(true);
-    PlaySound("success");
+    PlaySound(ctx, "success");
     ShowMove(state.m_MoveCount);
     GetNextCardPositionForTutorial();
     SaveAllGame();
@@ -355,9 +381,9 @@ void PlayGameController::OnDrawClick() {
     DrawResult res = state.OnDrawClick();
     if (res.kind == DrawKind::Ignored) return;
     if (res.clockStarted) StartTimeCount();
-    PlaySound("card_flip");
+    PlaySound(ctx, "card_flip");
     view->btnRetry.button->SetInteractable(!res.firstDraw);
-    TutorialManager* tut = Tutorial();
+    TutorialManager* tut = ctx.tutorial;
     if (!res.firstDraw && tut && tut->GetStageTutorial(TutorialFor::SECOND_LEVEL) == 2)
         tut->ShowTutorial(TutorialFor::SECOND_LEVEL);
     OnCancelAllHinting();
@@ -444,7 +470,7 @@ void PlayGameController::EndTest() {
 }
 
 void PlayGameController::HideTutorial() {
-    TutorialManager* tut = Tutorial();
+    TutorialManager* tut = ctx.tutorial;
     if (!tut) return;
     const int level = LevelIndex();
     if (level == 0 && tut->LoadStateTutorial(TutorialFor::FIRST_LEVEL) == 0) tut->HideTutorial(TutorialFor::FIRST_LEVEL);
@@ -486,9 +512,8 @@ void PlayGameController::StopTimeCount() {
 
 void PlayGameController::LoadLevelText() {
     const int level = LevelIndex();
-    const bool arcade = !SceneManager::instance || SceneManager::instance->m_GameMode == SceneManager::GameMode::Arcade;
-    if (arcade) {
-        Prefs(GetEngine().Prefs()).lastLevelPlay(level);
+    if (IsArcade()) {
+        ctx.prefs.lastLevelPlay(level);
         view->LevelText->SetValue("Level " + std::to_string(level + 1));
     } else {
         view->LevelText->SetValue("Daily");
@@ -496,12 +521,12 @@ void PlayGameController::LoadLevelText() {
 }
 
 std::string PlayGameController::FaceSprite(int value) const {
-    const int set = std::clamp(Prefs(GetEngine().Prefs()).GetInt(keys::CARD_FACE), 0, 15);
+    const int set = std::clamp(ctx.prefs.GetInt(keys::CARD_FACE), 0, 15);
     return "card/face/" + std::to_string(set) + "/" + std::to_string(value);
 }
 
 std::string PlayGameController::BackSprite() const {
-    return "card/back/" + std::to_string(std::max(0, Prefs(GetEngine().Prefs()).GetInt(keys::FOCUS_CARD)));
+    return "card/back/" + std::to_string(std::max(0, ctx.prefs.GetInt(keys::FOCUS_CARD)));
 }
 
 void PlayGameController::UpdateBackCards() {
@@ -512,8 +537,8 @@ void PlayGameController::UpdateBackCards() {
         CardController* c = allCardListCustom[i];
         if (!c->CheckCardClick() && !c->IsRemoved()) c->ShowBack();
     }
-    view->backgroundImage->SetSprite(
-        "bg/" + std::to_string(std::clamp(Prefs(GetEngine().Prefs()).GetInt(keys::BACK_GROUND), 0, 4)));
+    view->backgroundImage->SetSprite("bg/" +
+                                     std::to_string(std::clamp(ctx.prefs.GetInt(keys::BACK_GROUND), 0, 4)));
 }
 
 // ---------------------------------------------------------------- animations
@@ -638,7 +663,7 @@ void PlayGameController::LayoutBankStack() {
 
 void PlayGameController::GetNextCardPositionForTutorial() {
     const int level = LevelIndex();
-    TutorialManager* tut = Tutorial();
+    TutorialManager* tut = ctx.tutorial;
     if ((level != 0 && level != 1) || !tut) return;
     const int i = state.FirstPlayableCard();
     tut->nextPositionHandler = i >= 0 ? allCardListCustom[size_t(i)]->GetNode().Handle() : eng::NodeHandle{};

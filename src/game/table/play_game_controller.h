@@ -14,6 +14,7 @@
 #include "content/board_layout.h"
 #include "content/config_game_board.h"
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 #include "game/table/card_controller.h"
 #include "game/table/table_state.h"
 
@@ -34,7 +35,9 @@ public:
     float jumpHeight = 50;  // height of the played card's arc
     float timeDrop = 1;     // flight time of a played card
 
-    // --- screen references (built by the view)
+    GameContext& ctx;
+
+    // --- screen references (built by the view, which this controller owns)
     PlayGameView* view = nullptr;
     std::vector<CardController*> allCardListCustom;  // board cards, then bank, then waste
     CardController* CardLeft = nullptr;
@@ -57,8 +60,11 @@ public:
     bool isShowWin = false, isShowLose = false;
     std::string CurrentDaily;  // "day/month/year" of the daily board chosen
 
-    PlayGameController();
+    PlayGameController(GameContext& ctx, std::unique_ptr<PlayGameView> view);
     ~PlayGameController() override;
+
+    // Builds the table's view under `parent` with its controller, and loads the boards.
+    static PlayGameController& Build(GameContext& ctx, eng::Node* parent);
 
     void Awake() override;
     void Start() override;
@@ -139,6 +145,7 @@ public:
 
     // Level index of the board in play.
     int LevelIndex() const;
+    bool IsArcade() const;  // the table plays the levels (not the daily board)
     bool IsFirstLesson() const { return state.settings.IsFirstLesson(); }
 
 private:
@@ -160,6 +167,7 @@ private:
     void EndTest();
     void GetNextCardPositionForTutorial();
     void HideTutorial();
+    void UpdateTutorialTime();
     void BindCards();
     void SetPerLevelControls();
     void ApplyControlVisibility();
@@ -178,9 +186,12 @@ private:
     bool IsFreeHint() const;
     // saved game
     int ModeSave() const;
+    // A rewarded video whose reward reaches this table only while it lives.
+    void ShowRewarded(std::function<void()> reward);
     // end of game
     void DealNextLevel();
 
+    std::unique_ptr<PlayGameView> ownedView_;
     eng::RoutineId dealRoutine_, bankRoutine_, hintRoutine_;
     eng::InvokeId clockId_ = 0;
     bool controlsEnabled_ = true;

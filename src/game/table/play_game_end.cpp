@@ -1,40 +1,45 @@
 // End of a game: the win (analytics, unlock, scoring, the win popup), the loss (the lose
 // screen), and leaving a won level through the win animation.
+#include "engine/analytics.h"
 #include "engine/platform.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/shell/home_links.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/map/player_mark.h"
+#include "game/shell/scene_manager.h"
+#include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"
-#include "game/table/table_links.h"
 
 namespace rf {
 namespace {
 
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
+// The analytics level-up event of a win (level number as the player sees it), sent only
+// with the player's consent.
+void LogLevelUp(eng::Engine& engine, Prefs& prefs, int levelNumber) {
+    eng::Analytics analytics(engine.GetPlatform());
+    analytics.SetEnabled(prefs.GetInt(keys::USER_ACCEPT_GDPR) > 0);
+    analytics.LogEvent("level_up", {{"level", static_cast<long long>(levelNumber)}});
 }
 
 }  // namespace
-
 void PlayGameController::ShowWin() {
     if (isShowWin) return;
     const int number = LevelIndex() + 1;
-    links::LogLevelUp(GetEngine(), number);
+    LogLevelUp(GetEngine(), ctx.prefs, number);
     GetEngine().Log("levelup " + std::to_string(number));
     isShowWin = true;
-    PlaySound("moo");
-    if (TutorialManager::instance) TutorialManager::instance->isPlayGameBoard = false;
+    PlaySound(ctx, "moo");
+    if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
     isWin = true;
     StopTimeCount();
-    PlaySound("win");
+    PlaySound(ctx, "win");
     IsSave(false);
-    if (PopupController::instance) PopupController::instance->ShowPopup(state.m_Time, true, "");
+    if (ctx.winPopup) ctx.winPopup->ShowPopup(state.m_Time, true, "");
     UnlockNextLevel(false);
     SaveGame();
     isEndGame = true;
@@ -49,17 +54,19 @@ void PlayGameController::UnlockNextLevel(bool isDebug) {
 
 void PlayGameController::SaveGame() {
     const int level = LevelIndex();
-    MapData record = links::GetMapData(level);
+    if (!ctx.scene) return;
+    MapData record = ctx.scene->GetMapData(level);
     const WinScore s = ScoreWin(state.m_Time, TIME_RATE);
     record.Star = s.stars;
     record.Score = s.score;
-    links::SavePoint(record);
+    ctx.scene->CurrentMapData = record;
+    ctx.scene->SavePoint();
 }
 
 void PlayGameController::RunWin() {
     isAnimDraw = true;
     ShowWinAnim();
-    if (PopupController::instance) PopupController::instance->HidePopup();
+    if (ctx.winPopup) ctx.winPopup->HidePopup();
 }
 
 void PlayGameController::ShowWinAnim() {
@@ -95,34 +102,41 @@ void PlayGameController::HideWinAnimation() {
 void PlayGameController::DealNextLevel() {
     // The way back to the map: home, where the marker walks on (a scene started on a level
     // stays on the table and deals the next one).
-    if (links::IsArcade() && LeaveWonLevelForHome()) return;
-    if (links::IsArcade()) links::SetCurrentLevel(std::min(LevelIndex() + 1, kLastLevelIndex));
+    if (IsArcade() && !ctx.start.level && ctx.fader && ctx.home && ctx.marker) {
+        ctx.fader->Play("ViewFade");
+        ctx.marker->StartDelayAutoTrasition(1);
+        return;
+    }
+    if (IsArcade() && ctx.scene) {
+        ctx.scene->CurrentLevel = std::min(LevelIndex() + 1, kLastLevelIndex);
+        ctx.scene->CurrentMap = MapOfLevel(ctx.scene->CurrentLevel);
+    }
     ShowPlayGame(false, true);
 }
 
 void PlayGameController::ShowLose() {
     if (isShowLose) return;
     isShowLose = true;
-    if (TutorialManager::instance) TutorialManager::instance->isPlayGameBoard = false;
+    if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
     isWin = false;
     IsSave(false);
     if (LosePopUp) {
         // The level's best winning time, the one the win popup keeps; a loss never writes it.
-        const int best = Prefs(GetEngine().Prefs()).GetInt(keys::BestTimeLevel(LevelIndex()));
+        const int best = ctx.prefs.GetInt(keys::BestTimeLevel(LevelIndex()));
         LosePopUp->ShowTimes(state.m_Time, best);
         LosePopUp->Show();
     }
     state.isBlock = true;
-    PlaySound("moo");
-    PlaySound("lose");
+    PlaySound(ctx, "moo");
+    PlaySound(ctx, "lose");
     isEndGame = true;
     ShowAds = true;
-    if (PopupController::instance) PopupController::instance->CheckLoseUI();
+    if (ctx.winPopup) ctx.winPopup->CheckLoseUI();
 }
 
 void PlayGameController::RunLose() {
-    PlaySound("lose");
-    PlaySound("button");
+    PlaySound(ctx, "lose");
+    PlaySound(ctx, "button");
     if (LosePopUp) LosePopUp->Hide();
     NewGame(false);
     HideWinAnimation();

@@ -5,7 +5,6 @@
 #include "game/dialogs/tutorial_manager.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
-#include "game/table/table_links.h"
 
 namespace rf {
 namespace {
@@ -16,18 +15,18 @@ constexpr TutorialFor kNoAction = TutorialFor::EVENT_NO_ACTION;
 
 void PlayGameController::Hint() {
     if (isAnimDraw || isHinting) return;
-    if (TutorialManager::instance) TutorialManager::instance->UpdateTime();
-    if (AudioController::instance) AudioController::instance->Play("hint");
+    if (ctx.tutorial) ctx.tutorial->UpdateTime();
+    if (ctx.audio) ctx.audio->Play("hint");
     RunHint();
 }
 
 bool PlayGameController::IsFreeHint() const {
-    const TutorialManager* tut = TutorialManager::instance;
+    const TutorialManager* tut = ctx.tutorial;
     return !tut || tut->LoadStageTutorial(kNoAction) == 1 || tut->LoadStateTutorial(kNoAction) != 1;
 }
 
 void PlayGameController::FreeHintLesson() {
-    TutorialManager* tut = TutorialManager::instance;
+    TutorialManager* tut = ctx.tutorial;
     if (!tut) return;
     if (tut->LoadStageTutorial(kNoAction) == 1 && tut->LoadStateTutorial(kNoAction) == 0)
         tut->HideTutorial(kNoAction);
@@ -56,7 +55,7 @@ void PlayGameController::RunHint() {
     isHinting = true;
     for (TableCard& c : state.allCardListCustom) c.IsHint = false;
     const int n = CountPlayable(HintCandidates());
-    TutorialManager* tut = TutorialManager::instance;
+    TutorialManager* tut = ctx.tutorial;
     if (n == 0 && state.CardLeftValue.empty()) {
         if (tut && tut->LoadStageTutorial(kNoAction) == 1) tut->HideTutorial(kNoAction);
         hintRoutine_ = StartRoutine(NoMovesToast());
@@ -69,13 +68,13 @@ void PlayGameController::RunHint() {
         if (free)
             ContinueShowHandHint();
         else
-            links::ShowRewarded(this, [this] { ContinueHandHint(); });
+            ShowRewarded([this] { ContinueHandHint(); });
         return;
     }
     if (free)
         hintRoutine_ = StartRoutine(HintLoop());
     else
-        links::ShowRewarded(this, [this] { ContinueHint(); });
+        ShowRewarded([this] { ContinueHint(); });
 }
 
 void PlayGameController::ContinueHint() {

@@ -2,29 +2,28 @@
 // table starts a game. Format and checks are in saved_game.h.
 #include <exception>
 
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
 #include "game/shell/scene_manager.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/saved_game.h"
-#include "game/table/table_links.h"
 
 namespace rf {
 
 int PlayGameController::ModeSave() const {
-    return links::GameModeSave();
+    return ctx.scene ? ctx.scene->GameModeSave : 0;
 }
 
 bool PlayGameController::IsSave() const {
-    return Prefs(GetEngine().Prefs()).GetInt(keys::Save(ModeSave())) == 1;
+    return ctx.prefs.GetInt(keys::Save(ModeSave())) == 1;
 }
 
 void PlayGameController::IsSave(bool on) {
-    if (!on) Prefs(GetEngine().Prefs()).SetInt(keys::Save(ModeSave()), 0);
+    if (!on) ctx.prefs.SetInt(keys::Save(ModeSave()), 0);
 }
 
 void PlayGameController::SaveAllGame() {
@@ -65,9 +64,9 @@ bool PlayGameController::LoadGame() {
     StopTimeCount();
     state.isBlock = false;
     view->textEndGroup->Show(false);
-    if (AudioController::instance) AudioController::instance->Play("button");
-    links::ShowIntertitialBanner();
-    if (PopupController::instance) PopupController::instance->HidePopup();
+    if (ctx.audio) ctx.audio->Play("button");
+    if (ctx.scene) ctx.scene->ShowIntertitialBanner();
+    if (ctx.winPopup) ctx.winPopup->HidePopup();
     if (LosePopUp) LosePopUp->Hide();
     HideWinAnimation();
 
@@ -76,7 +75,7 @@ bool PlayGameController::LoadGame() {
     CardRight->RemoveCard();
 
     const int level = saved->mapLevel;
-    if (SceneManager::instance) SceneManager::instance->CurrentMap = MapOfLevel(level);
+    if (ctx.scene) ctx.scene->CurrentMap = MapOfLevel(level);
     CurrentLevel = LevelIndex() + 1;
 
     ApplySavedGame(state, *saved);

@@ -4,21 +4,12 @@
 #include "game/dialogs/tutorial_manager.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
-#include "game/table/table_links.h"
 
 namespace rf {
-namespace {
-
-void PlaySound(const char* id) {
-    if (AudioController::instance) AudioController::instance->Play(id);
-}
-
-}  // namespace
-
 void PlayGameController::GetAdRewardUndo() {
     // A press the undo would refuse must not cost the player a video.
     if (state.isBlock) return;
-    TutorialManager* tut = TutorialManager::instance;
+    TutorialManager* tut = ctx.tutorial;
     const auto& records = state.NameAction;
     if (records.empty() || !tut || tut->LoadStateTutorial(TutorialFor::EVENT_SKIP) != 1) {
         Undo();
@@ -27,11 +18,11 @@ void PlayGameController::GetAdRewardUndo() {
     const int type = records.back().TypeAction;
     if (type != 0 && type != 1) return;
     if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1) return;
-    links::ShowRewarded(this, [this] { GiveRewardUndo(); });
+    ShowRewarded([this] { GiveRewardUndo(); });
 }
 
 void PlayGameController::SkipLessonStep() {
-    TutorialManager* tut = TutorialManager::instance;
+    TutorialManager* tut = ctx.tutorial;
     if (!tut) return;
     if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1)
         tut->HideTutorial(TutorialFor::EVENT_SKIP);
@@ -41,9 +32,9 @@ void PlayGameController::SkipLessonStep() {
 
 void PlayGameController::Undo() {
     if (state.isBlock) return;
-    if (TutorialManager::instance) TutorialManager::instance->UpdateTime();
+    if (ctx.tutorial) ctx.tutorial->UpdateTime();
     OnCancelAllHinting();
-    PlaySound("hint");
+    PlaySound(ctx, "hint");
     const UndoResult r = state.Undo();
     switch (r.kind) {
         case UndoKind::Refused:

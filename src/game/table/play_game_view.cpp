@@ -1,8 +1,8 @@
 #include "game/table/play_game_view.h"
 
-#include "game/shell/home_widgets.h"
-
 #include <string>
+
+#include "game/core/menu_widgets.h"
 
 namespace rf {
 namespace {

@@ -7,13 +7,6 @@
 #include "game/table/play_game_view.h"
 
 namespace rf {
-namespace {
-
-void CardAppear() {
-    if (AudioController::instance) AudioController::instance->Play("card_appear");
-}
-
-}  // namespace
 
 void AnimEnd::Awake() {
     // "Card (12)" -> 12: the third field when split at ' ', '(' and ')'.
@@ -56,7 +49,7 @@ void RectangeAnim::PlaceNext() {
     eng::Node& card = *cards[size_t(i)];
     card.SetAsLastSibling();  // depth -i: each card lands on the ones before
     ListResult[size_t(i % 4)].push_back(i);
-    CardAppear();
+    PlaySound(ctx, "card_appear");
     const uint64_t run = run_;
     GetEngine().Tweens().MoveWorld(card, ListPos[size_t(i % 4)], TimeMove).OnComplete([this, run] {
         if (run == run_) PlaceNext();
@@ -72,7 +65,7 @@ void RectangeAnim::Circle() {
             if (j >= ListResult[g].size()) continue;
             eng::Node& card = *cards[size_t(ListResult[g][j])];
             card.SetAsLastSibling();  // depth -j: later cards of a group lie on the earlier
-            CardAppear();
+            PlaySound(ctx, "card_appear");
             auto& tw = GetEngine().Tweens().MoveWorld(card, ListPos[(g + 1) % 4], CircleTime(int(j)));
             tw.Ease(eng::Ease::InOutQuad);
             if (g == 3 && j + 1 == ListResult[3].size())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
@@ -25,6 +26,9 @@ public:
 
 class RectangeAnim final : public eng::Component {
 public:
+    explicit RectangeAnim(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     static constexpr float Radius = 250;
     static constexpr float TimeMove = 0.1f;
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 
 namespace rf {
 namespace {

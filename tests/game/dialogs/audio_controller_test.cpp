@@ -13,14 +13,14 @@ TEST_F(GameTest, EverySoundIdOfTheGameIsInTheBank) {
     for (const char* id : {"menu", "game", "button", "card_flip", "card_appear", "whoosh", "success", "exam", "hint",
                            "moo", "win", "lose", "window_win", "win_star", "petard", "window_lose", "window_open",
                            "open_chest", "move"}) {
-        AudioController::instance->Play(id);
+        Ctx().audio->Play(id);
         EXPECT_FALSE(LogHas("There is no Sound Info")) << id;
     }
 }
 
 TEST_F(GameTest, UnknownIdsAreLoggedAndMusicStopsById) {
     Boot(2);
-    auto& a = *AudioController::instance;
+    auto& a = *Ctx().audio;
     a.Play("no_such_sound");
     EXPECT_TRUE(LogHas("[SoundManager] There is no Sound Info with the given id: no_such_sound"));
     a.StopAllSounds();
@@ -34,7 +34,7 @@ TEST_F(GameTest, UnknownIdsAreLoggedAndMusicStopsById) {
 
 TEST_F(GameTest, OneShotsAreDroppedWhenTheyFinishAndMuteDropsRequests) {
     Boot(2);
-    auto& a = *AudioController::instance;
+    auto& a = *Ctx().audio;
     a.StopAllSounds();
     Advance(0.1);
     a.Play("button");
@@ -47,7 +47,7 @@ TEST_F(GameTest, OneShotsAreDroppedWhenTheyFinishAndMuteDropsRequests) {
     a.Play("whoosh");
     EXPECT_TRUE(a.playingAudioSources.empty());
     EXPECT_EQ(audio.MasterVolume(), 0);
-    TutorialManager::instance->isPlayGameBoard = true;
+    Ctx().tutorial->isPlayGameBoard = true;
     a.Mute(false);
     EXPECT_EQ(audio.MasterVolume(), 1);
     ASSERT_EQ(a.loopingAudioSources.size(), 1u);
@@ -65,9 +65,9 @@ TEST_F(GameTest, TheSoundSwitchIsStoredInItsNormalForm) {
         if (c.stored) prefs.SetString("IS_OFF_MUSIC", c.stored);
         Boot(2);
         EXPECT_EQ(prefs.GetString("IS_OFF_MUSIC"), c.after);
-        EXPECT_EQ(SoundManager::instance->IsOnAudio(), c.on);
-        SoundManager::instance->OnOffSound();
-        EXPECT_EQ(SoundManager::instance->IsOnAudio(), !c.on);
+        EXPECT_EQ(Ctx().sound->IsOnAudio(), c.on);
+        Ctx().sound->OnOffSound();
+        EXPECT_EQ(Ctx().sound->IsOnAudio(), !c.on);
         engine.reset();
     }
 }

@@ -2,9 +2,8 @@
 #include "game/dialogs/popup_controller.h"
 
 #include "../table/table_game.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
-#include "game/table/table_links.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 
 namespace rf::test {
 namespace {
@@ -34,7 +33,7 @@ TEST_F(PopupScene, TheBestTimeAndCupShowOnlyForANewBest) {
     Boot(5);
     FinishDeal();
     Prefs p(prefs);
-    PopupController& popup = *PopupController::instance;
+    PopupController& popup = *Ctx().winPopup;
     for (const Case& c : cases) {
         if (c.stored)
             p.SetInt(keys::BestTimeLevel(5), c.stored);
@@ -66,14 +65,14 @@ TEST_F(PopupScene, NextAndRetryAskForAnInterstitialFromLevelIndexSeven) {
             Advance(1.0);
             const auto cues = Sounds();
             EXPECT_TRUE(Has(cues, "window_win") && Has(cues, "win_star") && Has(cues, "petard")) << level;
-            PopupController& popup = *PopupController::instance;
+            PopupController& popup = *Ctx().winPopup;
             (retry ? popup.view->btnRetry : popup.view->btnNext).button->Click();
             EXPECT_EQ(ads.interstitials, level > 6 ? 1 : 0)
                 << "level " << level << (retry ? " retry" : " next");
             if (retry) {
                 EXPECT_FALSE(popup.view->btnRetry.button->IsInteractable()) << "a second tap does nothing";
                 EXPECT_FALSE(Table().isEndGame) << "the same level dealt again";
-                EXPECT_EQ(SceneManager::instance->CurrentLevel, level);
+                EXPECT_EQ(Scene().CurrentLevel, level);
             }
             Prefs p(prefs);
             p.IsAdsDisable(true);
@@ -86,7 +85,7 @@ TEST_F(PopupScene, ThePopupsKeepScaleOneInPortrait) {
     prefs.SetInt(keys::ORIENT_MODE, 0);  // rotation allowed
     Boot(3);
     FinishDeal();
-    PopupController& popup = *PopupController::instance;
+    PopupController& popup = *Ctx().winPopup;
     popup.view->root->SetScale(0.8f);
     popup.PopUpLose->SetScale(0.8f);
     popup.ShowPopup(40, true, "");

@@ -12,6 +12,8 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "game/core/game_context.h"
+#include "game/core/pref_keys.h"
 #include "game/game.h"
 #include "game/map/level_item.h"
 #include "game/map/map_controller.h"
@@ -20,7 +22,6 @@
 #include "game/shell/home_controller.h"
 #include "game/shell/home_view.h"
 #include "game/shell/loading_controller.h"
-#include "game/shell/pref_keys.h"
 #include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
@@ -69,14 +70,15 @@ struct HomeGame : ::testing::Test {
         engine->Frame(1.0 / 60);
     }
 
-    SceneManager& Scene() { return *SceneManager::instance; }
-    PlayGameController& Table() { return *Scene().playGameController; }
-    HomeController& Home() { return *HomeController::instance; }
+    GameContext& Ctx() { return *hooks.context; }
+    SceneManager& Scene() { return *Ctx().scene; }
+    PlayGameController& Table() { return *Ctx().table; }
+    HomeController& Home() { return *Ctx().home; }
     HomeView& View() { return *Home().view; }
-    PlayerMark& Mark() { return *PlayerMark::instance; }
-    SliderMenuOld& Slider() { return *SliderMenuOld::instance; }
-    MapController& Map() { return *MapController::instance; }
-    ScreenFader& Fader() { return *ScreenFader::instance; }
+    PlayerMark& Mark() { return *Ctx().marker; }
+    SliderMenuOld& Slider() { return *Ctx().slider; }
+    MapController& Map() { return *Ctx().map; }
+    ScreenFader& Fader() { return *Ctx().fader; }
     LevelItem& Item(int level) { return *Slider().Item(level); }
 
     int Status(int level) { return prefs.GetInt(keys::StatusLevel(level), 0); }

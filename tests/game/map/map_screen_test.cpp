@@ -2,10 +2,10 @@
 // between maps by keys, swipes and buttons, and starting a level from it.
 #include <gtest/gtest.h>
 
+#include "game/core/map_data.h"
 #include "game/map/home_fixture.h"
 #include "game/map/level_controller.h"
 #include "game/map/map_box_controller.h"
-#include "game/map/map_data.h"
 #include "game/map/map_view.h"
 
 namespace rf::test {

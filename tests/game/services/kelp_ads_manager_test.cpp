@@ -10,9 +10,10 @@
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "game/core/game_context.h"
+#include "game/core/pref_keys.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/services/fake_ad_sdk.h"
-#include "game/shell/pref_keys.h"
 
 namespace rf::test {
 namespace {
@@ -32,6 +33,7 @@ struct AdsManagerTest : ::testing::Test {
     std::unique_ptr<eng::Engine> engineOwned = std::make_unique<eng::Engine>(platform, prefs, audio);
     FakeAdSdk& sdk = *sdkOwned;
     eng::Engine& engine = *engineOwned;
+    GameContext ctx{engine, GameStart{}};
     KelpAdsManager* ads = nullptr;
 
     void TearDown() override { engineOwned.reset(); }
@@ -44,10 +46,10 @@ struct AdsManagerTest : ::testing::Test {
         platform.GetSettings().Set("ads.banner_unit", "banner-1");
         platform.GetSettings().Set("ads.sdk_key", "key-from-settings");
         prefs.SetString(keys::IS_OFF_MUSIC, soundOn ? "FALSE" : "TRUE");
-        engine.CreateNode("AudioController")->AddComponent<SoundManager>();
+        engine.CreateNode("AudioController")->AddComponent<SoundManager>(ctx);
         audio.SetMasterVolume(soundOn ? 1 : 0);  // as the game sets it at start
         sdk.engine = &engine;
-        ads = &engine.CreateNode("KelpAdsManager")->AddComponent<KelpAdsManager>(&sdk);
+        ads = &engine.CreateNode("KelpAdsManager")->AddComponent<KelpAdsManager>(ctx, &sdk);
         engine.Frame(kFrame);
         sdk.Emit(AdEventType::Initialized, AdFormat::None);
         engine.Frame(kFrame);
@@ -60,7 +62,7 @@ struct AdsManagerTest : ::testing::Test {
 TEST_F(AdsManagerTest, StartGivesTheSettingsKeyAndTheFirstLoadsFollowInitialisation) {
     sdk.engine = &engine;
     platform.GetSettings().Set("ads.sdk_key", "key-from-settings");
-    engine.CreateNode("KelpAdsManager")->AddComponent<KelpAdsManager>(&sdk);
+    engine.CreateNode("KelpAdsManager")->AddComponent<KelpAdsManager>(ctx, &sdk);
     engine.Frame(kFrame);
     EXPECT_EQ(sdk.key, "key-from-settings");
     EXPECT_EQ(sdk.Count("initialize"), 1);
@@ -261,8 +263,9 @@ TEST_F(AdsManagerTest, ADevelopmentBuildPaysAtOnceAndShowsThePlaceholder) {
 
 TEST_F(AdsManagerTest, ASecondManagerLeavesTheFirstInCharge) {
     Make();
-    auto& second = engine.CreateNode("Another")->AddComponent<KelpAdsManager>(&sdk);
-    EXPECT_EQ(KelpAdsManager::Instance, ads);
+    auto& second = engine.CreateNode("Another")->AddComponent<KelpAdsManager>(ctx, &sdk);
+    EXPECT_EQ(ctx.adsManager, ads);
+    EXPECT_EQ(ctx.ads, ads);
     EXPECT_TRUE(second.GetNode().IsDestroyed());
 }
 

@@ -3,11 +3,11 @@
 // and the safe area.
 #include <gtest/gtest.h>
 
+#include "game/core/prefs.h"
+#include "game/core/safe_area.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/map/home_fixture.h"
 #include "game/services/kelp_ads_manager.h"
-#include "game/shell/prefs.h"
-#include "game/shell/safe_area.h"
 
 namespace rf::test {
 namespace {
@@ -16,7 +16,7 @@ using HomeScreen = HomeGame;
 
 TEST_F(HomeScreen, TheLoadingBarFillsForASecondThenHandsOverToHome) {
     Boot();
-    LoadingController& loading = *LoadingController::instance;
+    LoadingController& loading = *Ctx().loading;
     EXPECT_EQ(loading.Loading->Alpha(), 1.f);
     Advance(0.5);
     EXPECT_NEAR(loading.LoadingBar->FillAmount(), 0.5f, 0.02f);
@@ -24,7 +24,7 @@ TEST_F(HomeScreen, TheLoadingBarFillsForASecondThenHandsOverToHome) {
     platform.SetScreenSize(801, 1280);
     Advance(0.4);
     EXPECT_FALSE(Scene().StartShowBanner);
-    EXPECT_FALSE(KelpAdsManager::Instance->BannerCreated());
+    EXPECT_FALSE(Ctx().adsManager->BannerCreated());
     EXPECT_FALSE(HomeUp());
 
     Advance(0.15);
@@ -35,7 +35,7 @@ TEST_F(HomeScreen, TheLoadingBarFillsForASecondThenHandsOverToHome) {
     Advance(0.5);
     EXPECT_EQ(loading.Loading->Alpha(), 0.f);
     Advance(1.5);
-    EXPECT_TRUE(KelpAdsManager::Instance->BannerCreated()) << "the banner comes once home is up";
+    EXPECT_TRUE(Ctx().adsManager->BannerCreated()) << "the banner comes once home is up";
 }
 
 // One "ViewFade" switches whichever way: home -> table -> home -> table.
@@ -110,7 +110,7 @@ TEST_F(HomeScreen, BackQuitsFromHomeAndComesHomeFromTheTable) {
 // behind it with the marker and the play button on N.
 TEST_F(HomeScreen, AStartLevelOpensTheTableDirectly) {
     Boot(37);
-    EXPECT_EQ(LoadingController::instance, nullptr);
+    EXPECT_EQ(Ctx().loading, nullptr);
     EXPECT_TRUE(TableUp());
     EXPECT_EQ(Table().LevelIndex(), 37);
     EXPECT_EQ(Fader().area, ScreenFader::Area::GAME);
@@ -171,7 +171,7 @@ TEST_F(HomeScreen, AWonLevelsNextWalksTheMarkerOnAndPlayDealsTheNextLevel) {
     ASSERT_EQ(Table().LevelIndex(), 0);
     Table().ShowWin();
     EXPECT_EQ(Status(1), 1) << "the win opens the next level";
-    PopupController::instance->view->btnNext.button->Click();
+    Ctx().winPopup->view->btnNext.button->Click();
     for (int i = 0; i < 60 * 15 && !HomeUp(); ++i)
         engine->Frame(1.0 / 60);  // the win animation, then the fade
     ASSERT_TRUE(HomeUp());

@@ -10,9 +10,9 @@
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "game/core/prefs.h"
 #include "game/services/fake_ad_sdk.h"
 #include "game/services/kelp_ads_manager.h"
-#include "game/shell/prefs.h"
 
 namespace rf::test {
 namespace {
@@ -25,6 +25,7 @@ struct SceneTest : ::testing::Test {
     Prefs prefs{store};
     eng::Audio audio{eng::MakeHeadlessAudioBackend()};
     FakeAdSdk sdk;
+    std::unique_ptr<GameContext> ctx;  // made with each engine, gone after it
     std::unique_ptr<eng::Engine> engine;
     SceneManager* scene = nullptr;
 
@@ -34,9 +35,11 @@ struct SceneTest : ::testing::Test {
     SceneManager& Create(int w = 800, int h = 1280, bool withAds = false) {
         platform.SetScreenSize(w, h);
         engine = std::make_unique<eng::Engine>(platform, store, audio);
+        ctx = std::make_unique<GameContext>(*engine, GameStart{});
         sdk.engine = engine.get();
-        if (withAds) engine->CreateNode("KelpAdsManager")->AddComponent<KelpAdsManager>(&sdk);
-        scene = &engine->CreateNode("Managers")->AddComponent<SceneManager>();
+        if (withAds) engine->CreateNode("KelpAdsManager")->AddComponent<KelpAdsManager>(*ctx, &sdk);
+        scene = &engine->CreateNode("Managers")->AddComponent<SceneManager>(*ctx);
+        ctx->scene = scene;
         return *scene;
     }
     void Start() { engine->Frame(kFrame); }

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads.h"
+#include "game/core/config_controller.h"
+#include "game/core/prefs.h"
 #include "game/game_fixture.h"
 #include "game/services/kelp_ads_manager.h"
-#include "game/shell/config_controller.h"
-#include "game/shell/prefs.h"
 
 namespace rf::test {
 namespace {
 
 struct ShellGame : GameTest {
-    GameHooks hooks;
-
     // As GameTest::Boot, with the shipped settings and the whole start-up choice open.
     void BootWith(const GameStart& start, uint64_t seed = 11) {
         platform.SetAssetsDir(RF_ASSETS_DIR);
@@ -26,8 +24,7 @@ struct ShellGame : GameTest {
         hooks = BuildGame(*engine, start);
         engine->Frame(0);
     }
-    SceneManager& Scene() { return *SceneManager::instance; }
-    KelpAdsManager& Ads() { return *KelpAdsManager::Instance; }
+    KelpAdsManager& Ads() { return *Ctx().adsManager; }
     eng::SimulatedAdNetwork& Net() {
         return *engine->Find("Canvas/AdNetwork")->GetComponent<eng::SimulatedAdNetwork>();
     }
@@ -138,12 +135,12 @@ TEST_F(ShellGame, AVideoPaysOnlyWatchedToTheEndAndLeavesTheSoundAsThePlayerSetIt
     prefs.SetString("IS_OFF_MUSIC", "TRUE");
     BootWith({});
     Advance(2);
-    ASSERT_TRUE(KelpAdsManager::IsAvailableRewarded());
+    ASSERT_TRUE(Ads().IsAvailableRewardedAds());
     EXPECT_EQ(audio.MasterVolume(), 0);
     int paid = 0, notPaid = 0;
     for (double watch : {5.0, 15.0}) {
         Advance(3.5);  // the next video loads
-        ASSERT_TRUE(KelpAdsManager::IsAvailableRewarded()) << watch;
+        ASSERT_TRUE(Ads().IsAvailableRewardedAds()) << watch;
         Ads().ShowRewarded([&] { ++paid; }, [&] { ++notPaid; }, nullptr);
         Watch(watch);
         EXPECT_EQ(engine->Time().timeScale, 0);
@@ -179,7 +176,7 @@ TEST_F(ShellGame, TheSettingsCarryTheAddressesAndTheKeyThatNeverShows) {
     for (const char* k : {"ads.interstitial_unit", "ads.rewarded_unit", "ads.banner_unit", "store.rate_url",
                           "store.more_games_url", "social.page_id", "store.android_package_id"})
         EXPECT_FALSE(s.Get(k).empty()) << k;
-    EXPECT_EQ(ConfigController::Config().facebookPageID, s.Get("social.page_id"));
+    EXPECT_EQ(Ctx().config->Config().facebookPageID, s.Get("social.page_id"));
     EXPECT_EQ(Scene().RateURL, s.Get("store.rate_url"));
     EXPECT_EQ(GameData::TIMERATE, 60);
 

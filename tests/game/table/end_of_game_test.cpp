@@ -1,10 +1,10 @@
 // The end of a game: scoring and unlock, the loss, leaving a won level through the win
 // animation, and the animation's timing.
+#include "game/core/map_data.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
-#include "game/map/map_data.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
 #include "game/table/rectange_anim.h"
 #include "table_game.h"
 
@@ -52,7 +52,7 @@ TEST_F(EndScene, AWinScoresUnlocksAndOpensThePopupOnce) {
         EXPECT_EQ(record.Star, c.stars) << what;
         EXPECT_EQ(record.Score, c.score) << what;
         EXPECT_EQ(p.GetInt(keys::Save(0)), 0) << what;
-        EXPECT_TRUE(PopupController::instance->IsShown()) << what;
+        EXPECT_TRUE(Ctx().winPopup->IsShown()) << what;
         EXPECT_TRUE(Table().isEndGame && State().isBlock) << what;
         const int moves = State().m_MoveCount;
         Table().OnDrawClick();
@@ -101,7 +101,7 @@ TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
     Boot(2);
     FinishDeal();
     Table().ShowWin();
-    PopupController& popup = *PopupController::instance;
+    PopupController& popup = *Ctx().winPopup;
     popup.view->btnNext.button->Click();
     EXPECT_FALSE(popup.IsShown());
     EXPECT_TRUE(Table().isAnimDraw) << "no hints while the animation runs";
@@ -116,9 +116,9 @@ TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
     EXPECT_FLOAT_EQ(RectangeAnim::CircleTime(12), 1.78f) << "the last card of a group";
     // Circling: the last move ends 1.78 s after the last card was placed.
     Advance(1.65);
-    EXPECT_EQ(SceneManager::instance->CurrentLevel, 2);
+    EXPECT_EQ(Scene().CurrentLevel, 2);
     Advance(0.2);
-    EXPECT_EQ(SceneManager::instance->CurrentLevel, 3) << "the way back deals the next level";
+    EXPECT_EQ(Scene().CurrentLevel, 3) << "the way back deals the next level";
     EXPECT_TRUE(Table().ShowAds);
     EXPECT_FALSE(Table().view->EndAnim->ActiveSelf());
 }
@@ -134,7 +134,7 @@ TEST_F(EndScene, StopAnimationStartsNoNewMoves) {
     const int placed = anim.index;
     Advance(8);
     EXPECT_EQ(anim.index, placed);
-    EXPECT_EQ(SceneManager::instance->CurrentLevel, 2) << "a stopped animation never finishes";
+    EXPECT_EQ(Scene().CurrentLevel, 2) << "a stopped animation never finishes";
 }
 
 TEST_F(EndScene, TheEndTextShowsForASecondAndTheDailyDateIsKept) {

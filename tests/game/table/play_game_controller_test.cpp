@@ -1,6 +1,6 @@
 // The table screen driven through the real scene: deal timing, plays, draws, the end.
+#include "game/core/pref_keys.h"
 #include "game/game_fixture.h"
-#include "game/shell/pref_keys.h"
 
 namespace rf::test {
 namespace {

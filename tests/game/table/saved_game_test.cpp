@@ -11,8 +11,8 @@
 #include <random>
 
 #include "content/board_layout.h"
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "table_fixture.h"
 #include "table_game.h"
 
@@ -215,9 +215,8 @@ struct SaveScene : TableGame {
     // The time stored with the last save (the clock ran on after it).
     int SavedTime(int mode) { return Prefs(prefs).GetInt(keys::TimePlay(mode)); }
     void EnterMode(int mode) {
-        SceneManager::instance->GameModeSave = mode;
-        SceneManager::instance->m_GameMode =
-            mode == 2 ? SceneManager::GameMode::Daily : SceneManager::GameMode::Arcade;
+        Scene().GameModeSave = mode;
+        Scene().m_GameMode = mode == 2 ? SceneManager::GameMode::Daily : SceneManager::GameMode::Arcade;
         Table().ShowPlayGame(false, true);
     }
     // A new process on the same store: the scene is built again and enters the table.
@@ -356,10 +355,10 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
             eng::Engine engine(platform, store, audio);
             GameStart start;
             start.level = 2;
-            BuildGame(engine, start);
+            const GameHooks game = BuildGame(engine, start);
             for (int frame = 0;; ++frame) {
                 engine.Frame(1.0 / 60);
-                PlayGameController* t = SceneManager::instance->playGameController;
+                PlayGameController* t = game.context->table;
                 if (t->isAnimDraw || frame % 7) continue;
                 if (t->isEndGame) {
                     t->NewGame(false);
@@ -387,9 +386,9 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
         eng::Engine engine(platform, store, audio);
         GameStart start;
         start.level = 2;
-        BuildGame(engine, start);
+        const GameHooks game = BuildGame(engine, start);
         engine.Frame(0);
-        PlayGameController& t = *SceneManager::instance->playGameController;
+        PlayGameController& t = *game.context->table;
         if (t.isAnimDraw) continue;  // dealt anew
         ASSERT_TRUE(stored);
         ++resumed;

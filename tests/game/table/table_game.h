@@ -7,27 +7,30 @@
 
 #include "game/dialogs/tutorial_manager.h"
 #include "game/game_fixture.h"
-#include "game/table/table_links.h"
 
 namespace rf::test {
 
-struct FakeAds final : links::Ads {
+struct FakeAds final : AdsService {
     int rewarded = 0, interstitials = 0;
     bool watchToTheEnd = true;  // false: the video is closed early
-    void ShowRewarded(std::function<void()> done) override {
+    void ShowRewarded(Callback completed, Callback uncompleted, Callback) override {
         ++rewarded;
-        if (watchToTheEnd && done) done();
+        if (watchToTheEnd && completed) completed();
+        if (!watchToTheEnd && uncompleted) uncompleted();
     }
-    void ShowInterstitial() override { ++interstitials; }
+    void ShowInterstitial(Callback, Callback) override { ++interstitials; }
+    bool IsAvailableRewardedAds() const override { return true; }
+    bool IsAvailableInterstitialAds() const override { return true; }
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    bool BannerCreated() const override { return false; }
+    void AddBannerListener(std::function<void(bool)>, eng::Owner) override {}
+    bool FullscreenShowing() const override { return false; }
 };
 
 struct TableGame : GameTest {
     FakeAds ads;
-    void SetUp() override { links::UseAds(&ads); }
-    void TearDown() override {
-        links::UseAds(nullptr);
-        GameTest::TearDown();
-    }
+    void SetUp() override { adsStandIn = &ads; }
 
     int WasteRank() { return State().CardRight().CardIndex; }
     // First board card that plays on the waste now, or -1.
@@ -54,7 +57,7 @@ struct TableGame : GameTest {
             Table().OnDrawClick();
         Advance(1.1);
     }
-    TutorialManager& Tutorial() { return *TutorialManager::instance; }
+    TutorialManager& Tutorial() { return *Ctx().tutorial; }
 };
 
 }  // namespace rf::test

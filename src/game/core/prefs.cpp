@@ -1,8 +1,8 @@
-#include "game/shell/prefs.h"
+#include "game/core/prefs.h"
 
 #include <cassert>
 
-#include "game/shell/pref_keys.h"
+#include "game/core/pref_keys.h"
 
 namespace rf {
 namespace {
@@ -72,6 +72,12 @@ int Prefs::StepTutorial() const {
 }
 void Prefs::StepTutorial(int step) {
     SetInt(keys::STEP_TUTORIAL, step);
+}
+bool Prefs::IsOnAudio() const {
+    return GetString(keys::IS_OFF_MUSIC) != "TRUE";
+}
+void Prefs::IsOnAudio(bool on) {
+    SetString(keys::IS_OFF_MUSIC, on ? "FALSE" : "TRUE");
 }
 bool Prefs::isFirstOpenApp() const {
     return Flag(keys::FIRST_OPEN_APP);

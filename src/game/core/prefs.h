@@ -1,6 +1,6 @@
 // The game's view of the preferences store: reads take their default from the key table, so
 // no caller repeats a default, and the few keys the game treats as settings have properties.
-// One instance wraps the engine's store for the whole run (the scene manager holds it); tests
+// One instance wraps the engine's store for the whole game (the game's context holds it); tests
 // wrap a store of their own.
 #pragma once
 
@@ -38,6 +38,8 @@ public:
     void isNewCardBacks(bool isNew);
     int StepTutorial() const;  // "step_tutorial", 1 before the first step
     void StepTutorial(int step);
+    bool IsOnAudio() const;           // "IS_OFF_MUSIC" is not "TRUE"
+    void IsOnAudio(bool on);          // stores "FALSE" (on) or "TRUE" (off)
     bool isFirstOpenApp() const;      // "first_open_app", true until set otherwise
     void isFirstOpenApp(bool first);  // stores 1 for true, 0 for false, so it reads back as set
 

@@ -1,5 +1,5 @@
 // Singleton<T>: found, named, built or made; loud when there are two.
-#include "game/shell/singleton.h"
+#include "game/core/singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST_F(SingletonTest, APrefabBuildsItAndAMissingOneIsLoggedAndMadeEmpty) {
 
 TEST_F(SingletonTest, ActivationIsAnnouncedAndParentsAreFoundOrMade) {
     std::vector<std::string> heard;
-    Service::OnActiveChangedTyped.push_back(
+    Service::OnActiveChangedTyped(engine).push_back(
         [&](bool on, std::string_view type) { heard.push_back(std::string(type) + (on ? " on" : " off")); });
     eng::Node* holder = engine.CreateNode("Holder");
     Service* s = Service::Activate(engine, holder);
@@ -92,7 +92,7 @@ TEST_F(SingletonTest, ActivationIsAnnouncedAndParentsAreFoundOrMade) {
     s->CloseWindowAndDestroy();
     engine.Frame(0);
     EXPECT_NE(Service::Instance(engine), s) << "the cache forgets a destroyed instance";
-    Service::OnActiveChangedTyped.clear();
+    Service::OnActiveChangedTyped(engine).clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Singleton<T>: base of the services that are found, or made, on first use rather than placed
-// with the scene. T names itself (`static constexpr std::string_view kTypeName`) and may
-// name a prefab to build it from (`kPrefab`; empty means the type name).
+// with the scene. "Single" is per game: the cache and the listeners live on each engine's root. T names
+// itself (`static constexpr std::string_view kTypeName`) and may name a prefab to build it from (`kPrefab`;
+// empty means the type name).
 #pragma once
 
 #include <functional>
@@ -19,13 +20,17 @@ public:
     // Told whenever the instance is enabled (true) or disabled (false).
     using TypedListener = std::function<void(bool active, std::string_view typeName)>;
     using Listener = std::function<void(bool active)>;
-    static inline std::vector<TypedListener> OnActiveChangedTyped;
-    static inline std::vector<Listener> OnActiveChanged;
+    // The listeners of `engine`'s T: each game has its own.
+    static std::vector<TypedListener>& OnActiveChangedTyped(eng::Engine& engine) {
+        return State(engine).typed;
+    }
+    static std::vector<Listener>& OnActiveChanged(eng::Engine& engine) { return State(engine).plain; }
 
-    // The one live T. Looks in the tree, then for a node named like T (or T + "(Clone)"),
-    // then builds T's prefab, then makes an empty node; adds T to the node when missing.
-    // Throws std::logic_error when the tree holds more than one T.
+    // The one live T of `engine`. Looks in the tree, then for a node named like T (or
+    // T + "(Clone)"), then builds T's prefab, then makes an empty node; adds T to the node
+    // when missing. Throws std::logic_error when the tree holds more than one T.
     static T* Instance(eng::Engine& engine) {
+        T*& cached_ = State(engine).cached;
         if (cached_) return cached_;
         int count = 0;
         T* found = nullptr;
@@ -72,16 +77,29 @@ public:
 
     void CloseWindowAndDestroy() { this->GetEngine().Destroy(&this->GetNode()); }
 
-    void OnEnable() override { Notify(true); }
-    void OnDisable() override { Notify(false); }
+    void OnEnable() override { Notify(this->GetEngine(), true); }
+    void OnDisable() override { Notify(this->GetEngine(), false); }
     void OnDestroy() override {
-        if (cached_ == this) cached_ = nullptr;  // also at quit: the engine destroys every node
+        // Also at quit: the engine destroys every node.
+        if (PerEngine* s = Find(this->GetEngine()); s && s->cached == this) s->cached = nullptr;
     }
 
 protected:
     Singleton() = default;
 
 private:
+    // What the type keeps per engine, on the engine's root node: its cache and listeners.
+    struct PerEngine final : eng::Component {
+        T* cached = nullptr;
+        std::vector<TypedListener> typed;
+        std::vector<Listener> plain;
+    };
+    static PerEngine* Find(eng::Engine& engine) { return engine.Root().GetComponent<PerEngine>(); }
+    static PerEngine& State(eng::Engine& engine) {
+        if (PerEngine* s = Find(engine)) return *s;
+        return engine.Root().AddComponent<PerEngine>();
+    }
+
     static void CountLive(const eng::Node& node, int& count, T*& first) {
         if (node.IsDestroyed() || !node.ActiveInHierarchy()) return;
         for (size_t i = 0; i < node.ComponentCount(); ++i)
@@ -91,12 +109,12 @@ private:
             }
         for (size_t i = 0; i < node.ChildCount(); ++i) CountLive(*node.Child(i), count, first);
     }
-    static void Notify(bool active) {
-        for (const auto& fn : OnActiveChangedTyped) fn(active, T::kTypeName);
-        for (const auto& fn : OnActiveChanged) fn(active);
+    static void Notify(eng::Engine& engine, bool active) {
+        const PerEngine* s = Find(engine);
+        if (!s) return;  // nobody listens yet
+        for (const auto& fn : s->typed) fn(active, T::kTypeName);
+        for (const auto& fn : s->plain) fn(active);
     }
-
-    static inline T* cached_ = nullptr;
 };
 
 }  // namespace rf

@@ -1,8 +1,6 @@
-#include "game/shell/config_controller.h"
+#include "game/core/config_controller.h"
 
 namespace rf {
-
-ConfigController* ConfigController::instance = nullptr;
 
 GameConfig GameConfig::FromSettings(const eng::Settings& settings) {
     GameConfig c;
@@ -16,17 +14,7 @@ GameConfig GameConfig::FromSettings(const eng::Settings& settings) {
     return c;
 }
 
-const GameConfig& ConfigController::Config() {
-    static const GameConfig none;
-    return instance ? instance->config : none;
-}
-
-ConfigController::~ConfigController() {
-    if (instance == this) instance = nullptr;
-}
-
 void ConfigController::Awake() {
-    instance = this;
     config = GameConfig::FromSettings(GetEngine().GetPlatform().GetSettings());
 }
 

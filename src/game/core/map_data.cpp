@@ -1,10 +1,10 @@
-#include "game/map/map_data.h"
+#include "game/core/map_data.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "game/shell/pref_keys.h"
-#include "game/shell/prefs.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 
 namespace rf {
 namespace {

@@ -1,17 +1,10 @@
-#include "game/shell/safe_area.h"
+#include "game/core/safe_area.h"
 
 #include <algorithm>
 
 namespace rf {
 
-SafeAreaDetection* SafeAreaDetection::instance = nullptr;
-
-SafeAreaDetection::~SafeAreaDetection() {
-    if (instance == this) instance = nullptr;
-}
-
 void SafeAreaDetection::Awake() {
-    instance = this;
     safeArea_ = GetEngine().GetPlatform().SafeArea();
 }
 
@@ -39,9 +32,8 @@ void SafeAreaPanel::Awake() {
 }
 
 void SafeAreaPanel::OnEnable() {
-    if (SafeAreaDetection::instance && !listener_)
-        listener_ = SafeAreaDetection::instance->OnSafeAreaChanged(
-            [this](const eng::Rect& r) { ApplySafeArea(r); }, this);
+    if (ctx.safeArea && !listener_)
+        listener_ = ctx.safeArea->OnSafeAreaChanged([this](const eng::Rect& r) { ApplySafeArea(r); }, this);
     // A new screen size moves the safe area within the canvas even when its pixels stay.
     if (!canvasListener_)
         canvasListener_ = GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { Refresh(); }, this);
@@ -49,7 +41,7 @@ void SafeAreaPanel::OnEnable() {
 }
 
 void SafeAreaPanel::OnDisable() {
-    if (listener_ && SafeAreaDetection::instance) SafeAreaDetection::instance->RemoveListener(listener_);
+    if (listener_ && ctx.safeArea) ctx.safeArea->RemoveListener(listener_);
     listener_ = 0;
     if (canvasListener_) GetEngine().RemoveCanvasListener(canvasListener_);
     canvasListener_ = 0;

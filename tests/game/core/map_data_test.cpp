@@ -1,4 +1,4 @@
-#include "game/map/map_data.h"
+#include "game/core/map_data.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/prefs.h"
-#include "game/shell/prefs.h"
+#include "game/core/prefs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/shell/pref_keys.h"
+#include "game/core/pref_keys.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "game/shell/prefs.h"
+#include "game/core/prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "game/shell/pref_keys.h"
+#include "game/core/pref_keys.h"
 
 namespace {
 

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/core/game_context.h"
 
 namespace rf {
 
+// One per game (the context's `safeArea`).
 class SafeAreaDetection final : public eng::Behaviour {
 public:
-    static SafeAreaDetection* instance;
-
-    ~SafeAreaDetection() override;
     void Awake() override;   // remembers the safe area it starts with
     void Update() override;  // compares, remembers a new one and raises the event
 
@@ -37,6 +36,9 @@ private:
 
 class SafeAreaPanel final : public eng::Behaviour {
 public:
+    explicit SafeAreaPanel(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
+
     // Anchors as fractions of the screen: lower-left and upper-right corner of the safe area.
     eng::Vec2 anchorMin{0, 0}, anchorMax{1, 1};
     // Told after every fit, so the screen can lay its contents out in the new rectangle.

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "game/shell/pref_keys.h"
+#include "game/core/game_context.h"
+#include "game/core/pref_keys.h"
 
 namespace rf {
 
@@ -52,17 +53,16 @@ struct RewardConfig {
 
 class ConfigController final : public eng::Behaviour {
 public:
-    static ConfigController* instance;
     static constexpr std::string_view KeyPref = keys::GAME_CONFIG;
 
+    explicit ConfigController(GameContext& ctx) : ctx(ctx) {}
+    GameContext& ctx;
     GameConfig config;
     RewardConfig rewardConfig;
 
-    // The record of the single instance; a default one when there is none yet.
-    static const GameConfig& Config();
+    const GameConfig& Config() const { return config; }
 
-    ~ConfigController() override;
-    void Awake() override;  // registers, and reads the record from the platform settings
+    void Awake() override;  // reads the record from the platform settings
 };
 
 }  // namespace rf

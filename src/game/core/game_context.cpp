@@ -1,0 +1,7 @@
+#include "game/core/game_context.h"
+
+namespace rf {
+
+GameContext::GameContext(eng::Engine& e, const GameStart& s) : engine(e), start(s), prefs(e.Prefs()) {}
+
+}  // namespace rf

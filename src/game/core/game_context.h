@@ -1,0 +1,64 @@
+// One game's shared state and services. BuildGame makes exactly one per game and hands it to
+// every controller's constructor; controllers reach each other only through it. Nothing in
+// the game is static, so two games built in one process never touch.
+//
+// Sections: the context | what it holds.
+#pragma once
+
+#include "engine/engine.h"
+#include "game/core/prefs.h"
+#include "game/game.h"
+
+namespace rf {
+
+class AdsService;
+class AudioController;
+class ConfigController;
+class HomeController;
+class KelpAdsManager;
+class LoadingController;
+class LosePopup;
+class MapController;
+class PlayerMark;
+class PlayGameController;
+class PopupController;
+class SafeAreaDetection;
+class SceneManager;
+class ScreenFader;
+class SliderMenuOld;
+class SoundManager;
+class TutorialManager;
+
+struct GameContext {
+    GameContext(eng::Engine& engine, const GameStart& start);
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
+    eng::Engine& engine;
+    const GameStart start;  // what the command line (or a test) asked for
+    Prefs prefs;            // the game's view of the engine's store
+
+    // ---- services, set by BuildGame as it makes them; null in a scene built without one
+    SceneManager* scene = nullptr;
+    ConfigController* config = nullptr;
+    AdsService* ads = nullptr;             // the ads manager, or a test's stand-in
+    KelpAdsManager* adsManager = nullptr;  // the ads manager itself, for the driver's state
+    AudioController* audio = nullptr;
+    SoundManager* sound = nullptr;
+    TutorialManager* tutorial = nullptr;
+    SafeAreaDetection* safeArea = nullptr;
+
+    // ---- screens. A controller that wants another screen shown goes through the
+    // navigator; these are for the builders, the driver's state and tests.
+    PlayGameController* table = nullptr;
+    PopupController* winPopup = nullptr;
+    LosePopup* losePopup = nullptr;
+    HomeController* home = nullptr;
+    LoadingController* loading = nullptr;
+    ScreenFader* fader = nullptr;
+    MapController* map = nullptr;
+    PlayerMark* marker = nullptr;
+    SliderMenuOld* slider = nullptr;
+};
+
+}  // namespace rf
