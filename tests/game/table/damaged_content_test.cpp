@@ -34,7 +34,7 @@ struct DamagedAssets : GameTest {
         engine = std::make_unique<eng::Engine>(platform, prefs, audio);
         GameStart start;
         start.level = level;
-        BuildGame(*engine, start);
+        hooks = BuildGame(*engine, start);
         engine->Frame(0);
     }
     int LogCount(const std::string& part) {
