@@ -1079,6 +1079,37 @@ Bus MixVoices(const std::vector<VoiceJob>& jobs, int64_t loopLength, double samp
     return std::move(buses[0]);
 }
 
+// Start-up renders every sound, so a recipe may only ask for a bounded amount of work: a
+// song of 32 bars at tempo 20 once took minutes. Music today is ~23 s and ~4e7 steps.
+constexpr double kMaxClipSeconds = 120;
+constexpr double kMaxRenderSteps = 4e8;  // voice samples x (partials + filters)
+constexpr size_t kMaxVoices = 20000;
+
+void CheckBounds(const Recipe& r, double sampleRate, const std::string& path) {
+    const std::string at = path.empty() ? "recipe" : path;
+    const double samplesPerBeat = r.tempo > 0 ? sampleRate * 60 / r.tempo : 0;
+    if (r.loop || !r.tracks.empty()) {
+        const double song = double(r.bars) * r.beatsPerBar * 60 / r.tempo;
+        if (song > kMaxClipSeconds)
+            Fail(at, "the song lasts " + Num(song) + " s (bars x beatsPerBar at this tempo), at most " + Num(kMaxClipSeconds));
+    }
+    const std::vector<VoiceJob> jobs = CollectVoices(r, samplesPerBeat, sampleRate);
+    if (jobs.size() > kMaxVoices)
+        Fail(at, "plays " + std::to_string(jobs.size()) + " voices, at most " + std::to_string(kMaxVoices));
+    double steps = 0, end = 0;
+    for (const VoiceJob& j : jobs) {
+        steps += j.cost;
+        const VoiceDef& v = *j.voice;
+        const double gate = v.length ? *v.length : j.call.gate >= 0 ? j.call.gate : v.env.attack + v.env.decay;
+        end = std::max(end, j.call.start + v.start + gate + v.env.release + (v.repeatCount - 1) * (v.repeatEvery + v.repeatJitter));
+    }
+    if (steps > kMaxRenderSteps)
+        Fail(at, "asks for " + Num(steps / 1e6) + " million voice steps at this rate, at most " + Num(kMaxRenderSteps / 1e6));
+    const double length = r.duration ? std::max(*r.duration, end) : end + EffectTail(r);
+    if (!r.loop && length > kMaxClipSeconds)
+        Fail(at, "sounds for " + Num(length) + " s with its tails, at most " + Num(kMaxClipSeconds));
+}
+
 AudioClip Render(const Recipe& r, double sampleRate) {
     const double samplesPerBeat = r.tempo > 0 ? sampleRate * 60 / r.tempo : 0;
     const int64_t loopLength = r.loop ? std::llround(samplesPerBeat * r.beatsPerBar * r.bars) : 0;
@@ -1174,7 +1205,9 @@ std::optional<double> NoteFrequency(std::string_view note) {
 std::optional<AudioClip> RenderRecipe(const nlohmann::json& recipe, int sampleRate, std::string* error) {
     try {
         CheckRate(sampleRate);
-        return Render(ParseRecipe(recipe, "", sampleRate), sampleRate);
+        const Recipe r = ParseRecipe(recipe, "", sampleRate);
+        CheckBounds(r, sampleRate, "");
+        return Render(r, sampleRate);
     } catch (const RecipeError& e) {
         if (error) *error = e.message;
         return std::nullopt;
@@ -1201,10 +1234,17 @@ std::string CachePath(const std::string& dir, const std::string& id, const json&
 }
 
 // A cached clip: the sample count, then the samples, native byte order.
+// The file must hold exactly the samples its header claims: a damaged header must neither
+// size an allocation (nineteen 24-byte files once asked for 4 GB) nor cut a clip short.
 bool ReadCachedClip(const std::string& path, AudioClip& clip) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size < sizeof(uint64_t)) return false;
     std::ifstream in(path, std::ios::binary);
     uint64_t n = 0;
-    if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n > (uint64_t(1) << 28)) return false;
+    if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n > (uint64_t(1) << 28) ||
+        size != sizeof n + n * sizeof(int16_t))
+        return false;
     std::vector<int16_t> samples(n);
     if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(n * sizeof(int16_t)))) return false;
     clip.samples = std::move(samples);
@@ -1256,6 +1296,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
             const json* recipe = f.Find("recipe");
             if (!recipe) Fail(f.At("recipe"), "missing");
             Recipe r = ParseRecipe(*recipe, f.At("recipe"), sampleRate);
+            CheckBounds(r, sampleRate, f.At("recipe"));
             f.Done();
             e.loop = r.loop;
             e.clip.name = id;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -231,7 +232,79 @@ TEST(SoundBank, LoadErrorsNameTheFileAndTheField) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
 }
 
+// Every sound is made at start, so a recipe may ask for only so much work: the shipped
+// menu song stretched to 32 bars at tempo 20 once took minutes to render.
+TEST(SoundBank, RecipesBeyondTheRenderLimitsAreRefusedBeforeRendering) {
+    json slowSong;
+    const json shipped = BankJson();
+    for (const auto& sound : shipped["sounds"])
+        if (sound["id"] == "menu") slowSong = sound;
+    ASSERT_FALSE(slowSong.is_null());
+    slowSong["recipe"]["tempo"] = 20;
+    slowSong["recipe"]["bars"] = 32;
+    json manyPartials = json::parse(R"({"id": "p", "recipe": {"voices": [{"note": "C5", "length": 60, "partials": []}]}})");
+    for (int i = 0; i < 300; ++i) manyPartials["recipe"]["voices"][0]["partials"].push_back({{"ratio", 1 + i % 8}});
+    struct Case {
+        json sound;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {slowSong, "the song lasts 384 s"},
+        {json::parse(R"({"id": "e", "recipe": {"voices": [{"note": "C5"}], "echo": {"time": 5, "feedback": 0.9}}})"), "with its tails"},
+        {json::parse(R"({"id": "r", "recipe": {"voices": [{"note": "C5", "repeat": {"count": 64, "every": 10}}]}})"), "with its tails"},
+        {manyPartials, "million voice steps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        std::string error;
+        EXPECT_FALSE(eng::ParseSoundBank(json{{"sounds", {c.sound}}}, kRate, "bank.json", &error));
+        EXPECT_NE(error.find("bank.json: sounds[0].recipe: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+}
+
 }  // namespace
+
+// A cached clip whose file does not hold exactly the samples its header claims is rendered
+// again and written anew: a header claiming too few cut the sound short, one claiming 2^28
+// samples made each start allocate 512 MB for a 24-byte file.
+TEST(SoundBank, ACachedClipIsUsedOnlyWhenTheFileHoldsWhatItsHeaderClaims) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rankfall-synth-header-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const nlohmann::json bank = nlohmann::json::parse(R"({"sounds": [{"id": "tick",
+        "recipe": {"voices": [{"wave": "sine", "note": "A4", "env": {"attack": 0.005, "decay": 0.1}}]}}]})");
+    std::string err;
+    auto fresh = eng::ParseSoundBank(bank, kRate, "bank", &err, dir.string());
+    ASSERT_TRUE(fresh) << err;
+    const fs::path file = fs::directory_iterator(dir)->path();
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto withCount = [&](uint64_t n, size_t keep) {
+        std::string t = good.substr(0, keep);
+        std::memcpy(t.data(), &n, sizeof n);
+        return t;
+    };
+    const uint64_t samples = (good.size() - 8) / 2;
+    const std::pair<const char*, std::string> damaged[] = {
+        {"a count too small", withCount(samples / 2, good.size())},
+        {"a huge count in a tiny file", withCount(uint64_t(1) << 28, 24)},
+        {"bytes after the samples", good + std::string(6, '\0')},
+        {"no header", std::string(3, 'x')},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        SCOPED_TRACE(what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        auto again = eng::ParseSoundBank(bank, kRate, "bank", &err, dir.string());
+        ASSERT_TRUE(again) << err;
+        EXPECT_EQ((*again)[0].clip.samples, (*fresh)[0].clip.samples);
+        EXPECT_EQ(fs::file_size(file), good.size()) << "the cache file is written anew";
+    }
+    fs::remove_all(dir);
+}
 
 TEST(SoundBank, ACacheFolderGivesTheSameClipsAndSurvivesADamagedFile) {
     namespace fs = std::filesystem;
