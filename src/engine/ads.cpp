@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace eng {
 
@@ -53,6 +54,12 @@ bool ParseInt(const std::string& s, int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 constexpr Color kInk = Color::Rgb(0x3A2E22);
 constexpr Color kMuted = Color::Rgb(0x8A7F70);
 constexpr Color kCreative = Color::Rgb(0x2E8B57);
@@ -78,29 +85,37 @@ Text* Label(Node* parent, const char* name, const std::string& text, float fontS
 
 SimulatedAdConfig SimulatedAdConfig::FromSettings(const Settings& settings, Platform* log) {
     SimulatedAdConfig c;
-    auto number = [&](const char* key, double& field) {
+    auto report = [&](const char* key, const std::string& why) {
+        if (log) log->Log(std::string("ad network: setting ") + key + " " + why + "; the default holds");
+    };
+    // Each number has a range: an advert that never closes freezes the game behind it.
+    auto number = [&](const char* key, double& field, double lo, double hi) {
         if (!settings.Has(key)) return;
         double v = 0;
-        if (ParseDouble(settings.Get(key), v))
+        if (!ParseDouble(settings.Get(key), v))
+            report(key, "is not a number of seconds");
+        else if (v < lo || v > hi)
+            report(key, "is outside " + Num(lo) + ".." + Num(hi) + " seconds");
+        else
             field = v;
-        else if (log)
-            log->Log(std::string("ad network: setting ") + key + " is not a number of seconds; ignored");
     };
     auto percent = [&](const char* key, int& field) {
         if (!settings.Has(key)) return;
         int v = 0;
-        if (ParseInt(settings.Get(key), v))
-            field = std::clamp(v, 0, 100);
-        else if (log)
-            log->Log(std::string("ad network: setting ") + key + " is not a whole percent; ignored");
+        if (!ParseInt(settings.Get(key), v))
+            report(key, "is not a whole percent");
+        else if (v < 0 || v > 100)
+            report(key, "is outside 0..100");
+        else
+            field = v;
     };
-    number("ads.sim.init_latency", c.initLatency);
-    number("ads.sim.load_latency", c.loadLatency);
+    number("ads.sim.init_latency", c.initLatency, 0, 30);
+    number("ads.sim.load_latency", c.loadLatency, 0, 60);
     percent("ads.sim.fill_rate", c.fillRate);
     percent("ads.sim.display_fail_rate", c.displayFailRate);
-    number("ads.sim.interstitial_seconds", c.interstitialSeconds);
-    number("ads.sim.rewarded_seconds", c.rewardedSeconds);
-    number("ads.sim.banner_retry_seconds", c.bannerRetrySeconds);
+    number("ads.sim.interstitial_seconds", c.interstitialSeconds, 0, 60);
+    number("ads.sim.rewarded_seconds", c.rewardedSeconds, 0, 120);
+    number("ads.sim.banner_retry_seconds", c.bannerRetrySeconds, 1, 600);
     return c;
 }
 

@@ -242,15 +242,45 @@ TEST(SimulatedAdConfig, ReadsTheSettingsAndIgnoresWhatIsNotANumber) {
     eng::Platform platform;
     eng::Settings s;
     s.Set("ads.sim.load_latency", "2.5");
-    s.Set("ads.sim.fill_rate", "140");
+    s.Set("ads.sim.fill_rate", "40");
     s.Set("ads.sim.rewarded_seconds", "soon");
     const auto c = eng::SimulatedAdConfig::FromSettings(s, &platform);
     EXPECT_EQ(c.loadLatency, 2.5);
-    EXPECT_EQ(c.fillRate, 100) << "a percent stays within 0..100";
+    EXPECT_EQ(c.fillRate, 40);
     EXPECT_EQ(c.rewardedSeconds, eng::SimulatedAdConfig{}.rewardedSeconds);
     const auto log = platform.TakeLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("ads.sim.rewarded_seconds"), std::string::npos);
+}
+
+// Every number has a range; outside it the default holds and the log says so. An advert
+// of 1e300 seconds once never closed, freezing the game behind it.
+TEST(SimulatedAdConfig, ANumberOutsideItsRangeKeepsTheDefault) {
+    const eng::SimulatedAdConfig d;
+    struct Case {
+        const char* key;
+        const char* value;
+        std::function<double(const eng::SimulatedAdConfig&)> field;
+    } cases[] = {
+        {"ads.sim.interstitial_seconds", "1e300", [](const auto& c) { return c.interstitialSeconds; }},
+        {"ads.sim.interstitial_seconds", "-1", [](const auto& c) { return c.interstitialSeconds; }},
+        {"ads.sim.rewarded_seconds", "86400", [](const auto& c) { return c.rewardedSeconds; }},
+        {"ads.sim.init_latency", "1e9", [](const auto& c) { return c.initLatency; }},
+        {"ads.sim.load_latency", "nan", [](const auto& c) { return c.loadLatency; }},
+        {"ads.sim.banner_retry_seconds", "0", [](const auto& c) { return c.bannerRetrySeconds; }},
+        {"ads.sim.fill_rate", "140", [](const auto& c) { return c.fillRate; }},
+        {"ads.sim.display_fail_rate", "-3", [](const auto& c) { return c.displayFailRate; }},
+        {"ads.sim.display_fail_rate", "2147483648", [](const auto& c) { return c.displayFailRate; }},
+    };
+    for (const Case& c : cases) {
+        eng::Platform platform;
+        eng::Settings s;
+        s.Set(c.key, c.value);
+        EXPECT_EQ(c.field(eng::SimulatedAdConfig::FromSettings(s, &platform)), c.field(d)) << c.key << " = " << c.value;
+        const auto log = platform.TakeLog();
+        ASSERT_EQ(log.size(), 1u) << c.key << " = " << c.value;
+        EXPECT_NE(log[0].find(c.key), std::string::npos) << log[0];
+    }
 }
 
 }  // namespace
