@@ -97,6 +97,21 @@ TEST_F(FixtureDriver, ScreenshotIsAPngOfTheScreenSizeInBothOrientations) {
     }
 }
 
+// A shot that could not be written once replied ok (to /dev/full), and a path holding a NUL
+// was cut at the NUL and written somewhere else.
+TEST_F(FixtureDriver, AScreenshotThatCannotBeWrittenReportsTheFailure) {
+    auto d = Start();
+    json r = d.Send({{"cmd", "screenshot"}, {"path", "/dev/full"}});
+    EXPECT_FALSE(r["ok"].get<bool>()) << r.dump();
+    EXPECT_NE(r.value("error", "").find("/dev/full"), std::string::npos) << r.dump();
+    const std::string cut = data_ + "/cut";
+    r = d.Send({{"cmd", "screenshot"}, {"path", cut + std::string(1, '\0') + ".png"}});
+    EXPECT_FALSE(r["ok"].get<bool>()) << r.dump();
+    EXPECT_FALSE(std::filesystem::exists(cut));
+    r = d.Send({{"cmd", "screenshot"}, {"path", data_ + "/fine.png"}});
+    EXPECT_TRUE(r["ok"].get<bool>()) << r.dump();
+}
+
 TEST_F(FixtureDriver, BadOptionsAreRefusedWithAClearMessage) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--size", "12"},
                                           {"--date", "2026-02-30"}, {"--seed", "-1"}, {"--bogus"}}) {

@@ -207,6 +207,8 @@ json Driver::State() {
 
 json Driver::Screenshot(const json& cmd) {
     std::string path = NeedString(cmd, "path");
+    // The file system would stop at the NUL and write somewhere else.
+    if (path.empty() || path.find('\0') != std::string::npos) throw Failure{"path must be a file name without NUL bytes"};
     const auto& c = engine_.Canvas();
     if (!screenshot_) throw Failure{"screenshot is not available in this front end"};
     std::string err;

@@ -393,7 +393,13 @@ bool Screenshotter::Save(const eng::DrawList& list, int w, int h, const std::str
     // Open the file ourselves: the image library leaks its converted copy when it can't.
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
     if (!file) return fail("cannot write " + path + ": " + SDL_GetError());
-    if (IMG_SavePNG_RW(surface_, file, 1) != 0) return fail("cannot write " + path + ": " + IMG_GetError());
+    // The image library ignores the close, where a full disk shows (buffered writes succeed).
+    if (IMG_SavePNG_RW(surface_, file, 0) != 0) {
+        const std::string why = IMG_GetError();
+        SDL_RWclose(file);
+        return fail("cannot write " + path + ": " + why);
+    }
+    if (SDL_RWclose(file) != 0) return fail("cannot write " + path + ": " + SDL_GetError());
     return true;
 }
 
