@@ -325,8 +325,8 @@ void SimulatedAdNetwork::BuildNodes() {
     fullscreen_ = Child(&root, "Fullscreen", {}, {800, 1280});
     Node* dim = Child(fullscreen_, "Dim", {}, {800, 1280});
     dim->AddComponent<Image>("ui/dim", Color{1, 1, 1, 0.62f});  // takes every touch behind the advert
-    panel_ = Child(fullscreen_, "Panel", {}, {680, 1000});
-    panel_->AddComponent<Image>("ui/panel");
+    panel_ = Child(fullscreen_, "Panel", {}, {800, 1280});
+    panel_->AddComponent<Image>("ui/pixel", kBannerBg);
 
     kindText_ = Label(panel_, "Kind", "ADVERTISEMENT", 24, kMuted, {}, {360, 36}, true);
     kindText_->SetAlign(TextAlign::Left);
@@ -367,35 +367,42 @@ void SimulatedAdNetwork::LayoutNodes(const CanvasInfo& canvas) {
     fullscreen_->SetSize({w, h});
     fullscreen_->Child(0)->SetSize({w, h});  // the dim
 
-    // The panel: a tall card in portrait, a wide one in landscape, always inside the canvas.
-    const float pw = std::min(680.f, w - 80), ph = std::min(1000.f, h - 80);
-    panel_->SetSize({pw, ph});
-    const float top = ph / 2, left = -pw / 2, pad = 36;
-    closeButton_->SetPosition({pw / 2 - pad - 44, top - pad - 44});
-    kindText_->GetNode().SetPosition({left + pad + 180, top - pad - 44});
-    countdownText_->GetNode().SetPosition({pw / 2 - pad - 88 - 16 - 150, top - pad - 44});
+    // A full-screen advert covers the whole screen, whatever its shape; what it shows keeps
+    // to the safe area, the close button in its upper-right corner.
+    panel_->SetSize({w, h});
+    panel_->SetPosition({0, 0});
+    const Insets& s = canvas.safe;
+    const float L = -w / 2 + s.left, R = w / 2 - s.right, B = -h / 2 + s.bottom, T = h / 2 - s.top;
+    const float pad = 36, cx = (L + R) / 2;
+    const float colW = std::min(720.f, R - L - 2 * pad);
+    const float headerY = T - pad - 44;
+    closeButton_->SetPosition({R - pad - 44, headerY});
+    kindText_->GetNode().SetPosition({L + pad + 180, headerY});
+    countdownText_->GetNode().SetPosition({R - pad - 88 - 16 - 150, headerY});
 
-    const float creativeH = std::min(520.f, ph - 480);
-    creative_->SetSize({pw - 2 * pad, creativeH});
-    creative_->SetPosition({0, top - pad - 88 - 24 - creativeH / 2});
-    const float artSize = std::min(200.f, creativeH - 160);
+    ctaButton_->SetPosition({cx, B + pad + 52});
+    footer_->GetNode().SetPosition({cx, B + pad + 104 + 40});
+    progressBg_->SetSize({colW - 40, 24});
+    progressBg_->Child(0)->SetSize({colW - 40, 24});
+    progressBg_->SetPosition({cx, B + pad + 104 + 96});
+
+    // The creative takes what is left between the header and the progress bar.
+    const float creativeTop = headerY - 44 - 32, creativeBottom = B + pad + 104 + 96 + 12 + 32;
+    const float creativeH = std::max(160.f, std::min(900.f, creativeTop - creativeBottom));
+    creative_->SetSize({colW, creativeH});
+    creative_->SetPosition({cx, (creativeTop + creativeBottom) / 2});
+    const float artSize = std::min(260.f, creativeH - 180);
     creative_->Child(0)->SetSize({artSize, artSize});
     creative_->Child(0)->SetPosition({0, 70});  // midway between the top and the headline
     headline_->GetNode().SetPosition({0, -creativeH / 2 + 110});
     creative_->Child(2)->SetPosition({0, -creativeH / 2 + 56});
 
-    const float below = creative_->Position().y - creativeH / 2;
-    progressBg_->SetSize({pw - 2 * pad - 40, 24});
-    progressBg_->Child(0)->SetSize({pw - 2 * pad - 40, 24});
-    progressBg_->SetPosition({0, below - 48});
-    footer_->GetNode().SetPosition({0, below - 104});
-    ctaButton_->SetPosition({0, -top + pad + 52});
-
-    // The banner: full width up to 800 units, at the chosen edge.
-    const float bw = std::min(800.f, w);
-    bannerNode_->SetSize({bw, kBannerHeight});
+    // The banner: its strip as wide as the screen on the chosen edge of the safe area, what
+    // it shows in the middle 800 units.
+    bannerNode_->SetSize({w, kBannerHeight});
+    bannerNode_->Child(0)->SetSize({w, 2});  // the rule along its top
     const bool atTop = banner_ && banner_->position == BannerPosition::TopCenter;
-    bannerNode_->SetPosition({0, atTop ? h / 2 - kBannerHeight / 2 : -h / 2 + kBannerHeight / 2});
+    bannerNode_->SetPosition({0, atTop ? T - kBannerHeight / 2 : B + kBannerHeight / 2});
 }
 
 void SimulatedAdNetwork::RefreshFullscreen() {

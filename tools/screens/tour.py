@@ -4,7 +4,9 @@ and writes one PNG per screen and size, to look at the layouts side by side.
 
     python3 tools/screens/tour.py build/release/rankfall /tmp/tour [390x844 1280x800r ...]
 
-A size ending in "r" allows rotation (landscape layouts on a wide screen). Shots:
+A size ending in "r" allows rotation (landscape layouts on a wide screen); one ending in
+"n" gives the screen a notch and a home bar (a safe area 5.5 % short at the top and 4 % at
+the bottom, or at the sides when wider than tall). Shots:
 loading, home, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
 with the size). The win and lose shots need a seed whose greedy game ends that way; the
 script tries a few.
@@ -16,13 +18,18 @@ import subprocess
 import sys
 import tempfile
 
-DEFAULT_SIZES = ["390x844", "1170x2532", "540x864", "768x1024", "1280x800r", "1920x1080", "1920x1080r"]
+DEFAULT_SIZES = ["390x844", "1170x2532n", "540x864", "768x1024", "1280x800r", "1920x1080", "1920x1080r"]
 
 
 class Driver:
     def __init__(self, binary, args):
         self.p = subprocess.Popen([binary, "--headless"] + args, stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+    def start(self, notch_area):
+        if notch_area:
+            self.send(cmd="safearea", **notch_area)
+        return self
 
     def send(self, **cmd):
         self.p.stdin.write(json.dumps(cmd) + "\n")
@@ -60,19 +67,27 @@ def prepare(data, binary, size, rotate):
     d = Driver(binary, ["--data-dir", data, "--size", size])
     d.send(cmd="advance", seconds=1.5)
     d.send(cmd="prefs.set", key="tutorial_EVENT_NO_ACTION", value=1)
+    d.send(cmd="prefs.set", key="tutorial_stage_EVENT_NO_ACTION", value=1)  # hints stay free
     if rotate:
         d.send(cmd="prefs.set", key="ORIENT_MODE", value=0)
     d.close()
 
 
 def tour(binary, out, spec):
-    rotate = spec.endswith("r")
-    size = spec.rstrip("r")
+    rotate = "r" in spec
+    notch = "n" in spec
+    size = spec.rstrip("rn")
+    w, h = (int(v) for v in size.split("x"))
+    if w < h:
+        safe = {"x": 0, "y": round(h * 0.04), "w": w, "h": h - round(h * 0.04) - round(h * 0.055)}
+    else:
+        safe = {"x": round(w * 0.055), "y": round(h * 0.04), "w": w - 2 * round(w * 0.055), "h": h - round(h * 0.04)}
     tag = spec
     shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{tag}-{name}.png"))
     data = tempfile.mkdtemp(prefix="rankfall-tour-")
     try:
-        d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", "1"])
+        prepare(data, binary, size, rotate)
+        d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", "1"]).start(notch and safe)
         d.send(cmd="advance", seconds=0.4)
         shot(d, "loading")
         d.send(cmd="advance", seconds=2.5)
@@ -81,13 +96,13 @@ def tour(binary, out, spec):
         d.send(cmd="advance", seconds=1)
         shot(d, "map")
         d.close()
-        prepare(data, binary, size, rotate)
 
         got = set()
         for seed in range(1, 12):
             if {"win", "lose"} <= got:
                 break
-            d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", "8"])
+            d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", "8"]).start(
+                notch and safe)
             d.send(cmd="advance", seconds=6)
             if seed == 1:
                 shot(d, "table-deal")

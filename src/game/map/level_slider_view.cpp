@@ -67,7 +67,8 @@ LevelItem& BuildItem(GameContext& ctx, eng::Node* pack, int level, const ItemCli
     // Looks, drawn in this order: the current one covers a locked badge on a first start.
     eng::Node* locked = MakeNode(n, "Locked", {}, {size, size});
     Disc(locked, "Badge", "map/level/locked", 112);
-    AddImage(MakeNode(locked, "Lock", {0, -44}, {34, 34}), "icon/lock", Color::Rgb(0x5F666D));
+    // The padlock sits inside the badge's lower rim, under the number, not hanging off it.
+    AddImage(MakeNode(locked, "Lock", {0, -33}, {26, 26}), "icon/lock", Color::Rgb(0x5F666D));
     item.lockedUI = locked;
     item.unlockedUI = &Disc(n, "Unlocked", "map/level/open", 112).GetNode();
     item.currentUI = &Disc(n, "Current", "map/level/current", 122).GetNode();
@@ -175,7 +176,10 @@ eng::Node* BuildPack(GameContext& ctx, eng::Node* content, int pack, std::vector
         const bool face = (h >> 4) % 3 == 0;
         const std::string sprite = face ? "card/face/0/" + std::to_string((h >> 12) % 52)
                                         : "card/back/" + std::to_string((pack * 3 + i) % 16);
-        AddImage(card, sprite, Color{1, 1, 1, 0.22f});
+        // Solid cards lying in the dusk by the road, with a shadow under them: see-through
+        // ones read as ghosting of the screen.
+        AddImage(MakeNode(card, "Shadow", {0, -4}, {94, 128}), "card/shadow", Color{1, 1, 1, 0.6f});
+        AddImage(MakeNode(card, "Face", {}, {84, 118}), sprite, Color::Rgb(0x56657A));
     }
     if (pack == LevelSliderView::kPacks - 1) {
         eng::Node* cup =

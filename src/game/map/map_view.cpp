@@ -70,9 +70,10 @@ LevelController& MapView::MakeLevelButton(GameContext& ctx, eng::Node* grid) {
 // ---------------------------------------------------------------- the screen
 
 void MapView::Build(GameContext& ctx, eng::Node* parent, int mapCount) {
-    root = MakeNode(parent, "MapBoxes", {10000, 10000}, {800, 1280});
+    root = MakeNode(parent, "MapBoxes", {10000, 10000}, {800, 1280});  // parked while hidden: sized by Layout
     group = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     background = MakeNode(root, "Background", {}, {800, 1280});
+    background->SetAnchor(eng::Anchor::Fill());
     AddImage(background, "bg/1", kWhite, true);
 
     // A scroll that never moves: it takes drags, so a swipe that starts on a button slides
@@ -142,7 +143,10 @@ void MapView::Layout(const eng::CanvasInfo& canvas, const Flags& f) {
     const Vec2 boxSize{gridW, gridH + captionRoom};
 
     header->SetPosition({0, top - 70});
-    header->Find("Shade")->SetSize({size.x, 150});
+    // The header's shade reaches up past a notch to the screen's edge.
+    const float above = canvas.safe.top;
+    header->Find("Shade")->SetSize({size.x, 150 + above});
+    header->Find("Shade")->SetPosition({-panel->Position().x, above * 0.5f});
     backBtn.node->SetPosition({-p.x * 0.5f + 80, 0});
     miniMap->SetPosition({0, bottom + 44});
 
@@ -150,7 +154,8 @@ void MapView::Layout(const eng::CanvasInfo& canvas, const Flags& f) {
     const float arrowRoom = 2 * 136;
     const float availH = (top - 140) - (bottom + 80);
     const float availW = p.x - arrowRoom;
-    const float scale = std::min({1.f, availH / boxSize.y, availW / boxSize.x});
+    // They may grow a little into a tall phone's or a wide window's room.
+    const float scale = std::min({1.15f, availH / boxSize.y, availW / boxSize.x});
     boxes->SetPosition({0, (top - 140 + bottom + 80) * 0.5f});
     boxes->SetSize({boxSize.x * scale, boxSize.y * scale});
     for (Box* b : {&box1, &box2}) {

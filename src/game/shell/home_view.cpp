@@ -1,6 +1,7 @@
 // Sections: building -> portrait layout -> landscape layout.
 #include "game/shell/home_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/safe_area.h"
@@ -41,6 +42,18 @@ void PlaceShade(eng::Node* n, float x, float edge, float solid, float fade, floa
     }
 }
 
+// Canvas y where the journey stands the level in view: the middle of the screen, moved
+// down when the title reaches into the upper third and up when the play row reaches into
+// the lower one, so the current level is never hidden under either.
+float JourneyFocus(float screenH, float titleTop, float playTop) {
+    const float third = screenH / 6;  // the middle third spans -third .. +third
+    const float titleBottom = titleTop - 195, clear = LevelSliderView::kItemSize * 0.5f + 40;
+    float focus = 40;  // a little above the middle reads as "ahead"
+    focus = std::min(focus, titleBottom - clear);
+    focus = std::max(focus, playTop + clear);
+    return std::clamp(focus, -third, third);
+}
+
 UiButton SideButton(eng::Node* parent, const std::string& name, const std::string& icon,
                     const std::string& caption) {
     return MakeRoundButton(parent, name, icon, caption, kSideButton);
@@ -52,8 +65,10 @@ UiButton SideButton(eng::Node* parent, const std::string& name, const std::strin
 
 void HomeView::Build(GameContext& ctx, eng::Node* parent) {
     root = MakeNode(parent, "Home", {}, {800, 1280});
+    root->SetAnchor(eng::Anchor::Fill());
     Alpha = &root->AddComponent<eng::CanvasGroup>(0.0f, false, false);
     background = MakeNode(root, "Background", {}, {800, 1280});
+    background->SetAnchor(eng::Anchor::Fill());
     AddImage(background, "bg/1");
 
     journey.Build(ctx, root);
@@ -127,14 +142,18 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
     const Vec2 off = panel->Position();
 
     if (!canvas.landscape) {
+        // Portrait: the title along the top, the play row along the bottom (above a banner),
+        // the side buttons down the two edges; on a wide screen they keep to a column.
+        const float column = std::min(p.x, 1000.f);
+        const float edge = column * 0.5f;
         const float floor = bottom + (bannerRoom ? kBannerHeight : 0);
-        journey.Layout(size, 40);
+        journey.Layout(size, JourneyFocus(size.y, top + off.y, floor + 140 + off.y));
         titleBlock->SetPosition({0, top - 100});
-        settingsBtn.node->SetPosition({-320, 6});
-        customizeBtn.node->SetPosition({320, 6});
+        settingsBtn.node->SetPosition({-(edge - 80), 6});
+        customizeBtn.node->SetPosition({edge - 80, 6});
         title->SetFontSize(64);
-        left->SetPosition({-336, 90});
-        right->SetPosition({336, 90});
+        left->SetPosition({-(edge - 64), 90});
+        right->SetPosition({edge - 64, 90});
         dailyBtn.node->SetPosition({0, 150});
         mapBtn.node->SetPosition({0, -10});
         rateBtn.node->SetPosition({0, 150});
@@ -147,10 +166,13 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         PlaceShade(topShade, -off.x, canvasTop, canvasTop - (top - 175), 110, size.x, -1);
         PlaceShade(bottomShade, -off.x, canvasBottom, (floor + 140) - canvasBottom, 120, size.x, 1);
         toast->SetPosition({0, floor + 270});
-        if (debugPanel) debugPanel->SetPosition({0, top - 330});
+        // The development panel over the road already travelled, clear of the levels ahead.
+        if (debugPanel) debugPanel->SetPosition({0, floor + 312});
     } else {
+        // Landscape: title and play on the left edge, the other buttons on the right edge,
+        // the journey down the middle.
         journey.Layout(size, 0);
-        const float leftX = -455, rightX = 470;
+        const float leftX = -p.x * 0.5f + 185, rightX = p.x * 0.5f - 170;
         titleBlock->SetPosition({leftX, top - 120});
         title->SetFontSize(58);
         settingsBtn.node->SetPosition({rightX - leftX - 70, 0});
@@ -168,7 +190,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 0, 160, size.x, -1);
         PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 0, 160, size.x, 1);
         toast->SetPosition({0, bottom + 90});
-        if (debugPanel) debugPanel->SetPosition({0, top - 130});
+        if (debugPanel) debugPanel->SetPosition({0, bottom + 136});
     }
     // The play button's text and icon follow its width.
     const Vec2 b = playBtn.node->Size();

@@ -103,6 +103,12 @@ void PlayGameController::Start() {
     }
     anim.onFinished = [this] { OnWinAnimEnd(); };
     rectangeAnim = &anim;
+    view->undoLook->useful = [this] {
+        return view->btnRetry.button->Interactable() && !state.isBlock && !state.NameAction.empty();
+    };
+    view->hintLook->useful = [this] {
+        return view->btnHint.button->Interactable() && !isAnimDraw && !isHinting && !isEndGame;
+    };
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { view->Layout(c, board); }, this);
     if (ctx.ads) {
         view->bottomInset = ctx.ads->BannerCreated() ? eng::SimulatedAdNetwork::kBannerHeight : 0;
@@ -436,6 +442,7 @@ void PlayGameController::AnimDraw(bool isDraw) {
                 view->CardBack->SetAlpha(1);
             } else {
                 view->CardBack->SetAlpha(0);
+                CardLeft->SetVisible(false);  // an empty slot, not a copy of the waste card
                 if (fin.lost) ShowLose();
             }
             CardRight->SetVisible(true);
@@ -567,9 +574,7 @@ void PlayGameController::HideDrop() {
 void PlayGameController::ShowAnimDrop(CardController& card) {
     if (view->DropList.empty()) {
         // More plays in flight than copies: the pool grows rather than dropping a flight.
-        eng::Node* extra = view->DropHolder->CreateChild("Drop" + std::to_string(view->DropHolder->ChildCount() + 1));
-        extra->AddComponent<eng::Image>("card/back/0");
-        view->DropList.push_back(extra);
+        view->MakeDrop("Drop" + std::to_string(view->DropHolder->ChildCount() + 1));
     }
     eng::Node* copy = view->DropList.front();
     view->DropList.erase(view->DropList.begin());
@@ -651,14 +656,7 @@ void PlayGameController::HideBankBackImage() {
 }
 
 void PlayGameController::LayoutBankStack() {
-    // The first image is the top of the deck: it draws last and sits nearest the bank card.
-    auto& backs = view->bankCardBacks;
-    const int n = int(backs.size());
-    for (int i = 0; i < n; ++i) {
-        eng::Node& node = backs[size_t(i)]->GetNode();
-        node.SetSiblingIndex(n - 1 - i);
-        node.SetPosition({float(i) * 0.6f, -float(i) * 1.5f - 3});
-    }
+    PlayGameView::LayoutBankStack(view->bankCardBacks);
 }
 
 void PlayGameController::GetNextCardPositionForTutorial() {

@@ -1,5 +1,6 @@
 #include "game/table/play_game_view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/core/menu_widgets.h"
@@ -16,10 +17,16 @@ using ui::kDarkText;
 using ui::kWhite;
 using ui::MakeNode;
 
+// The bars' colour, for the strips that carry them past the safe area to the screen's edge.
+constexpr Color kBarColour = Color::Rgb(0x0B2A1C, 0.86f);
+// Room kept under the top bar for the hint toast, so it never covers a card.
+constexpr float kToastLane = 104;
+
 ControlButton MakeControl(eng::Node* parent, const std::string& name, const std::string& icon,
                           const std::string& caption) {
     ControlButton b;
     b.node = MakeNode(parent, name, {}, {120, 120});
+    b.look = &b.node->AddComponent<eng::CanvasGroup>(1.0f, true, true);
     AddImage(b.node, "ui/button/round_white", kWhite, true);
     b.button = &b.node->AddComponent<eng::Button>();
     eng::Node* ic = MakeNode(b.node, "Icon", {0, 0}, {64, 64});
@@ -29,7 +36,22 @@ ControlButton MakeControl(eng::Node* parent, const std::string& name, const std:
     return b;
 }
 
+// Cards drawn over the table for show only (flying copies, the ghost, the win deck) let
+// every touch through to the card underneath.
+eng::Node* MakeShowCard(eng::Node* parent, const std::string& name, const std::string& sprite,
+                        Color c = kWhite) {
+    eng::Node* n = MakeNode(parent, name, {0, -10000}, {kCardWidth, kCardHeight});
+    AddImage(n, sprite, c, false);
+    return n;
+}
+
 }  // namespace
+
+void ControlLook::Update() {
+    auto* group = GetNode().GetCanvasGroup();
+    if (!group) return;
+    group->SetAlpha(!useful || useful() ? 1.f : 0.5f);
+}
 
 eng::Node* MakeCardNode(eng::Node* parent, const std::string& name) {
     eng::Node* card = MakeNode(parent, name, {}, {kCardWidth, kCardHeight});
@@ -43,12 +65,16 @@ eng::Node* MakeCardNode(eng::Node* parent, const std::string& name) {
 void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     (void)engine;
     PlayGame = MakeNode(parent, "PlayGame", {}, {800, 1280});
+    PlayGame->SetAnchor(eng::Anchor::Fill());
     group = &PlayGame->AddComponent<eng::CanvasGroup>(0.0f, false, false);
 
     background = MakeNode(PlayGame, "Background", {}, {800, 1280});
+    background->SetAnchor(eng::Anchor::Fill());
     backgroundImage = &AddImage(background, "bg/0", kWhite, true);
 
     // Top bar: level, moves, time.
+    topBarInset = MakeNode(PlayGame, "TopBarInset", {}, {800, 0});
+    AddImage(topBarInset, "ui/pixel", kBarColour);
     topBar = MakeNode(PlayGame, "TopBar", {}, {800, 110});
     AddImage(topBar, "ui/bar", Color{1, 1, 1, 1});
     eng::Node* level = MakeNode(topBar, "LevelText", {}, {260, 60});
@@ -67,6 +93,9 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     bankArea = MakeNode(PlayGame, "Bank", {}, {360, 200});
     wasteSlot = MakeNode(bankArea, "WasteSlot", {}, {kCardWidth, kCardHeight});
     AddImage(wasteSlot, "ui/rrect", Color{1, 1, 1, 0.12f});
+    bankSlot = MakeNode(bankArea, "BankSlot", {}, {kCardWidth, kCardHeight});
+    AddImage(bankSlot, "ui/rrect", Color{0, 0, 0, 0.16f});
+    AddImage(MakeNode(bankSlot, "Rim", {}, {kCardWidth - 8, kCardHeight - 8}), "ui/rrect", Color{1, 1, 1, 0.1f});
     bankStack = MakeNode(bankArea, "BankStack", {}, {kCardWidth, kCardHeight});
     for (int i = 0; i < kBankStackImages; ++i) {
         eng::Node* b = MakeNode(bankStack, "Back" + std::to_string(i), {}, {kCardWidth, kCardHeight});
@@ -84,32 +113,30 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     drawButton = &DrawBtn->AddComponent<eng::Button>();
 
     // Controls, where a thumb reaches them.
+    bottomBarInset = MakeNode(PlayGame, "BottomBarInset", {}, {800, 0});
+    AddImage(bottomBarInset, "ui/pixel", kBarColour);
     bottomBar = MakeNode(PlayGame, "BottomBar", {}, {800, 190});
     AddImage(bottomBar, "ui/bar");
     btnRetry = MakeControl(bottomBar, "btnRetry", "icon/undo", "Undo");
     btnHint = MakeControl(bottomBar, "btnHint", "icon/hint", "Hint");
     btnCustomize = MakeControl(bottomBar, "btnCustomize", "icon/customize", "Theme");
     btnSetting = MakeControl(bottomBar, "btnSetting", "icon/settings", "Settings");
+    undoLook = &btnRetry.node->AddComponent<ControlLook>();
+    hintLook = &btnHint.node->AddComponent<ControlLook>();
     countHint = MakeNode(btnHint.node, "countHint", {42, 42}, {40, 40});
     AddImage(countHint, "ui/badge");
     AddText(MakeNode(countHint, "Text", {0, 1}, {40, 40}), "1", 24, true, kWhite, false);
 
     // Flying copies sit above the board and the piles.
     DropHolder = MakeNode(PlayGame, "DropHolder", {}, {1, 1});
-    for (int i = 0; i < 4; ++i) {
-        eng::Node* d = MakeNode(DropHolder, "Drop" + std::to_string(i + 3), {0, -10000}, {kCardWidth, kCardHeight});
-        AddImage(d, "card/back/0");
-        DropList.push_back(d);
-    }
-    Drop1 = MakeNode(DropHolder, "Drop1", {0, -10000}, {kCardWidth, kCardHeight});
-    AddImage(Drop1, "card/back/0");
-    Drop2 = MakeNode(DropHolder, "Drop2", {0, -10000}, {kCardWidth, kCardHeight});
-    AddImage(Drop2, "card/back/0");
+    for (int i = 0; i < 4; ++i) DropList.push_back(MakeShowCard(DropHolder, "Drop" + std::to_string(i + 3), "card/back/0"));
+    Drop1 = MakeShowCard(DropHolder, "Drop1", "card/back/0");
+    Drop2 = MakeShowCard(DropHolder, "Drop2", "card/back/0");
 
     Hint1 = &AddImage(MakeNode(PlayGame, "Hint1", {}, {kCardWidth, kCardHeight}), "card/glow", Color{1, 1, 1, 0});
     Hint2 = &AddImage(MakeNode(PlayGame, "Hint2", {}, {kCardWidth, kCardHeight}), "card/glow", Color{1, 1, 1, 0});
-    HintObject = MakeNode(PlayGame, "HintObject", {}, {kCardWidth, kCardHeight});
-    hintObjectImage = &AddImage(HintObject, "card/back/0", Color{1, 1, 1, 0.8f});
+    HintObject = MakeShowCard(PlayGame, "HintObject", "card/back/0", Color{1, 1, 1, 0.8f});
+    hintObjectImage = HintObject->GetComponent<eng::Image>();
     HintObject->SetWorldPosition({kHintParkX, kHintParkY});
 
     handHint = MakeNode(PlayGame, "handHint", {}, {110, 110});
@@ -128,11 +155,8 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
 
     // The win animation's deck, parked out of sight until a win plays it.
     EndAnim = MakeNode(PlayGame, "EndAnim", {}, {1, 1});
-    for (int v = 0; v < kEndAnimCards; ++v) {
-        eng::Node* c = MakeNode(EndAnim, "Card (" + std::to_string(v) + ")", {0, -10000}, {kCardWidth, kCardHeight});
-        AddImage(c, "card/face/0/" + std::to_string(v));
-        endAnimCards.push_back(c);
-    }
+    for (int v = 0; v < kEndAnimCards; ++v)
+        endAnimCards.push_back(MakeShowCard(EndAnim, "Card (" + std::to_string(v) + ")", "card/face/0/" + std::to_string(v)));
     EndAnim->SetActive(false);
 
     Toast = MakeNode(PlayGame, "Toast", {}, {560, 92});
@@ -146,68 +170,125 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     textEndTitle = &AddText(MakeNode(TextEnd, "Title", {0, 0}, {760, 90}), "Well done!", 64, true);
 }
 
+eng::Node* PlayGameView::MakeDrop(const std::string& name) {
+    eng::Node* d = MakeShowCard(DropHolder, name, "card/back/0");
+    DropList.push_back(d);
+    return d;
+}
+
+void PlayGameView::LayoutBankStack(const std::vector<eng::Image*>& backs) {
+    // The first image is the top of the deck: it draws last and sits nearest the bank card.
+    // The cards still to draw show as at most four edges under the bank card, one edge for
+    // every six, so the pile reads as thinner as it goes without reaching out of the row.
+    int left = 0;
+    for (const eng::Image* b : backs) left += b->GetNode().ActiveSelf() ? 1 : 0;
+    const int edges = std::min(4, (left + 5) / 6);
+    const int n = int(backs.size());
+    for (int i = 0; i < n; ++i) {
+        eng::Node& node = backs[size_t(i)]->GetNode();
+        node.SetSiblingIndex(n - 1 - i);
+        const int depth = left > 0 ? 1 + std::min(edges - 1, i * edges / left) : 1;
+        node.SetPosition({0, -float(depth) * 5});
+        // Each edge a shade darker than the one above, so they read as separate cards.
+        const float shade = 0.9f - 0.1f * float(depth);
+        backs[size_t(i)]->SetColor(Color{shade, shade, shade, 1});
+    }
+}
+
 void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* board) {
     const float w = canvas.width, h = canvas.height;
-    PlayGame->SetSize({w, h});
-    background->SetSize({w, h});
     const bool land = canvas.landscape;
+    const eng::Insets& safe = canvas.safe;
+    // The safe rectangle, canvas units (the screen centred on 0).
+    const float L = -w / 2 + safe.left, R = w / 2 - safe.right, B = -h / 2 + safe.bottom, T = h / 2 - safe.top;
 
-    topBar->SetSize({w, land ? 90.f : 110.f});
-    topBar->SetPosition({0, h / 2 - topBar->Size().y / 2});
-    topBar->Find("LevelText")->SetPosition({-w / 2 + 150, 0});
-    topBar->Find("Moves")->SetPosition({land ? 60.f : 20.f, 0});
-    topBar->Find("Time")->SetPosition({w / 2 - 150, 0});
+    const float barH = land ? kTopBarLandscape : kTopBarPortrait;
+    topBar->SetSize({w, barH});
+    topBar->SetAnchor(eng::Anchor::Top().InSafeArea());
+    topBarInset->SetSize({w, safe.top});
+    topBarInset->SetAnchor(eng::Anchor::Top());
+    // Level on the left, moves in the middle, time on the right; on a very wide canvas the
+    // three keep together rather than drifting to the corners.
+    const float column = std::min(R - L, land ? 1400.f : 1000.f);
+    topBar->Find("LevelText")->SetPosition({-column / 2 + 150, 0});
+    topBar->Find("Moves")->SetPosition({0, 0});
+    topBar->Find("Time")->SetPosition({column / 2 - 150, 0});
 
-    // Board area: the top two thirds in portrait; left of the piles in landscape. A banner
-    // along the bottom pushes the piles and the controls up and the board gives way.
-    const float inset = land ? 0.f : bottomInset;
-    BoardArea area = land ? kLandscapeBoardArea : kPortraitBoardArea;
-    area.height -= inset;
-    Vec2 areaCentre = land ? Vec2{-170, -20} : Vec2{0, 132 + inset / 2};
+    // Only the controls this level shows take a place, so no gap opens where one is hidden.
+    std::vector<ControlButton*> shown;
+    for (ControlButton* b : {&btnRetry, &btnHint, &btnCustomize, &btnSetting})
+        if (b->node->ActiveSelf()) shown.push_back(b);
+    bottomBar->GetComponent<eng::Image>()->SetAlpha(shown.empty() ? 0.f : 1.f);  // the first lesson has none
+    bottomBarInset->SetActive(!shown.empty() && !land);
+
+    const float margin = land ? 32.f : 20.f;
+    Vec2 pilesAt;
+    if (!land) {
+        // Portrait: controls along the bottom (above a banner), the piles just above them,
+        // the board in everything between the piles and the top bar.
+        const float inset = bottomInset;
+        bottomBar->SetSize({w, kBottomBarHeight});
+        bottomBar->SetAnchor(eng::Anchor::Bottom(inset).InSafeArea());
+        bottomBarInset->SetSize({w, safe.bottom + inset});
+        bottomBarInset->SetAnchor(eng::Anchor::Bottom());
+        const float spacing = 190;
+        const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
+        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
+        const float floor = B + inset + (shown.empty() ? 40.f : kBottomBarHeight);
+        pilesAt = {(L + R) / 2, floor + 30 + kCardHeight / 2};
+        const float boardBottom = pilesAt.y + kCardHeight / 2 + 24 + 20;  // clear of the bank's edges
+        const float boardTop = T - barH - kToastLane;
+        freeArea = {L + margin, boardBottom, R - L - 2 * margin, boardTop - boardBottom};
+    } else {
+        // Landscape: bank and waste at the top of a column on the right, the controls in a
+        // 2 x 2 block under them, the board on the left.
+        const float colW = 360;
+        const float colX = R - colW / 2 - 10;
+        const float top = T - barH;
+        pilesAt = {colX, top - 36 - kCardHeight / 2};
+        const float pilesBottom = pilesAt.y - kCardHeight / 2 - 24;
+        bottomBar->ClearAnchor();
+        bottomBar->SetSize({colW, 360});
+        bottomBar->SetPosition({colX, std::min(pilesBottom - 200, (pilesBottom + B) / 2)});
+        const Vec2 spots[] = {{-84, 80}, {84, 80}, {-84, -90}, {84, -90}};
+        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
+        bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
+        const float right = colX - colW / 2 - 10;
+        freeArea = {L + margin, B + margin, right - L - margin, top - kToastLane - B - margin};
+    }
+
+    // The board: as large as the free area allows, centred in it.
+    const Vec2 areaCentre{freeArea.x + freeArea.w / 2, freeArea.y + freeArea.h / 2};
     boardScale = 1;
     Vec2 boundsCentre{};
     if (board && !board->cards.empty()) {
-        BoardBounds b = BoundsOf(*board);
-        boardScale = FitScale(b, area);
+        const BoardBounds b = BoundsOf(*board);
+        boardScale = std::min({kMaxBoardScale, freeArea.w / std::max(1.f, b.Width()),
+                               freeArea.h / std::max(1.f, b.Height())});
+        boardScale = std::max(boardScale, 0.05f);
         boundsCentre = {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
     }
     Board->SetScale(boardScale);
     Board->SetPosition({areaCentre.x - boundsCentre.x * boardScale, areaCentre.y - boundsCentre.y * boardScale});
     Center->SetPosition(areaCentre);
 
-    // Bank on the left of the waste, both near the bottom (portrait) or at the right.
-    bankArea->SetPosition(land ? Vec2{470, 150} : Vec2{0, -372 + inset});
+    // Bank on the left of the waste.
+    bankArea->SetPosition(pilesAt);
     const Vec2 bankPos{-84, 0}, wastePos{84, 0};
     cardLeftNode->SetPosition(bankPos);
+    bankSlot->SetPosition(bankPos);
     bankStack->SetPosition(bankPos);
-    DrawBtn->SetPosition(bankPos + Vec2{-6, -6});
+    DrawBtn->SetPosition(bankPos + Vec2{0, -6});
     cardRightNode->SetPosition(wastePos);
     wasteSlot->SetPosition(wastePos);
     TargetDrop->SetPosition(wastePos);
     Heart1->SetPosition(wastePos);
     SplitTarget->SetPosition(bankPos);
 
-    // Controls: a bottom bar in portrait, a 2 x 2 block under the piles in landscape. Only
-    // the controls this level shows take a place, so no gap opens where one is hidden.
-    std::vector<ControlButton*> shown;
-    for (ControlButton* b : {&btnRetry, &btnHint, &btnCustomize, &btnSetting})
-        if (b->node->ActiveSelf()) shown.push_back(b);
-    if (land) {
-        bottomBar->SetSize({340, 360});
-        bottomBar->SetPosition({470, -170});
-        const Vec2 spots[] = {{-84, 80}, {84, 80}, {-84, -90}, {84, -90}};
-        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
-        bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
-    } else {
-        bottomBar->SetSize({w, 190});
-        bottomBar->SetPosition({0, -h / 2 + 95 + inset});
-        const float spacing = 190;
-        const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
-        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
-        bottomBar->GetComponent<eng::Image>()->SetAlpha(shown.empty() ? 0.f : 1.f);  // the first lesson has none
-    }
-    // Under the top bar, clear of the ghost card's way down to the waste.
-    Toast->SetPosition(land ? Vec2{-170, h / 2 - 90 - 56} : Vec2{0, h / 2 - 110 - 58});
+    // The toast in its lane under the top bar, clear of the board and of the ghost card's
+    // way down to the waste; the end word in the middle of the board.
+    Toast->SetPosition({areaCentre.x, T - barH - kToastLane / 2});
+    TextEnd->SetPosition(areaCentre);
 }
 
 }  // namespace rf

@@ -1,7 +1,9 @@
 // The table screen as built nodes: bars, board, bank and waste, controls, flying copies,
-// toast and end text. Lays itself out for portrait and landscape.
+// toast and end text. Lays itself out for portrait and landscape on any screen shape: the
+// bars keep to the safe area's edges and the board grows into the room between them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,14 @@ struct ControlButton {
     eng::Button* button = nullptr;
     eng::Image* icon = nullptr;
     eng::Text* caption = nullptr;
+    eng::CanvasGroup* look = nullptr;  // dims the control while a tap would do nothing
+};
+
+// Shows a control at half strength while `useful` says a tap would do nothing now.
+class ControlLook final : public eng::Behaviour {
+public:
+    std::function<bool()> useful;
+    void Update() override;
 };
 
 // A card object: a soft shadow under a picture that takes the touches.
@@ -39,6 +49,7 @@ struct PlayGameView {
     float boardScale = 1;
 
     eng::Node* bankArea = nullptr;
+    eng::Node* bankSlot = nullptr;   // empty outline where the bank lies, seen once it is used up
     eng::Node* bankStack = nullptr;  // parent of bankCardBacks
     std::vector<eng::Image*> bankCardBacks;  // in stack order; the first is the next to hide
     eng::Node* cardLeftNode = nullptr;
@@ -48,8 +59,12 @@ struct PlayGameView {
     eng::Button* drawButton = nullptr;
     eng::Node* wasteSlot = nullptr;  // faint outline where the waste lies
 
+    eng::Node* topBarInset = nullptr;     // the bar's colour behind a notch above it
     eng::Node* bottomBar = nullptr;
+    eng::Node* bottomBarInset = nullptr;  // and under it, down to the screen's edge
     ControlButton btnRetry, btnHint, btnSetting, btnCustomize;
+    ControlLook* undoLook = nullptr;  // the controller says when undo and hint would help
+    ControlLook* hintLook = nullptr;
     eng::Node* countHint = nullptr;
     eng::Node* handHint = nullptr;       // points at the bank when only a draw helps
     eng::CanvasGroup* handGroup = nullptr;
@@ -84,8 +99,20 @@ struct PlayGameView {
 
     // Places everything for the canvas; the board keeps its card positions and only scales.
     void Layout(const eng::CanvasInfo& canvas, const BoardLayout* board);
+    // The bank's depth as a few card edges under its top card; `backs` in stack order.
+    static void LayoutBankStack(const std::vector<eng::Image*>& backs);
+    // One more flying copy for the pool; like the others it lets touches through.
+    eng::Node* MakeDrop(const std::string& name);
+
     // Card size (canvas units) of the bank and waste cards.
     static constexpr float kPileScale = 1.0f;
+    // Most a board may grow: a ten-card lesson on a tablet would otherwise deal cards a
+    // quarter of the screen wide.
+    static constexpr float kMaxBoardScale = 2.0f;
+    static constexpr float kTopBarPortrait = 110, kTopBarLandscape = 90, kBottomBarHeight = 190;
+    // Where the board may lie, worked out by the last Layout (canvas units, lower-left corner
+    // and size): below the top bar and above the bank row (portrait) or left of the piles.
+    eng::Rect freeArea;
 };
 
 }  // namespace rf
