@@ -235,6 +235,18 @@ bool ReadCardValue(const json& obj, const std::string& where, int& type, int& su
     return ok;
 }
 
+// A path from index.json: relative, and no step out of the folder it is relative to.
+bool StaysInside(const std::string& rel) {
+    if (rel.empty() || rel.front() == '/' || rel.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = rel.find('/', start);
+        if (rel.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0) return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     std::string text;
     if (!eng::ReadTextFile(path, text)) return std::nullopt;
@@ -379,13 +391,20 @@ BoardLibraryLoad LoadBoardLibrary(const std::string& assetsDir) {
             return;
         }
         for (size_t i = 0; i < list.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
             if (!list[i].is_string()) {
-                rep.Add(where + "[" + std::to_string(i) + "]", "must be a file name");
+                rep.Add(at, "must be a file name");
                 continue;
             }
             const std::string rel = list[i].get<std::string>();
+            if (!StaysInside(rel)) {
+                rep.Add(at, "must name a file inside the boards folder (no \"..\", no leading \"/\")");
+                continue;
+            }
             auto board = LoadBoardLayout(assetsDir + "/boards/" + rel, "assets/boards/" + rel, handMade, out.errors);
-            if (board) into.push_back(std::move(*board));
+            if (!board) continue;
+            board->position = int(i);
+            into.push_back(std::move(*board));
         }
     };
 
@@ -407,9 +426,14 @@ BoardLibraryLoad LoadBoardLibrary(const std::string& assetsDir) {
             const auto boards = group.find("boards");
             if (boards == group.end()) { rep.Add(gw + ".boards", "missing"); continue; }
             const size_t before = out.errors.size();
-            loadList(*boards, gw + ".boards", false, out.library.randomLevels[size_t(g)]);
+            auto& loaded = out.library.randomLevels[size_t(g)];
+            loadList(*boards, gw + ".boards", false, loaded);
+            if (boards->is_array()) out.library.listed[size_t(g)] = int(boards->size());
             if (boards->is_array() && boards->size() < size_t(kMinBoardsPerGroup) && out.errors.size() == before)
                 rep.Add(gw + ".boards", std::to_string(boards->size()) + " boards, a group needs at least " + std::to_string(kMinBoardsPerGroup));
+            else if (loaded.empty() && boards->is_array() && !boards->empty())
+                rep.Add(gw + ".boards", std::string("no board of ") + kGroupNames[g] +
+                                            " loads: its levels are dealt on the nearest group's boards");
         }
     }
 

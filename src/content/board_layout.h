@@ -48,12 +48,17 @@ struct BoardLayout {
     int layerCount = 0;
     std::vector<BoardCardLayout> cards;  // layer by layer, each layer in layout order
     int scriptedDraw = -1;               // value of the scripted first draw (hand-made), -1 = none
+    // Place in its list in index.json, which levels store; -1: its place in the loaded list.
+    int position = -1;
 };
 
 // manualLevels[0] and [1] are the tutorial boards; randomLevels[g] is group g (NOOB = 0).
+// Only boards that loaded are held; each keeps the position index.json gives it, so a board
+// that fails to load leaves a gap instead of shifting the boards after it onto other levels.
 struct BoardLibrary {
     std::vector<BoardLayout> manualLevels;
     std::array<std::vector<BoardLayout>, kGroupCount> randomLevels;
+    std::array<int, kGroupCount> listed{};  // boards index.json lists per group, loaded or not
 };
 
 // ---- geometry ----
@@ -85,6 +90,7 @@ struct BoardLibraryLoad {
 // Reads <assetsDir>/boards/index.json and every board it lists, then the library rules:
 // two hand-made boards (the first with its scripted draw), five groups of at least
 // kMinBoardsPerGroup boards. Boards that load stay in the library even when others fail.
+// Board paths are relative to the boards folder and may not leave it.
 BoardLibraryLoad LoadBoardLibrary(const std::string& assetsDir);
 
 }  // namespace rf

@@ -178,6 +178,33 @@ TEST_F(TempAssets, NumbersTooLargeAreReportedWithTheFieldNotThrown) {
     EXPECT_NE(lib.errors[0].find("assets/boards/index.json: randomLevels: "), std::string::npos) << lib.errors[0];
 }
 
+// A board that fails keeps its place, so the boards after it stay on their levels; a path
+// out of the boards folder is refused unread; a group with nothing loadable is named.
+TEST_F(TempAssets, BoardsKeepTheirPlacesAndStayInsideTheBoardsFolder) {
+    const std::string good = std::string("{") + kTwo + "}";
+    Write("boards/a.json", good);
+    Write("boards/c.json", good);
+    Write("boards/bad.json", R"({"layers": []})");
+    Write("outside.json", good);
+    Write("boards/index.json", R"({"manualLevels": [],
+        "randomLevels": [{"group": "NOOB", "boards": ["a.json", "bad.json", "c.json", "../outside.json", "/etc/hostname"]},
+                         {"group": "LOW", "boards": ["bad.json"]},
+                         {"group": "MEDIUM", "boards": []}, {"group": "HARD", "boards": []}, {"group": "MASTER", "boards": []}]})");
+    const auto lib = LoadBoardLibrary(Dir());
+    auto has = [&](const std::string& s) {
+        return std::any_of(lib.errors.begin(), lib.errors.end(), [&](const std::string& e) { return e.find(s) != std::string::npos; });
+    };
+    const auto& noob = lib.library.randomLevels[0];
+    ASSERT_EQ(noob.size(), 2u);
+    EXPECT_EQ(noob[0].position, 0);
+    EXPECT_EQ(noob[1].position, 2) << "c.json stays third";
+    EXPECT_EQ(lib.library.listed[0], 5);
+    EXPECT_TRUE(has("assets/boards/index.json: randomLevels[0].boards[3]: must name a file inside the boards folder"));
+    EXPECT_TRUE(has("assets/boards/index.json: randomLevels[0].boards[4]: must name a file inside the boards folder"));
+    EXPECT_FALSE(has("outside.json: ")) << "never read";
+    EXPECT_TRUE(has("assets/boards/index.json: randomLevels[1].boards: no board of LOW loads"));
+}
+
 TEST(ShippedConfig, CoversEveryLevelWithOneChanceEntryPerDifficulty) {
     const auto cfg = LoadConfigGameBoard(RF_ASSETS_DIR);
     for (const auto& e : cfg.errors) ADD_FAILURE() << e;

@@ -75,23 +75,57 @@ void SetSettingGeneration(GenerationSettings& s, int level, const ConfigGameBoar
 
 // ---- ChooseGameBoard ----
 
+namespace {
+
+int PositionOf(const std::vector<BoardLayout>& list, size_t i) {
+    return list[i].position >= 0 ? list[i].position : int(i);
+}
+
+const BoardLayout* AtPosition(const std::vector<BoardLayout>& list, int position) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (PositionOf(list, i) == position) return &list[i];
+    return nullptr;
+}
+
+int Listed(const BoardLibrary& library, int g) {
+    return std::max(library.listed[size_t(g)], int(library.randomLevels[size_t(g)].size()));
+}
+
+}  // namespace
+
 const BoardLayout* ChooseGameBoard(GenerationSettings& s, int level, const BoardLibrary& library,
                                    BoardPrefs& prefs, const RandomInt& random) {
-    if (s.typeGenerationLevel == TypeGenerationMode::MANUAL) {
-        if (s.indexGameBoard < 0 || s.indexGameBoard >= int(library.manualLevels.size())) return nullptr;
-        return &library.manualLevels[size_t(s.indexGameBoard)];
-    }
+    if (s.typeGenerationLevel == TypeGenerationMode::MANUAL) return AtPosition(library.manualLevels, s.indexGameBoard);
     const int g = int(s.levelGenerateBoard);
-    if (g < 0 || g >= kGroupCount || library.randomLevels[size_t(g)].empty()) return nullptr;
+    if (g < 0 || g >= kGroupCount) return nullptr;
     const auto& group = library.randomLevels[size_t(g)];
+    if (group.empty()) {
+        // No board of this group loads: the nearest group's board, the same one every time
+        // (nothing stored, so the level gets its own board back once the files are mended).
+        for (int d = 1; d < kGroupCount; ++d)
+            for (int other : {g - d, g + d})
+                if (other >= 0 && other < kGroupCount && !library.randomLevels[size_t(other)].empty()) {
+                    const auto& near = library.randomLevels[size_t(other)];
+                    const size_t i = size_t(std::max(level, 0)) % near.size();
+                    s.indexGameBoard = PositionOf(near, i);
+                    return &near[i];
+                }
+        return nullptr;
+    }
     const std::string key = LastGameBoardKey(level);
     s.indexGameBoard = prefs.GetInt(key, -1);
     // A stored position past the group (the content shrank since) is chosen anew, like none.
-    if (s.indexGameBoard < 0 || s.indexGameBoard >= int(group.size())) {
-        s.indexGameBoard = random(0, int(group.size()));
+    if (s.indexGameBoard < 0 || s.indexGameBoard >= Listed(library, g)) {
+        const size_t i = size_t(random(0, int(group.size())));
+        s.indexGameBoard = PositionOf(group, i);
         prefs.SetInt(key, s.indexGameBoard);
+        return &group[i];
     }
-    return &group[size_t(s.indexGameBoard)];
+    if (const BoardLayout* b = AtPosition(group, s.indexGameBoard)) return b;
+    // The level's own board did not load: the next one that did stands in, unstored.
+    for (int step = 1; step < Listed(library, g); ++step)
+        if (const BoardLayout* b = AtPosition(group, (s.indexGameBoard + step) % Listed(library, g))) return b;
+    return &group.front();
 }
 
 // ---- FillListCard ----
@@ -119,7 +153,7 @@ std::vector<TableCard> FillListCard(const BoardLayout& board) {
 
 std::array<int, kGroupCount> GroupSizes(const BoardLibrary& library) {
     std::array<int, kGroupCount> out{};
-    for (int g = 0; g < kGroupCount; ++g) out[size_t(g)] = int(library.randomLevels[size_t(g)].size());
+    for (int g = 0; g < kGroupCount; ++g) out[size_t(g)] = Listed(library, g);
     return out;
 }
 

@@ -66,9 +66,11 @@ LevelsGeneration FallbackDifficulty(int level);
 void SetSettingGeneration(GenerationSettings& s, int level, const ConfigGameBoard& config);
 
 // ---- ChooseGameBoard ----
-// Picks the board of `level` and sets s.indexGameBoard. Hand-made: manualLevels[indexGameBoard].
-// Generated: the position stored under LastGameBoardKey(level), else a random one, stored at
-// once so the level keeps its layout. Returns null when the library has no such board.
+// Picks the board of `level` and sets s.indexGameBoard. Hand-made: the board at position
+// indexGameBoard. Generated: the position stored under LastGameBoardKey(level), else a random
+// one, stored at once so the level keeps its layout. A stored board that did not load is
+// stood in for by the next one of its group, a group with none by the nearest group (both
+// unstored). Returns null when no such board loaded at all.
 const BoardLayout* ChooseGameBoard(GenerationSettings& s, int level, const BoardLibrary& library,
                                    BoardPrefs& prefs, const RandomInt& random);
 
@@ -82,7 +84,7 @@ std::vector<TableCard> FillListCard(const BoardLayout& board);
 // kLoadMapForLevelsKey is 0 and both lists of `config` are non-empty; then sets the key to 1.
 void LoadMapForLevels(const ConfigGameBoard& config, const std::array<int, kGroupCount>& boardsInGroup,
                       BoardPrefs& prefs);
-std::array<int, kGroupCount> GroupSizes(const BoardLibrary& library);
+std::array<int, kGroupCount> GroupSizes(const BoardLibrary& library);  // positions listed per group
 
 // ---- OnInitNewCardValue ----
 // Deals values: fixed ones on hand-made boards, seeded runs and random values elsewhere; the

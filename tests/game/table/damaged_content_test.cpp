@@ -58,5 +58,26 @@ TEST_F(DamagedAssets, AnUnreadableDifficultyTableIsLoggedOnceAndTheTableStillDea
     EXPECT_EQ(LogCount("ConfigGameBoard.json"), 0);
 }
 
+// Every MEDIUM board damaged: the start names the group and its levels are dealt on a
+// neighbouring group's board instead of an empty table.
+TEST_F(DamagedAssets, AGroupWithNoLoadableBoardIsReportedAndBorrowsBoards) {
+    fs::remove(dir / "boards");
+    fs::create_directories(dir / "boards" / "medium");
+    for (const auto& e : fs::directory_iterator(fs::path(RF_ASSETS_DIR) / "boards"))
+        if (e.path().filename() != "medium") fs::create_symlink(e.path(), dir / "boards" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(RF_ASSETS_DIR) / "boards" / "medium"))
+        std::ofstream(dir / "boards" / "medium" / e.path().filename()) << "{}";
+    const ConfigGameBoard config = LoadConfigGameBoard(RF_ASSETS_DIR).config;
+    int level = -1;
+    for (const auto& e : config.levelsSetting)
+        if (level < 0 && e.leevelGameBoard == LevelsGeneration::MEDIUM) level = e.rangeMinLevel;
+    ASSERT_GE(level, 2);
+    BootOn(level);
+    EXPECT_EQ(LogCount("randomLevels[2].boards: no board of MEDIUM loads"), 1);
+    for (int i = 0; i < 60 * 5; ++i) engine->Frame(1.0 / 60);
+    EXPECT_EQ(Table().state.settings.levelGenerateBoard, LevelsGeneration::MEDIUM);
+    EXPECT_GT(State().BoardCount(), 0);
+}
+
 }  // namespace
 }  // namespace rf::test

@@ -112,6 +112,41 @@ TEST(ChooseGameBoard, ALevelKeepsItsBoardOnceChosen) {
     EXPECT_EQ(prefs.GetInt(LastGameBoardKey(34), -1), 3);
 }
 
+// Position 1 of LOW did not load: the levels stored at 2 and 3 keep their boards (they once
+// moved up by one, and their saved games were refused), the level stored at 1 is dealt the
+// next board without losing its place, and a group with no board borrows the nearest one's.
+TEST(ChooseGameBoard, ABoardThatDidNotLoadShiftsNoOtherLevel) {
+    BoardLibrary lib;
+    for (int position : {0, 2, 3}) {
+        BoardLayout b{"b" + std::to_string(position)};
+        b.position = position;
+        lib.randomLevels[1].push_back(b);
+    }
+    lib.listed[1] = 4;
+    lib.randomLevels[0].push_back(BoardLayout{"noob"});
+    lib.listed[2] = 9;  // MEDIUM: nine listed, none loaded
+    MemoryBoardPrefs prefs;
+    ScriptedRandom rnd;
+    GenerationSettings s;
+    s.levelGenerateBoard = G::LOW;
+    for (int stored : {0, 1, 2, 3}) prefs.SetInt(LastGameBoardKey(30 + stored), stored);
+    EXPECT_EQ(ChooseGameBoard(s, 32, lib, prefs, std::ref(rnd))->name, "b2");
+    EXPECT_EQ(s.indexGameBoard, 2);
+    EXPECT_EQ(ChooseGameBoard(s, 33, lib, prefs, std::ref(rnd))->name, "b3");
+    EXPECT_EQ(ChooseGameBoard(s, 31, lib, prefs, std::ref(rnd))->name, "b2");
+    EXPECT_EQ(prefs.GetInt(LastGameBoardKey(31), -1), 1) << "its own board comes back once mended";
+    EXPECT_EQ(rnd.calls, 0);
+    rnd.queue = {2};
+    EXPECT_EQ(ChooseGameBoard(s, 35, lib, prefs, std::ref(rnd))->name, "b3");
+    EXPECT_EQ(prefs.GetInt(LastGameBoardKey(35), -1), 3) << "a new choice stores the board's own position";
+
+    s.levelGenerateBoard = G::MEDIUM;
+    const BoardLayout* borrowed = ChooseGameBoard(s, 45, lib, prefs, std::ref(rnd));
+    ASSERT_NE(borrowed, nullptr) << "not an empty table";
+    EXPECT_EQ(borrowed->name, ChooseGameBoard(s, 45, lib, prefs, std::ref(rnd))->name) << "the same board every time";
+    EXPECT_FALSE(prefs.values.count(LastGameBoardKey(45)));
+}
+
 // Card 2 lies on cards 0 and 1, so it seeds a run into them (its CardChild is {0, 1}).
 std::vector<TableCard> RunFixture() { return MakeCards({{2}, {2}, {}}); }
 
