@@ -101,6 +101,7 @@ struct PrefsStore::Impl {
     std::vector<std::string> pending;  // told before the sink was set
     std::string notice;
     bool writeFailureTold = false;
+    std::function<void(std::string_view)> writeObserver;
 
     ~Impl() { Close(); }
 
@@ -217,7 +218,7 @@ struct PrefsStore::Impl {
         sqlite3_bind_int(upsert, 2, kKindInt);
         sqlite3_bind_int64(upsert, 3, value);
         sqlite3_bind_null(upsert, 4);
-        return Run(upsert);
+        return Written(key, Run(upsert));
     }
 
     bool WriteText(std::string_view key, std::string_view value) {
@@ -225,7 +226,12 @@ struct PrefsStore::Impl {
         sqlite3_bind_int(upsert, 2, kKindText);
         sqlite3_bind_null(upsert, 3);
         sqlite3_bind_text(upsert, 4, value.data(), int(value.size()), SQLITE_STATIC);
-        return Run(upsert);
+        return Written(key, Run(upsert));
+    }
+
+    bool Written(std::string_view key, bool ok) const {
+        if (ok && writeObserver) writeObserver(key);
+        return ok;
     }
 
     // The game never sees a failed write: it keeps playing with what it set this session.
@@ -371,6 +377,10 @@ void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
     if (!impl_->sink) return;
     for (const std::string& line : impl_->pending) impl_->sink(line);
     impl_->pending.clear();
+}
+
+void PrefsStore::SetWriteObserver(std::function<void(std::string_view key)> observer) {
+    impl_->writeObserver = std::move(observer);
 }
 
 std::string PrefsStore::TakePlayerNotice() {

@@ -47,6 +47,9 @@ public:
     // The note the player should see about their progress ("could not be read", "cannot be
     // saved"), once; empty when all is well or it was taken.
     std::string TakePlayerNotice();
+    // Told the key of every row written, right after the write (inside a SetMany, before
+    // its commit). For tests that stop the process in the middle of a write.
+    void SetWriteObserver(std::function<void(std::string_view key)> observer);
 
 private:
     struct Impl;

@@ -49,7 +49,7 @@ nlohmann::json TableJson(const GameContext& ctx) {
     }
     const GenerationSettings& g = s.settings;
     nlohmann::json j = {
-        {"level", ctx.scene ? ctx.scene->CurrentLevel : -1},
+        {"level", t.LevelIndex()},
         {"mode", ctx.scene ? ModeName(ctx.scene->m_GameMode) : "Arcade"},
         {"shown", t.isShow},
         {"moves", s.m_MoveCount},

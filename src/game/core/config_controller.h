@@ -1,6 +1,6 @@
-// Values fixed for a build: the designer's configuration record, held by ConfigController,
-// and the game constants of GameData. Addresses and store ids come from the settings file,
-// so no build carries them in code.
+// Values fixed for a build: the designer's configuration record, held by ConfigController
+// (the game constants are in game_data.h). Addresses and store ids come from the settings
+// file, so no build carries them in code.
 #pragma once
 
 #include <string>
@@ -8,13 +8,10 @@
 
 #include "engine/engine.h"
 #include "game/core/game_context.h"
+#include "game/core/game_data.h"
 #include "game/core/pref_keys.h"
 
 namespace rf {
-
-namespace GameData {
-inline constexpr int TIMERATE = 60;  // seconds: the unit of the top-time and star rules
-}  // namespace GameData
 
 // Ad units as the configuration record carries them (the SDK key stays with the ads manager).
 struct AdvertSettings {

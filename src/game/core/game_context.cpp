@@ -2,6 +2,7 @@
 
 namespace rf {
 
-GameContext::GameContext(eng::Engine& e, const GameStart& s) : engine(e), start(s), prefs(e.Prefs()) {}
+GameContext::GameContext(eng::Engine& e, const GameStart& s)
+    : engine(e), start(s), prefs(e.Prefs()), progress(prefs, MapConfig{5, 20}) {}
 
 }  // namespace rf

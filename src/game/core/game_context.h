@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/core/prefs.h"
+#include "game/core/progress.h"
 #include "game/game.h"
 
 namespace rf {
@@ -37,6 +38,7 @@ struct GameContext {
     eng::Engine& engine;
     const GameStart start;  // what the command line (or a test) asked for
     Prefs prefs;            // the game's view of the engine's store
+    Progress progress;      // the level to play, records, stars, times: the one owner
 
     // ---- services, set by BuildGame as it makes them; null in a scene built without one
     SceneManager* scene = nullptr;

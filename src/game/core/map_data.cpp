@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "game/core/pref_keys.h"
-#include "game/core/prefs.h"
-
 namespace rf {
 namespace {
 
@@ -87,73 +84,6 @@ std::string FormatUserData(const MapTable& table) {
         }
     }
     return text;
-}
-
-MapProgress::MapProgress(Prefs& prefs, MapConfig config) : prefs_(prefs), config_(config) {}
-
-void MapProgress::CreateNewDataUser() {
-    prefs_.SetString(keys::USER_DATA, FreshUserData(config_));
-}
-
-bool MapProgress::LoadUserData() {
-    if (auto table = ParseUserData(prefs_.GetString(keys::USER_DATA))) {
-        allMapData_ = std::move(*table);
-        return true;
-    }
-    CreateNewDataUser();
-    allMapData_ = ParseUserData(FreshUserData(config_)).value_or(MapTable{});
-    return false;
-}
-
-void MapProgress::SaveData() {
-    prefs_.SetString(keys::USER_DATA, FormatUserData(allMapData_));
-}
-
-MapData MapProgress::GetMapData(int level) const {
-    const int wanted = level + 1;
-    int k = 0;
-    for (const auto& [number, records] : allMapData_) {
-        for (const MapData& r : records) {
-            if (r.Level + kLevelsPerMap * k == wanted) return r;
-        }
-        ++k;
-    }
-    return MapData(999, 1, 1, 1);
-}
-
-void MapProgress::SavePoint(int currentLevel, int& currentMap, const MapData& currentMapData) {
-    if (currentLevel < 0) return;
-    const int next = std::min(currentLevel + 1, config_.LevelCount() - 1);
-    // The map comes from the level won. The scene's CurrentMap is 0 after a restart until a
-    // game is restored or the map screen shows, and trusting it lost such wins.
-    currentMap = MapOfLevel(currentLevel);
-    const auto map = allMapData_.find(currentMap);
-    if (map == allMapData_.end()) return;
-
-    std::vector<MapData>& records = map->second;
-    const auto it = std::find_if(records.begin(), records.end(),
-                                 [&](const MapData& r) { return r.Level == currentMapData.Level; });
-    if (it != records.end()) {
-        *it = currentMapData;
-        // A level won is open, also when earlier wins never reached the table to open it.
-        it->IsLock = false;
-        if (std::next(it) != records.end()) {
-            std::next(it)->IsLock = false;
-        } else if (const auto after = allMapData_.find(currentMap + 1);
-                   after != allMapData_.end() && !after->second.empty()) {
-            after->second.front().IsLock = false;
-        }
-    }
-    SaveData();
-    if (prefs_.GetInt(keys::LEVEL_MAX) < next) prefs_.SetInt(keys::LEVEL_MAX, next);
-}
-
-void WriteLevelWon(Prefs& prefs, int level, const MapConfig& config) {
-    prefs.SetInt(keys::StarCountLevel(level), 3);
-    prefs.SetInt(keys::StatusLevel(level), static_cast<int>(LevelStatus::Won));
-    if (level + 1 < config.LevelCount()) {
-        prefs.SetInt(keys::StatusLevel(level + 1), static_cast<int>(LevelStatus::Opened));
-    }
 }
 
 }  // namespace rf

@@ -1,10 +1,8 @@
-// Level progress, kept in two forms side by side in the preferences: the progress table (one
-// record per level, grouped by map, stored whole as the "USER_DATA" text, drawn by the map
-// boxes screen) and the per-level keys the level slider draws. No scene needed: the scene
-// manager owns one MapProgress and its CreateNewDataUser, LoadUserData, SaveData, GetMapData
-// and SavePoint forward here.
+// The progress records: one record per level, grouped by map, stored whole as the
+// "USER_DATA" text and drawn by the map boxes screen. The service that keeps them (with the
+// per-level keys the level slider draws) is Progress, in progress.h.
 //
-// Sections: level numbering | MapData | the USER_DATA text | MapProgress | per-level keys.
+// Sections: level numbering | MapData | the USER_DATA text.
 #pragma once
 
 #include <map>
@@ -14,8 +12,6 @@
 #include <vector>
 
 namespace rf {
-
-class Prefs;
 
 // ---- level numbering ----
 // Every screen counts 20 levels to a map, whatever the table was created with. Map numbers
@@ -62,43 +58,5 @@ std::string FreshUserData(const MapConfig& config);
 // integer, an entry without exactly three fields. A negative score ("+1-1--100") is read.
 std::optional<MapTable> ParseUserData(std::string_view text);
 std::string FormatUserData(const MapTable& table);
-
-// ---- MapProgress ----
-class MapProgress {
-public:
-    explicit MapProgress(Prefs& prefs, MapConfig config = {});
-
-    // Stores a fresh text; the table in memory is left alone.
-    void CreateNewDataUser();
-    // Fills the table from the stored text. An unreadable text is replaced by a fresh one and
-    // that is loaded; returns false then, so the caller can log the lost progress.
-    bool LoadUserData();
-    void SaveData();
-    // The record of level index `level`, or a detached record (Level 999, open, 1 star,
-    // score 1) that belongs to no map when the table has none.
-    MapData GetMapData(int level) const;
-    // After a win of level index `currentLevel` whose record (with its new Star and Score) is
-    // `currentMapData`: puts it in the table, opens the next level (the next map's first at
-    // the end of a map), saves the table and raises "LevelMax". Sets `currentMap` to the map
-    // of the level won. Does nothing when the table has no such map (a short stored text).
-    void SavePoint(int currentLevel, int& currentMap, const MapData& currentMapData);
-
-    const MapTable& AllMapData() const { return allMapData_; }
-    const MapConfig& Config() const { return config_; }
-
-private:
-    Prefs& prefs_;
-    MapConfig config_;
-    MapTable allMapData_;
-};
-
-// ---- per-level keys ----
-// "status_level_" + n. Any value above NotOpened counts as opened.
-enum class LevelStatus : int { NotOpened = 0, Opened = 1, MarkerOn = 2, Won = 3 };
-
-// The slider's side of a win of level index `level` (the table's unlock, also the debug
-// panel's): three stars and Won on it, whatever was scored, and the next level Opened when
-// there is one.
-void WriteLevelWon(Prefs& prefs, int level, const MapConfig& config = {});
 
 }  // namespace rf

@@ -43,6 +43,13 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
     store_.SetString(key, value);
 }
 
+void Prefs::SetMany(const std::vector<std::pair<std::string, std::string>>& texts,
+                    const std::vector<std::pair<std::string, int>>& ints) {
+    for (const auto& t : texts) Row(t.first, PrefType::Text);
+    for (const auto& i : ints) Row(i.first, PrefType::Int);
+    store_.SetMany(texts, ints);
+}
+
 int Prefs::lastLevelPlay() const {
     return GetInt(keys::LAST_LEVEL_PLAY);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/prefs.h"
 
@@ -24,7 +26,10 @@ public:
     bool HasKey(std::string_view key) const { return store_.HasKey(key); }
     void DeleteKey(std::string_view key) { store_.DeleteKey(key); }
     void Save() { store_.Save(); }
-    eng::PrefsStore& Store() { return store_; }  // SetMany and tools
+    // Several keys committed together: all or none survive a crash.
+    void SetMany(const std::vector<std::pair<std::string, std::string>>& texts,
+                 const std::vector<std::pair<std::string, int>>& ints);
+    eng::PrefsStore& Store() { return store_; }  // tools
 
     // Properties: the getter reads, the overload taking a value stores it. Flags count as set
     // only when the stored value is exactly 1.

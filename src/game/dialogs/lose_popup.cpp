@@ -20,7 +20,7 @@ LosePopup& LosePopup::Build(GameContext& ctx, eng::Node* parent) {
 }
 
 int LosePopup::Level() const {
-    return ctx.scene ? std::max(0, ctx.scene->CurrentLevel) : 0;
+    return table ? table->LevelIndex() : std::max(0, ctx.progress.CurrentLevel());
 }
 
 void LosePopup::Start() {

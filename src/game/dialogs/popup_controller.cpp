@@ -33,7 +33,7 @@ PopupController& PopupController::Build(GameContext& ctx, eng::Node* parent) {
 }
 
 int PopupController::Level() const {
-    return ctx.scene ? std::max(0, ctx.scene->CurrentLevel) : 0;
+    return table ? table->LevelIndex() : std::max(0, ctx.progress.CurrentLevel());
 }
 
 void PopupController::Start() {
@@ -72,31 +72,20 @@ void PopupController::Open() {
 
 void PopupController::ShowPopUpModeArcade(int time) {
     const int level = Level();
-    Prefs& prefs = ctx.prefs;
     view->currentTime->SetValue(FormatClock(time));
     view->LevelText->SetValue("Level " + std::to_string(level + 1));
 
-    int best = prefs.GetInt(keys::BestTimeLevel(level));
-    if (best == 0 || time < best) {
-        prefs.SetInt(keys::BestTimeLevel(level), time);
-        view->cupBest->SetActive(true);
-        view->cupAnimator->Play("CupBest");
-        best = time;
-    } else {
-        view->cupBest->SetActive(false);
-    }
-    view->bestTime->SetValue(FormatClock(best));
-
-    const int stars = ScoreWin(time).stars;
+    // What the win recorded (best time, cup, stars); the progress applies the same rules on
+    // the spot when the popup is shown without a win.
+    const WinRecord win = ctx.progress.WinShown(level, time);
+    view->cupBest->SetActive(win.newBest);
+    if (win.newBest) view->cupAnimator->Play("CupBest");
+    view->bestTime->SetValue(FormatClock(win.bestTime));
     for (int i = 0; i < 3; ++i)
-        view->stars[size_t(i)]->SetSprite(i < stars ? "icon/star" : "icon/star_empty");
+        view->stars[size_t(i)]->SetSprite(i < win.score.stars ? "icon/star" : "icon/star_empty");
 
     view->btnRetry.button->SetInteractable(true);
     view->btnNext.button->SetInteractable(true);
-
-    const int next = level + 1;
-    if (next < MapConfig{}.LevelCount() && prefs.GetInt(keys::StatusLevel(next)) == 0)
-        prefs.SetInt(keys::StatusLevel(next), static_cast<int>(LevelStatus::Opened));
 
     view->animator->Play("WinScreenShow");
 }

@@ -65,14 +65,12 @@ void DebugMap::Complete(int level) {
     SceneManager* scene = ctx.scene;
     Prefs& prefs = ctx.prefs;
     prefs.SetInt(keys::Save(scene ? scene->GameModeSave : 0), 0);
-    WriteLevelWon(prefs, level);
+    ctx.progress.UnlockLevel(level);  // the journey redraws both items
     prefs.SetInt(keys::GetGift(level), 1);
-    Redraw(level);
-    Redraw(level + 1);
 }
 
 void DebugMap::onBtnComplete() {
-    if (ctx.scene) Complete(ctx.scene->CurrentLevel);
+    Complete(ctx.progress.CurrentLevel());
 }
 
 void DebugMap::onJumpToBtn() {
@@ -80,23 +78,22 @@ void DebugMap::onJumpToBtn() {
     if (!AllDigits(text) || text.size() > 3) return;
     const int target = std::stoi(text);
     if (target > kMaxLevel) return;
-    SceneManager* scene = ctx.scene;
-    if (!scene) return;
-    while (scene->CurrentLevel < target) {
-        Complete(scene->CurrentLevel);
-        ++scene->CurrentLevel;
-        Redraw(scene->CurrentLevel - 1);  // no longer the current one
-        Redraw(scene->CurrentLevel);
+    Progress& progress = ctx.progress;
+    while (progress.CurrentLevel() < target) {
+        Complete(progress.CurrentLevel());
+        progress.SetCurrentLevel(progress.CurrentLevel() + 1);
+        Redraw(progress.CurrentLevel() - 1);  // no longer the current one
+        Redraw(progress.CurrentLevel());
     }
-    const int from = scene->CurrentLevel;
-    scene->CurrentLevel = target;  // a jump back lands there too
+    const int from = progress.CurrentLevel();
+    progress.SetCurrentLevel(target);  // a jump back lands there too
     Redraw(from);
-    Complete(scene->CurrentLevel);
+    Complete(target);
     if (ctx.marker) ctx.marker->SetMomemntPosition(target);
-    if (ctx.slider) ctx.slider->SetPosition(scene->CurrentLevel);
-    if (ctx.home) ctx.home->SetLevelTextInBtn(scene->CurrentLevel + 1);
-    Redraw(scene->CurrentLevel);
-    Redraw(scene->CurrentLevel + 1);
+    if (ctx.slider) ctx.slider->SetPosition(target);
+    if (ctx.home) ctx.home->SetLevelTextInBtn(target + 1);
+    Redraw(target);
+    Redraw(target + 1);
 }
 
 void DebugMap::onShowDebugToggle() {

@@ -129,24 +129,16 @@ void LevelController::OnThisLevelClick() {
     if (ctx.audio) ctx.audio->Stop("menu");
     scene->m_GameMode = SceneManager::GameMode::Arcade;
     scene->GameModeSave = 0;
-    if (scene->CurrentLevel == Level) {
-        table->ShowPlayGame(false, true);
-    } else {
-        table->ShowPlayGame(false, false);
-        scene->CurrentLevel = Level;
-        table->NewGame(false);
-    }
-    if (mapData) scene->CurrentMapData = *mapData;
+    // The level first, then the table: it lays out and deals the board of this level (a save
+    // of another level is refused and a new game dealt).
+    ctx.progress.SetCurrentLevel(Level);
+    table->ShowPlayGame(false, true);
     if (ctx.map) ctx.map->isTouch = true;
     // The table is up without a fade, and the marker waits on the level being played, so a
     // win walks on from here.
     if (ctx.fader) ctx.fader->area = ScreenFader::Area::GAME;
     if (ctx.marker) ctx.marker->SetMomemntPosition(Level);
     if (ctx.home) ctx.home->SetLevelTextInBtn(Level + 1);
-}
-
-void LevelController::InitOnNextLevel() {
-    if (ctx.scene && mapData) ctx.scene->CurrentMapData = *mapData;
 }
 
 void LevelController::Arrange(eng::Vec2 cell, bool compact) {

@@ -49,7 +49,6 @@ public:
 
     void InitData(const MapData& record, int index);
     void OnThisLevelClick();
-    void InitOnNextLevel();  // the scene's CurrentMapData = this button's record
     void setBlock();
     // Places the face's parts for a cell of `cell` canvas units.
     void Arrange(eng::Vec2 cell, bool compact);

@@ -18,7 +18,7 @@ void SetShown(eng::Node* n, bool on) {
 }  // namespace
 
 int LevelItem::SceneLevel() const {
-    return ctx.scene ? ctx.scene->CurrentLevel : 0;
+    return ctx.progress.CurrentLevel();
 }
 
 void LevelItem::Start() {
@@ -31,29 +31,31 @@ void LevelItem::SetData(int pack, int level, int current_lvl, bool show_complete
     packNum = pack;
     levelNum = level;
     onClickItem = std::move(callback);
-    const Prefs& prefs = ctx.prefs;
-    const int s = prefs.GetInt(keys::StatusLevel(levelNum), 0);
+    const Progress& progress = ctx.progress;
+    const int s = progress.Status(levelNum);
     isOpened = s > 0;
     if (levelIndex) levelIndex->SetValue(std::to_string(levelNum + 1));
     SetShown(lockedUI, !isOpened);
     SetShown(unlockedUI, isOpened);
     SetShown(currentUI, levelNum == current_lvl);
     if (touchArea) touchArea->SetRaycastTarget(isOpened || isCurrent);
-    SetStars(prefs.GetInt(keys::StarCountLevel(levelNum), -1), isOpened,
-             s != 0 && current_lvl == levelNum + 1);
+    SetStars(progress.Stars(levelNum, -1), isOpened, s != 0 && current_lvl == levelNum + 1);
     if (levelIndex)
         levelIndex->SetColor(levelNum == current_lvl ? ui::kWhite : isOpened ? ui::kBrownText : ui::kWhite);
 }
 
 void LevelItem::UpdateUI() {
-    const Prefs& prefs = ctx.prefs;
-    const int s = prefs.GetInt(keys::StatusLevel(levelNum), 0);
+    const Progress& progress = ctx.progress;
+    const int s = progress.Status(levelNum);
     isOpened = s > 0;
     const bool isHere = levelNum == SceneLevel();
     SetShown(lockedUI, s <= 0);
     SetShown(unlockedUI, isOpened);
     SetShown(currentUI, isHere);
-    SetStars(prefs.GetInt(keys::StarCountLevel(levelNum), 0), true, false);
+    // A level opened since the first fill takes touches from now on (it once had to wait for
+    // the next start); one that was open keeps them.
+    if (touchArea && isOpened) touchArea->SetRaycastTarget(true);
+    SetStars(progress.Stars(levelNum, 0), true, false);
     if (levelIndex) levelIndex->SetColor(isHere ? ui::kWhite : isOpened ? ui::kBrownText : ui::kWhite);
 }
 

@@ -50,7 +50,7 @@ public:
 
     // The first fill, from the pack. `current_lvl` is the level the scene starts on.
     void SetData(int pack, int level, int current_lvl, bool show_complete, std::function<void()> callback);
-    // Redraws from the keys; the touch area keeps what the first fill gave it.
+    // Redraws from the keys; a level opened since takes touches, the others keep theirs.
     void UpdateUI();
     // count -1 pops the stars in one frame later; 1..3 earned stars hide the chest.
     void SetStars(int count, bool unlocked, bool show_complete);

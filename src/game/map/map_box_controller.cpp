@@ -35,9 +35,4 @@ void MapBoxController::InitData(int map, const std::vector<MapData>& records) {
     }
 }
 
-void MapBoxController::NextLevel(int currentLevel) {
-    const size_t at = size_t(currentLevel % kLevelsPerMap);
-    if (at < CurrentLevelList.size()) CurrentLevelList[at]->InitOnNextLevel();
-}
-
 }  // namespace rf

@@ -27,7 +27,6 @@ public:
     void MakeButtons();     // the same, at once (idempotent)
 
     void InitData(int map, const std::vector<MapData>& records);
-    void NextLevel(int currentLevel);
 };
 
 }  // namespace rf

@@ -76,8 +76,7 @@ MapController& MapController::Build(GameContext& ctx, eng::Node* parent, int map
 
 const std::vector<MapData>& MapController::RecordsOf(int map) const {
     static const std::vector<MapData> kNone;
-    if (!ctx.scene) return kNone;
-    const MapTable& table = ctx.scene->AllMapData();
+    const MapTable& table = ctx.progress.AllMapData();
     auto it = table.find(map);
     return it == table.end() ? kNone : it->second;
 }
@@ -117,9 +116,8 @@ void MapController::Start() {
 }
 
 int MapController::MapCount() const {
-    if (!ctx.scene) return 0;
-    const int inTable = int(ctx.scene->AllMapData().size());
-    return std::min(ctx.scene->MapNumber, inTable);
+    const int inTable = int(ctx.progress.AllMapData().size());
+    return std::min(ctx.progress.Config().MapNumber, inTable);
 }
 
 // ---------------------------------------------------------------- showing and filling
@@ -163,15 +161,12 @@ void MapController::InitData() {
         MapBox2->InitData(maps, RecordsOf(maps));  // the frontier is on the last map
     MapBox1->GetNode().SetPosition({0, MapBox1->GetNode().Position().y});
     MapBox2->GetNode().SetPosition({SlidePos, MapBox2->GetNode().Position().y});
-    if (ctx.scene) ctx.scene->CurrentMap = m;
     UpdateArrows();
 }
 
 int MapController::CheckCurrentMap() {
-    const int perMap = ctx.scene ? ctx.scene->LevelPerMap : kLevelsPerMap;
-    CurrentLevelUnlock = perMap - 1;
-    if (!ctx.scene) return 1;
-    const MapTable& table = ctx.scene->AllMapData();
+    CurrentLevelUnlock = ctx.progress.Config().LevelPerMap - 1;
+    const MapTable& table = ctx.progress.AllMapData();
     for (const auto& [map, records] : table)
         for (size_t i = 0; i < records.size(); ++i)
             if (records[i].Score == 0) {
@@ -179,10 +174,6 @@ int MapController::CheckCurrentMap() {
                 return map;
             }
     return int(table.size()) - 1;
-}
-
-void MapController::NextLevel() {
-    if (MapBoxController* box = ShownBox(); box && ctx.scene) box->NextLevel(ctx.scene->CurrentLevel);
 }
 
 void MapController::ShowMiniMap(int map) {
@@ -239,7 +230,6 @@ void MapController::OnChangeMapClick(bool isRight) {
         OnSlideDone();
     });
     PlaySound(ctx, "card_appear");
-    if (ctx.scene) ctx.scene->CurrentMap = _currentLevel;
     isShowMap1 = !isShowMap1;
     ShowMiniMap(_currentLevel);
     UpdateArrows();

@@ -56,7 +56,6 @@ public:
     void HideMap();
     void OnChangeMapClick(bool isRight);  // true: the next map
     void OnBackClick();
-    void NextLevel();
     int CheckCurrentMap();
     void InitData();
     void ApplyLayout();

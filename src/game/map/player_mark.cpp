@@ -28,17 +28,13 @@ void RedrawItemOf(const GameContext& ctx, int level) {
 }  // namespace
 
 int SceneStartLevel(const GameContext& ctx) {
-    return ctx.start.level.value_or(ctx.scene ? ctx.scene->CurrentLevel : 0);
+    return ctx.start.level.value_or(ctx.progress.CurrentLevel());
 }
 
 // ---------------------------------------------------------------- life cycle
 
 int PlayerMark::SceneLevel() const {
-    return ctx.scene ? ctx.scene->CurrentLevel : 0;
-}
-
-void PlayerMark::RedrawItem(int level) {
-    RedrawItemOf(ctx, level);
+    return ctx.progress.CurrentLevel();
 }
 
 void PlayerMark::Awake() {
@@ -116,10 +112,10 @@ void PlayerMark::SetEndPosition(int level) {
             const int below = currentPointPath / 2 - 1;
             currentLevel = level > below ? below : below + 1;
         }
-    } else {
-        currentLevel = SceneLevel();
     }
-    if (ctx.scene) ctx.scene->CurrentLevel = level;
+    // Otherwise the walk starts where the marker stands, which is not always the level to
+    // play: a win moves that on at once and the marker's walk only shows it.
+    ctx.progress.SetCurrentLevel(level);
 
     // The scroll follows a marker that has gone four items from where it was sent.
     if (SliderMenuOld* slider = ctx.slider) {
@@ -138,7 +134,6 @@ void PlayerMark::SetEndPosition(int level) {
             PlaceAtLocal(nextPointPath);
         }
         isMove = false;
-        ctx.prefs.lastLevelPlay(level);
         if (animatorPlayerMark) animatorPlayerMark->Play(kEndPosition);
         return;
     }
@@ -155,10 +150,8 @@ void PlayerMark::SetEndPosition(int level) {
 void PlayerMark::StepCount(int towards) {
     const int left = currentLevel;
     currentLevel += Sign(towards - currentLevel);
-    Prefs prefs(GetEngine().Prefs());
-    prefs.SetInt(keys::StatusLevel(left), int(LevelStatus::Opened));
-    RedrawItem(left);
-    prefs.SetInt(keys::StatusLevel(currentLevel), int(LevelStatus::MarkerOn));
+    ctx.progress.SetStatus(left, LevelStatus::Opened);  // the journey redraws it
+    ctx.progress.SetStatus(currentLevel, LevelStatus::MarkerOn);
 }
 
 void PlayerMark::FindSideMove() {
@@ -205,7 +198,6 @@ void PlayerMark::OnHopEnd() {
 
 void PlayerMark::Arrived() {
     isMove = false;
-    ctx.prefs.lastLevelPlay(currentLevel);
     if (animatorPlayerMark) animatorPlayerMark->Play(kEndPosition);
 }
 
@@ -216,7 +208,8 @@ void PlayerMark::SetMomemntPosition() {
     // A delayed walk still due would move the current level on under the table.
     if (autoCall_) CancelInvoke(autoCall_);
     autoCall_ = 0;
-    SetMomemntPosition(pointLevel > 0 ? pointLevel : SceneLevel());
+    // On the level the table plays: the last walk's target, or the next level after a win.
+    SetMomemntPosition(SceneLevel());
 }
 
 void PlayerMark::SetMomemntPosition(int level) {
@@ -226,7 +219,7 @@ void PlayerMark::SetMomemntPosition(int level) {
     currentLevel = level > 0 ? level : SceneLevel();
     if (LevelCount() > 0) currentLevel = std::clamp(currentLevel, 0, LevelCount() - 1);
     pointLevel = currentLevel;
-    ctx.prefs.lastLevelPlay(currentLevel);
+    ctx.progress.SetCurrentLevel(currentLevel);
     if (levelPacks.empty() || maxPointInPack < 3) return;
     currentPointPath = endPointPath = ConverttoPoint(currentLevel);
     const int pack = currentLevel / ItemsPerPack();
@@ -271,7 +264,7 @@ void AnimationPlayerMark::Start() {
 
 void AnimationPlayerMark::ChangeCurrentSprite() {
     PlaySound(ctx, "move");
-    RedrawItemOf(ctx, ctx.scene ? ctx.scene->CurrentLevel : 0);
+    RedrawItemOf(ctx, ctx.progress.CurrentLevel());
 }
 
 }  // namespace rf

@@ -75,7 +75,6 @@ private:
     void Arrived();
     eng::Routine PlaceNextFrame();
     int SceneLevel() const;
-    void RedrawItem(int level);
 
     eng::TweenId hop_ = 0;
     eng::InvokeId autoCall_ = 0;

@@ -63,6 +63,13 @@ void HomeController::Start() {
     }
     v.safeArea->onFitted = [this] { ApplyLayout(); };
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { ApplyLayout(); }, this);
+    // The journey shows progress as it changes, even behind the table.
+    ctx.progress.AddLevelListener(
+        [this](int level) {
+            if (ctx.slider)
+                if (LevelItem* item = ctx.slider->Item(level)) item->UpdateUI();
+        },
+        this);
     ApplyLayout();
     RegisterScreen();
 }
@@ -98,6 +105,8 @@ void HomeController::ShowHome(bool isplay) {
         view->customizeAttention->SetActive(false);
     }
     view->playBtn.node->SetActive(true);
+    // Play deals the level to play, which a win has moved on already.
+    SetLevelTextInBtn(ctx.progress.CurrentLevel() + 1);
     isPlayGame = isplay;
     if (ctx.table) ctx.table->ShowAds = false;
     Alpha->Show(true);
@@ -109,10 +118,9 @@ void HomeController::ShowHome(bool isplay) {
 
     // Coming back to a journey scrolled far away, the marker's level comes into view.
     SliderMenuOld* slider = ctx.slider;
-    SceneManager* scene = ctx.scene;
-    if (slider && scene && slider->ItemInView() >= 0 &&
-        std::abs(slider->ItemInView() - scene->CurrentLevel) > 3)
-        slider->SetPosition(scene->CurrentLevel);
+    const int current = ctx.progress.CurrentLevel();
+    if (slider && slider->ItemInView() >= 0 && std::abs(slider->ItemInView() - current) > 3)
+        slider->SetPosition(current);
 }
 
 void HomeController::HideHome() {

@@ -59,7 +59,7 @@ void LoadingController::HideLoading() {
     if (!isLoadGame) {
         // The consent question joins here with the services; the hand-over never waits for it.
         SceneManager* scene = ctx.scene;
-        const int level = scene ? scene->CurrentLevel : 0;
+        const int level = ctx.progress.CurrentLevel();
         if (ctx.slider) ctx.slider->SetPosition(level);
         // The banner may show from now on, so the home screen's banner request is heard.
         if (scene) scene->StartShowBanner = true;

@@ -35,9 +35,6 @@ std::optional<int> ParseInt(const std::string& s) {
 
 }  // namespace
 
-SceneManager::SceneManager(GameContext& c, MapConfig config)
-    : ctx(c), MapNumber(config.MapNumber), LevelPerMap(config.LevelPerMap), config_(config) {}
-
 // ---------------------------------------------------------------- screens
 
 void SceneManager::RegisterScreen(Screen screen, ScreenOps ops, eng::Owner owner) {
@@ -85,16 +82,16 @@ void SceneManager::RegisterTable() {
 // ---------------------------------------------------------------- creation
 
 void SceneManager::Awake() {
-    config_ = {MapNumber, LevelPerMap};
-    progress_ = std::make_unique<MapProgress>(ctx.prefs, config_);
     const eng::Settings& settings = GetEngine().GetPlatform().GetSettings();
     RateURL = settings.Get("store.rate_url");
     MoreGameURL = settings.Get("store.more_games_url");
 
     SeedKeys();
-    CurrentLevel = ctx.prefs.lastLevelPlay();
-    SaveTopScore(10000);
-    LoadUserData();
+    Progress& progress = ctx.progress;
+    progress.RestoreCurrentLevel(ctx.prefs.lastLevelPlay());
+    progress.SaveTopScore(10000);
+    if (!progress.LoadUserData())
+        GetEngine().Log("SceneManager: unreadable USER_DATA replaced by a fresh one");
     ApplyOrientation();
 
     GetEngine().AddCanvasListener(
@@ -113,13 +110,13 @@ void SceneManager::SeedKeys() {
         if (!p.HasKey(key)) p.SetInt(key, value);
     };
     auto seedProgress = [&] {
-        if (!p.HasKey(keys::USER_DATA)) CreateNewDataUser();
+        if (!p.HasKey(keys::USER_DATA)) ctx.progress.CreateNewDataUser();
     };
     seedInt(keys::CARD_BACK, 0);
     seedInt(keys::CARD_FACE, 0);
     seedInt(keys::BACK_GROUND, 0);
     if (!p.HasKey(keys::RATE_DATA))
-        p.Store().SetMany({}, {{std::string(keys::RATE_DATA), 0}, {std::string(keys::LEVEL_RATING), 0}});
+        p.SetMany({}, {{std::string(keys::RATE_DATA), 0}, {std::string(keys::LEVEL_RATING), 0}});
     seedInt(keys::ISLEFT, 1);
     seedProgress();
     seedInt(keys::HAND_MODE, 1);
@@ -161,14 +158,15 @@ void SceneManager::OpenFirstScreen() {
     }
     // A level asked for on the command line opens the table at once; so does every start
     // of a scene without a loading screen. Start-up ends here then.
+    Progress& progress = ctx.progress;
+    int level = progress.CurrentLevel();
     if (startLevel) {
-        CurrentLevel = *startLevel;
+        level = *startLevel;
     } else if (!ctx.prefs.HasKey(keys::LAST_LEVEL_PLAY) &&
                ctx.prefs.GetString(keys::DATA_GAME_ARCADE).empty()) {
-        CurrentLevel = kFirstRunTableLevel;
+        level = kFirstRunTableLevel;
     }
-    CurrentLevel = std::clamp(CurrentLevel, 0, config_.LevelCount() - 1);
-    CurrentMap = MapOfLevel(CurrentLevel);
+    progress.SetCurrentLevel(std::clamp(level, 0, progress.LevelCount() - 1));
     ShowScreen(Screen::Table, false);
     StartShowBanner = true;
     const eng::Platform& platform = GetEngine().GetPlatform();
@@ -177,69 +175,10 @@ void SceneManager::OpenFirstScreen() {
 
 // ---------------------------------------------------------------- progress and top times
 
-void SceneManager::CreateNewDataUser() {
-    progress_->CreateNewDataUser();
-}
-
-void SceneManager::LoadUserData() {
-    if (!progress_->LoadUserData())
-        GetEngine().Log("SceneManager: unreadable USER_DATA replaced by a fresh one");
-}
-
-void SceneManager::SaveData() {
-    progress_->SaveData();
-}
-MapData SceneManager::GetMapData(int level) const {
-    return progress_->GetMapData(level);
-}
-void SceneManager::SavePoint() {
-    progress_->SavePoint(CurrentLevel, CurrentMap, CurrentMapData);
-}
-const MapTable& SceneManager::AllMapData() const {
-    return progress_->AllMapData();
-}
-
 int SceneManager::GetCurrentLevel() const {
-    auto it = AllMapData().find(CurrentMap);
-    return it == AllMapData().end() ? 0 : int(it->second.size());
-}
-
-void SceneManager::SaveTopScore(int time) {
-    Prefs& p = ctx.prefs;
-    const std::string t1 = keys::TopScore(1), t2 = keys::TopScore(2), t3 = keys::TopScore(3);
-    if (!p.HasKey(t1)) {
-        p.Store().SetMany({}, {{t1, 10000}, {t2, 10000}, {t3, 10000}, {std::string(keys::BEST_SCORE), 0}});
-        return;
-    }
-    const int top1 = p.GetInt(t1), top2 = p.GetInt(t2), top3 = p.GetInt(t3);
-    if (time < top1) {
-        constexpr int R = GameData::TIMERATE;
-        p.SetInt(t3, top2);
-        p.SetInt(t2, top1);
-        p.SetInt(t1, time);
-        const int best = time < 2 * R   ? (3 * R - time) * 100
-                         : time < 3 * R ? (5 * R - time) * 50
-                                        : 20 * R - time;
-        p.SetInt(keys::BEST_SCORE, best);
-    } else if (time < top2) {
-        p.SetInt(t3, top2);
-        p.SetInt(t2, time);
-    } else if (time < top3) {
-        p.SetInt(t3, time);
-    }
-}
-
-std::vector<int> SceneManager::GetTopScore() const {
-    std::vector<int> tops;
-    for (int k = 1; k <= NumberTopScore; ++k) tops.push_back(ctx.prefs.GetInt(keys::TopScore(k)));
-    return tops;
-}
-
-int SceneManager::GetBestTime() const {
-    return ctx.prefs.GetInt(keys::TopScore(1));
-}
-int SceneManager::GetBestScore() const {
-    return ctx.prefs.GetInt(keys::BEST_SCORE);
+    const MapTable& table = ctx.progress.AllMapData();
+    auto it = table.find(ctx.progress.CurrentMap());
+    return it == table.end() ? 0 : int(it->second.size());
 }
 
 // ---------------------------------------------------------------- games in progress
@@ -247,11 +186,7 @@ int SceneManager::GetBestScore() const {
 void SceneManager::LoadDataGame() {
     const std::string arcade = ctx.prefs.GetString(keys::DATA_GAME_ARCADE);
     if (!arcade.empty()) {
-        if (auto level = ParseInt(Split(arcade, '*')[0])) {
-            CurrentLevel = *level;
-            CurrentMap = MapOfLevel(CurrentLevel);
-            CurrentMapData = MapData(CurrentLevel + 1, 1, 1, 1);  // the table looks up the real one
-        }
+        if (auto level = ParseInt(Split(arcade, '*')[0])) ctx.progress.RestoreCurrentLevel(*level);
     }
     const std::string daily = ctx.prefs.GetString(keys::DATA_GAME_DAILY);
     if (!daily.empty()) {
@@ -269,7 +204,7 @@ std::optional<std::vector<std::string>> SceneManager::getDataGameSave(GameMode m
     if (text.empty()) return std::nullopt;
     std::vector<std::string> fields = Split(text, '*');
     if (mode == GameMode::Arcade)
-        if (auto level = ParseInt(fields[0])) CurrentLevel = *level;
+        if (auto level = ParseInt(fields[0])) ctx.progress.RestoreCurrentLevel(*level);
     return fields;
 }
 

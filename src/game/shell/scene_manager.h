@@ -1,6 +1,6 @@
-// The scene-wide manager every screen reaches: the level in play and its progress record,
-// the game mode, the orientation and screen-shape flags, the screens (for hiding them at
-// start and for back navigation), the banner rule and the timed interstitial.
+// The scene-wide manager: the game mode, the orientation and screen-shape flags, the screens
+// (for hiding them at start and for back navigation), the banner rule and the timed
+// interstitial. The level in play and the progress records belong to the context's Progress.
 //
 // It starts in two phases. Awake (creation, before any other component starts): seeds the
 // keys, restores the last level, the top times, the progress table and the orientation lock.
@@ -85,9 +85,6 @@ public:
     GameContext& ctx;
 
     // ---- state (screen references live in the registry above)
-    int MapNumber = 5;
-    int LevelPerMap = 20;
-    int CurrentLevel = -1;  // level index from 0; the player sees CurrentLevel + 1
     int NumberLevelShowPopUp = 20;
     std::string RateURL;      // setting "store.rate_url"
     std::string MoreGameURL;  // setting "store.more_games_url"
@@ -98,8 +95,6 @@ public:
     double _preTimeShowAds = 0;  // game seconds; a double so 90 s of frames add up exactly
     bool isShowInterstitial = false;
     float widthSize = 0;
-    int CurrentMap = 0;
-    MapData CurrentMapData{999, 1, 1, 1};  // the detached record until a game sets it
     GameMode m_GameMode = GameMode::Arcade;
     GameOrient OrientMode = GameOrient::Auto;
     bool IsS8_1 = false, IsS8_2 = false, IsS8_3 = false;  // only ever set
@@ -116,27 +111,14 @@ public:
     // Where the table opens on a first run in a scene without a loading screen.
     static constexpr int kFirstRunTableLevel = 2;
 
-    explicit SceneManager(GameContext& ctx, MapConfig config = {});
+    explicit SceneManager(GameContext& ctx) : ctx(ctx) {}
 
     // ---- start-up
     void Awake() override;   // creation phase
     void Start() override;   // scene start
     void Update() override;  // the timed interstitial's clock
 
-    // ---- progress table (the map-progress records)
-    void CreateNewDataUser();
-    void LoadUserData();
-    void SaveData();
-    MapData GetMapData(int level) const;
-    void SavePoint();  // CurrentMapData after a win of CurrentLevel
-    const MapTable& AllMapData() const;
-    int GetCurrentLevel() const;  // number of records in the current map
-
-    // ---- top times
-    void SaveTopScore(int time);
-    std::vector<int> GetTopScore() const;
-    int GetBestTime() const;
-    int GetBestScore() const;
+    int GetCurrentLevel() const;  // number of records in the current level's map
 
     // ---- games in progress and modes
     void LoadDataGame();
@@ -194,8 +176,6 @@ private:
     };
     const Registered* Find(Screen s) const;
 
-    std::unique_ptr<MapProgress> progress_;
-    MapConfig config_;
     std::map<Screen, Registered> screens_;
 };
 

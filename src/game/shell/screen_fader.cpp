@@ -40,7 +40,6 @@ void ScreenFader::Play(const std::string& clip) {
 
 void ScreenFader::EndFader() {
     AudioController* audio = ctx.audio;
-    SceneManager* scene = ctx.scene;
     PlayGameController* table = ctx.table;
     if (area == Area::MENU) {
         if (audio) audio->Stop("menu");
@@ -54,9 +53,9 @@ void ScreenFader::EndFader() {
         if (table) table->HidePlayGame();
         area = Area::MENU;
         if (ctx.home) ctx.home->ShowHome(true);
-        // The level played, and the one its win may have opened.
-        if (ctx.slider && scene)
-            for (int level : {scene->CurrentLevel, scene->CurrentLevel + 1})
+        // The level played and the one to play now (a win has moved it on).
+        if (ctx.slider && table)
+            for (int level : {table->LevelIndex(), ctx.progress.CurrentLevel()})
                 if (LevelItem* item = ctx.slider->Item(level)) item->UpdateUI();
     }
 }

@@ -56,7 +56,7 @@ ShellParts BuildShell(GameContext& ctx) {
 
     parts.managers = engine.CreateNode("Managers");
     parts.managers->SetActive(false);
-    parts.scene = &parts.managers->AddComponent<SceneManager>(ctx, MapConfig{5, 20});
+    parts.scene = &parts.managers->AddComponent<SceneManager>(ctx);
     parts.scene->widthSize = 800;
     ctx.scene = parts.scene;
     ctx.config = &parts.managers->AddComponent<ConfigController>(ctx);
@@ -77,8 +77,8 @@ void FinishShell(const ShellParts& parts) {
 
 nlohmann::json SceneStateJson(const SceneManager& s) {
     return {
-        {"currentLevel", s.CurrentLevel},
-        {"currentMap", s.CurrentMap},
+        {"currentLevel", s.ctx.progress.CurrentLevel()},
+        {"currentMap", s.ctx.progress.CurrentMap()},
         {"mode", ModeName(s.m_GameMode)},
         {"gameModeSave", s.GameModeSave},
         {"orientMode", OrientName(s.OrientMode)},

@@ -65,10 +65,6 @@ void PlayGameController::ShowRewarded(std::function<void()> reward) {
         nullptr, nullptr);
 }
 
-int PlayGameController::LevelIndex() const {
-    return ctx.scene ? std::max(0, ctx.scene->CurrentLevel) : 0;
-}
-
 void PlayGameController::Awake() {
     eng::Platform& platform = GetEngine().GetPlatform();
     state = TableState([&platform](int lo, int hi) { return platform.RandomInt(lo, hi); });
@@ -131,7 +127,7 @@ void PlayGameController::Start() {
 
 void PlayGameController::SetPerLevelControls() {
     const int level = LevelIndex();
-    Prefs prefs(GetEngine().Prefs());
+    Prefs& prefs = ctx.prefs;
     TutorialManager* tut = ctx.tutorial;
     const int modeSave = ModeSave();
     auto show = [](ControlButton& b, bool on) { b.node->SetActive(on); };
@@ -161,6 +157,8 @@ void PlayGameController::SetPerLevelControls() {
 }
 
 void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
+    levelInPlay_ = std::max(0, ctx.progress.CurrentLevel());
+    if (IsArcade()) ctx.progress.SetCurrentLevel(levelInPlay_);  // "last_level_play"
     view->btnRetry.button->SetInteractable(false);
     TutorialManager* tut = ctx.tutorial;
     view->countHint->SetActive(tut && tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 0);
@@ -278,6 +276,8 @@ void PlayGameController::OnInitNewCardValue() {
 void PlayGameController::NewGame(bool isRetr) {
     if (allCardListCustom.size() < 2) return;
     if (isRetr) {
+        // Playing a won level again makes it the level to play again.
+        if (IsArcade()) ctx.progress.SetCurrentLevel(levelInPlay_);
         view->btnRetry.button->SetInteractable(false);
         InteractableAllGameButton(true);
         if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = true;
@@ -518,9 +518,10 @@ void PlayGameController::StopTimeCount() {
 }
 
 void PlayGameController::LoadLevelText() {
+    // A table not in play shows the level it would deal.
+    if (!isShow) levelInPlay_ = std::max(0, ctx.progress.CurrentLevel());
     const int level = LevelIndex();
     if (IsArcade()) {
-        ctx.prefs.lastLevelPlay(level);
         view->LevelText->SetValue("Level " + std::to_string(level + 1));
     } else {
         view->LevelText->SetValue("Daily");

@@ -30,8 +30,6 @@ public:
     static constexpr int TOTAL_VALUE = 13;
     static constexpr float TIME_ANIM = 0.4f;  // undo flight
     static constexpr float TIME_DRAW = 0.2f;  // draw flight
-    static constexpr int kLastLevelIndex = 99;
-    int TIME_RATE = 60;
     float jumpHeight = 50;  // height of the played card's arc
     float timeDrop = 1;     // flight time of a played card
 
@@ -116,8 +114,7 @@ public:
     // --- end of game
     void ShowWin();
     void UnlockNextLevel(bool isDebug);
-    void SaveGame();  // scores the win into the level's progress record
-    void RunWin();    // after the win popup: next level, win animation, popup hidden
+    void RunWin();  // the win animation, popup hidden
     void ShowWinAnim();
     void OnWinAnimEnd();
     void HideWinAnimation();
@@ -143,8 +140,9 @@ public:
     std::string FaceSprite(int value) const;
     std::string BackSprite() const;
 
-    // Level index of the board in play.
-    int LevelIndex() const;
+    // Level index of the board in play: the level to play when the table was entered. A win
+    // moves the level to play on at once; the table keeps the level it shows.
+    int LevelIndex() const { return levelInPlay_; }
     bool IsArcade() const;  // the table plays the levels (not the daily board)
     bool IsFirstLesson() const { return state.settings.IsFirstLesson(); }
 
@@ -192,6 +190,7 @@ private:
     void DealNextLevel();
 
     std::unique_ptr<PlayGameView> ownedView_;
+    int levelInPlay_ = 0;
     eng::RoutineId dealRoutine_, bankRoutine_, hintRoutine_;
     eng::InvokeId clockId_ = 0;
     bool controlsEnabled_ = true;

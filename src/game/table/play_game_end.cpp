@@ -38,29 +38,20 @@ void PlayGameController::ShowWin() {
     isWin = true;
     StopTimeCount();
     PlaySound(ctx, "win");
-    IsSave(false);
+    // Everything the win earns is stored at once, in one go: the saved game goes, the level
+    // is scored and unlocked, and the next one is the level to play.
+    WinOptions record;
+    record.saveSlot = ModeSave();
+    record.advance = IsArcade();
+    ctx.progress.RecordWin(LevelIndex(), state.m_Time, record);
     if (ctx.winPopup) ctx.winPopup->ShowPopup(state.m_Time, true, "");
-    UnlockNextLevel(false);
-    SaveGame();
     isEndGame = true;
     state.isBlock = true;
 }
 
 void PlayGameController::UnlockNextLevel(bool isDebug) {
     if (isDebug) IsSave(false);
-    Prefs prefs(GetEngine().Prefs());
-    WriteLevelWon(prefs, LevelIndex());
-}
-
-void PlayGameController::SaveGame() {
-    const int level = LevelIndex();
-    if (!ctx.scene) return;
-    MapData record = ctx.scene->GetMapData(level);
-    const WinScore s = ScoreWin(state.m_Time, TIME_RATE);
-    record.Star = s.stars;
-    record.Score = s.score;
-    ctx.scene->CurrentMapData = record;
-    ctx.scene->SavePoint();
+    ctx.progress.UnlockLevel(LevelIndex());
 }
 
 void PlayGameController::RunWin() {
@@ -107,10 +98,6 @@ void PlayGameController::DealNextLevel() {
         ctx.marker->StartDelayAutoTrasition(1);
         return;
     }
-    if (IsArcade() && ctx.scene) {
-        ctx.scene->CurrentLevel = std::min(LevelIndex() + 1, kLastLevelIndex);
-        ctx.scene->CurrentMap = MapOfLevel(ctx.scene->CurrentLevel);
-    }
     ShowPlayGame(false, true);
 }
 
@@ -122,7 +109,7 @@ void PlayGameController::ShowLose() {
     IsSave(false);
     if (LosePopUp) {
         // The level's best winning time, the one the win popup keeps; a loss never writes it.
-        const int best = ctx.prefs.GetInt(keys::BestTimeLevel(LevelIndex()));
+        const int best = ctx.progress.BestTime(LevelIndex());
         LosePopUp->ShowTimes(state.m_Time, best);
         LosePopUp->Show();
     }

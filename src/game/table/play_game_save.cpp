@@ -29,7 +29,7 @@ void PlayGameController::IsSave(bool on) {
 void PlayGameController::SaveAllGame() {
     // An ended game is never stored: resumed, it would be a dead board.
     if (isEndGame || allCardListCustom.size() < 2) return;
-    Prefs prefs(GetEngine().Prefs());
+    Prefs& prefs = ctx.prefs;
     WriteSavedGame(prefs, ModeSave(), MakeSavedGame(state, LevelIndex()));
 }
 
@@ -47,7 +47,7 @@ void PlayGameController::StartGame() {
 
 bool PlayGameController::LoadGame() {
     if (allCardListCustom.size() < 2) return false;
-    Prefs prefs(GetEngine().Prefs());
+    Prefs& prefs = ctx.prefs;
     std::string why;
     const auto saved =
         ParseSavedGame(ReadSavedGame(prefs, ModeSave()), LevelIndex(), state.BoardCount(), &why);
@@ -74,8 +74,6 @@ bool PlayGameController::LoadGame() {
     HideDrop();
     CardRight->RemoveCard();
 
-    const int level = saved->mapLevel;
-    if (ctx.scene) ctx.scene->CurrentMap = MapOfLevel(level);
     CurrentLevel = LevelIndex() + 1;
 
     ApplySavedGame(state, *saved);

@@ -237,12 +237,4 @@ int TableState::CountOpenedBy(int index) const {
     return opened;
 }
 
-// ---- scoring ----
-
-WinScore ScoreWin(int t, int T) {
-    if (t < 2 * T) return {3, (3 * T - t) * 100};
-    if (t < 3 * T) return {2, (5 * T - t) * 50};
-    return {1, 20 * T - t};
-}
-
 }  // namespace rf

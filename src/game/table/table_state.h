@@ -3,7 +3,7 @@
 // tests and the board lab drive it directly.
 //
 // Sections: step results | undo records | TableState (deal | play | draw | undo | end tests |
-// clock) | scoring.
+// clock). The score of a win is the progress service's (core/progress.h).
 #pragma once
 
 #include <functional>
@@ -152,16 +152,5 @@ private:
 
     RandomInt random_;
 };
-
-// ---- scoring ----
-// Stars and score of a win in `seconds`, with `timeRate` seconds per step (60): under two
-// steps 3 stars and (3T - t) x 100, under three 2 stars and (5T - t) x 50, else 1 star and
-// 20T - t (below zero after twenty steps).
-struct WinScore {
-    int stars = 1;
-    int score = 0;
-    bool operator==(const WinScore&) const = default;
-};
-WinScore ScoreWin(int seconds, int timeRate = 60);
 
 }  // namespace rf

@@ -82,7 +82,7 @@ TEST(TwoGames, AWinInOneLeavesTheOtherAsItWas) {
     nlohmann::json after = Snapshot(other);
     EXPECT_EQ(after, before);
     EXPECT_FALSE(other.Table().isEndGame);
-    EXPECT_EQ(other.Ctx().scene->CurrentLevel, 2);
+    EXPECT_EQ(other.Ctx().progress.CurrentLevel(), 2);
 }
 
 // "Single" is per game: each engine finds or makes its own, and hears only its own.

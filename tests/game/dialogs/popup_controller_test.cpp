@@ -72,7 +72,8 @@ TEST_F(PopupScene, NextAndRetryAskForAnInterstitialFromLevelIndexSeven) {
             if (retry) {
                 EXPECT_FALSE(popup.view->btnRetry.button->IsInteractable()) << "a second tap does nothing";
                 EXPECT_FALSE(Table().isEndGame) << "the same level dealt again";
-                EXPECT_EQ(Scene().CurrentLevel, level);
+                EXPECT_EQ(Table().LevelIndex(), level);
+                EXPECT_EQ(Ctx().progress.CurrentLevel(), level) << "a retried level is the one to play again";
             }
             Prefs p(prefs);
             p.IsAdsDisable(true);

@@ -49,14 +49,14 @@ TEST_F(DebugPanel, JumpCompletesTheWayToATypedLevel) {
     for (const char* bad : {"", "1a", "100", "-3"}) {
         Panel()->SetInput(bad);
         Panel()->onJumpToBtn();
-        EXPECT_EQ(Scene().CurrentLevel, 0) << "'" << bad << "' is refused";
+        EXPECT_EQ(Ctx().progress.CurrentLevel(), 0) << "'" << bad << "' is refused";
     }
     Panel()->SetInput("");
     Key("1");
     Key("2");
     EXPECT_EQ(Panel()->Input(), "12");
     Tap(*Panel()->jumpBtn.node);
-    EXPECT_EQ(Scene().CurrentLevel, 12);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 12);
     for (int l = 0; l <= 12; ++l) EXPECT_EQ(Status(l), 3) << l;
     EXPECT_EQ(Status(13), 1);
     EXPECT_EQ(Mark().currentLevel, 12);

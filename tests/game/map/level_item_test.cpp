@@ -83,7 +83,7 @@ TEST_F(ItemTest, TouchingTheMarkersLevelStartsItAndNothingElse) {
     EXPECT_TRUE(TableUp());
     EXPECT_FALSE(HomeUp());
     EXPECT_EQ(Table().LevelIndex(), 4);
-    EXPECT_EQ(Scene().CurrentLevel, 4) << "still the level touched, seconds later";
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 4) << "still the level touched, seconds later";
     EXPECT_EQ(Mark().currentLevel, 4);
 }
 
@@ -94,11 +94,11 @@ TEST_F(ItemTest, TouchingAnotherOpenLevelSendsTheMarkerThereAndLockedOnesAreDeaf
     Advance(1.5);
     Item(6).OnClick();  // not opened yet
     EXPECT_FALSE(Mark().isMove);
-    EXPECT_EQ(Scene().CurrentLevel, 4);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 4);
 
     Tap(Item(3).GetNode());
     EXPECT_TRUE(Mark().isMove);
-    EXPECT_EQ(Scene().CurrentLevel, 3);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 3);
     Advance(1.2);
     EXPECT_FALSE(Mark().isMove);
     EXPECT_TRUE(HomeUp()) << "the level starts only from a second touch";

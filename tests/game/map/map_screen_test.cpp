@@ -70,7 +70,7 @@ TEST_F(MapScreen, ItOpensOnTheMapOfTheFirstUnscoredLevel) {
         EXPECT_EQ(Shown(), c.shown) << "frontier " << c.frontier;
         EXPECT_EQ(Map().MapBox1->MapShown, c.shown);
         EXPECT_EQ(Map().MapBox2->MapShown, c.other) << "the box waiting off screen";
-        EXPECT_EQ(Scene().CurrentMap, c.shown);
+        EXPECT_EQ(Map()._currentLevel, c.shown);
         EXPECT_EQ(Map().CurrentLevelUnlock, c.frontier % 20);
         EXPECT_TRUE(View().root->ActiveInHierarchy());
         EXPECT_TRUE(Map().MiniMap[size_t(c.shown - 1)]->ActiveSelf());
@@ -146,9 +146,12 @@ TEST_F(MapScreen, AnOpenLevelStartsOnTheTableAndALockedOneDoesNothing) {
     Tap(Button(1).GetNode());
     EXPECT_FALSE(Map().IsShowing);
     EXPECT_TRUE(TableUp());
-    EXPECT_EQ(Scene().CurrentLevel, 1);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 1);
     EXPECT_EQ(Table().LevelIndex(), 1);
-    EXPECT_EQ(Scene().CurrentMapData, MapData(2, 1, 2, 9000));
+    EXPECT_EQ(Table().state.settings.typeGenerationLevel, TypeGenerationMode::MANUAL)
+        << "the board of level 2 (the second lesson), not of the level the marker stood on";
+    EXPECT_EQ(Table().state.settings.indexGameBoard, 1);
+    EXPECT_EQ(Ctx().progress.CurrentMapData(), MapData(2, 1, 2, 9000));
     EXPECT_EQ(Mark().currentLevel, 1) << "the marker waits on the level in play";
     EXPECT_EQ(Home().PlayButtonText(), "Level 2");
 

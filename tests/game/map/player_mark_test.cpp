@@ -37,7 +37,7 @@ TEST_F(MarkerTest, AWalkOpensTheLevelsItPassesAndStoresWhereItStops) {
     ASSERT_TRUE(Near(MarkAt(), ItemAt(3)));
     Mark().SetEndPosition(5);
     EXPECT_TRUE(Mark().isMove);
-    EXPECT_EQ(Scene().CurrentLevel, 5) << "the level to play is the target from the first step";
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 5) << "the level to play is the target from the first step";
     EXPECT_EQ(Home().PlayButtonText(), "Level 6");
     Advance(WalkTime(2));
 
@@ -106,13 +106,13 @@ TEST_F(MarkerTest, TheScrollFollowsAMarkerHeadingFourItemsAway) {
     Advance(1);
     for (const Case& c : cases) {
         Mark().SetMomemntPosition(10);
-        Scene().CurrentLevel = 10;
+        Ctx().progress.SetCurrentLevel(10);
         Slider().needIndex = 10;
         Mark().SetEndPosition(c.target);
         EXPECT_EQ(Slider().needIndex, c.need) << "walk to " << c.target;
     }
     Mark().SetMomemntPosition(10);
-    Scene().CurrentLevel = 10;
+    Ctx().progress.SetCurrentLevel(10);
     Slider().JumpTo(10);
     Mark().SetEndPosition(14);
     Advance(1.5);
@@ -134,7 +134,7 @@ TEST_F(MarkerTest, EnteringTheTableStopsAWalkOnItsTargetAndDropsAPendingOne) {
     Mark().StartDelayAutoTrasition(1);
     Mark().SetMomemntPosition();
     Advance(3);
-    EXPECT_EQ(Scene().CurrentLevel, 8) << "a delayed walk would move the level on under the table";
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 8) << "a delayed walk would move the level on under the table";
     EXPECT_FALSE(Mark().isMove);
 }
 
@@ -143,10 +143,10 @@ TEST_F(MarkerTest, TheAutomaticMoveWalksToTheNextLevelAfterItsDelay) {
     Mark().StartDelayAutoTrasition(1);
     Advance(0.9);
     EXPECT_FALSE(Mark().isMove);
-    EXPECT_EQ(Scene().CurrentLevel, 4);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 4);
     Advance(0.2);
     EXPECT_TRUE(Mark().isMove);
-    EXPECT_EQ(Scene().CurrentLevel, 5);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 5);
     Advance(WalkTime(1));
     EXPECT_TRUE(Near(MarkAt(), ItemAt(5)));
     EXPECT_EQ(Status(4), 1);
@@ -159,7 +159,7 @@ TEST_F(MarkerTest, TheLastLevelHasNowhereFurtherToWalk) {
     Mark().StartDelayAutoTrasition(0.5f);
     Advance(2);
     EXPECT_FALSE(Mark().isMove);
-    EXPECT_EQ(Scene().CurrentLevel, 99);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 99);
     EXPECT_TRUE(Near(MarkAt(), ItemAt(99)));
 }
 
@@ -174,7 +174,7 @@ TEST_F(MarkerTest, ANewTargetMidWalkTurnsTheMarkerWhereItIs) {
     Advance(WalkTime(4));
     EXPECT_FALSE(Mark().isMove);
     EXPECT_EQ(Mark().currentLevel, 2);
-    EXPECT_EQ(Scene().CurrentLevel, 2);
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 2);
     EXPECT_TRUE(Near(MarkAt(), ItemAt(2)));
     EXPECT_EQ(LastLevelPlay(), 2);
     EXPECT_EQ(Status(2), 2);

@@ -51,7 +51,7 @@ struct SceneTest : ::testing::Test {
 
 TEST_F(SceneTest, AFirstRunSeedsEveryKeyAndTheStartCreatesTheGamesInProgress) {
     Create();
-    EXPECT_EQ(scene->CurrentLevel, 0);
+    EXPECT_EQ(ctx->progress.CurrentLevel(), 0);
     const std::pair<std::string, int> ints[] = {
         {"CARD_BACK", 0},      {"CARD_FACE", 0},      {"BACK_GROUND", 0},    {"RATE_DATA", 0},
         {"LEVEL_RATING", 0},   {"ISLEFT", 1},         {"HAND_MODE", 1},      {"ORIENT_MODE", 1},
@@ -62,7 +62,7 @@ TEST_F(SceneTest, AFirstRunSeedsEveryKeyAndTheStartCreatesTheGamesInProgress) {
         EXPECT_EQ(store.GetInt(key, -7), value) << key;
     }
     EXPECT_EQ(store.GetString("USER_DATA"), FreshUserData(MapConfig{5, 20}));
-    EXPECT_EQ(scene->AllMapData().size(), 5u);
+    EXPECT_EQ(ctx->progress.AllMapData().size(), 5u);
     EXPECT_EQ(platform.Orientation(), eng::OrientationLock::Portrait);
     EXPECT_EQ(scene->OrientMode, SceneManager::GameOrient::Portrait);
     for (const char* key : {"DATA_GAME_CLASSIS", "DATA_GAME_ARCADE", "DATA_GAME_DAILY"})
@@ -101,7 +101,7 @@ TEST_F(SceneTest, ALaterRunKeepsWhatThePlayerHas) {
         for (const auto& [k, v] : c.after) EXPECT_EQ(store.GetInt(k, -1), v) << c.what << ": " << k;
         for (const auto& k : c.stillMissing) EXPECT_FALSE(store.HasKey(k)) << c.what << ": " << k;
         if (store.GetInt("last_level_play") == 41) {
-            EXPECT_EQ(scene->CurrentLevel, 41);
+            EXPECT_EQ(ctx->progress.CurrentLevel(), 41);
         }
         if (store.GetInt("ORIENT_MODE") == 0) {
             EXPECT_EQ(platform.Orientation(), eng::OrientationLock::Auto) << "rotation allowed";
@@ -119,8 +119,8 @@ TEST_F(SceneTest, TheGamesInProgressRestoreTheLevelAndTheDailyDay) {
     } cases[] = {
         {"37*3*1-2-3*0", "", 37, 2, std::nullopt},
         {"0*5", "1*2*3*4*5*6*128*9", 0, 1, 128},
-        {"", "", 12, 0, std::nullopt},         // nothing to restore: the last level played stays
-        {"x7*3", "1*2", 12, 0, std::nullopt},  // unreadable fields change nothing
+        {"", "", 12, 1, std::nullopt},         // nothing to restore: the last level played stays
+        {"x7*3", "1*2", 12, 1, std::nullopt},  // unreadable fields change nothing
     };
     for (const Case& c : cases) {
         store.DeleteAll();
@@ -132,13 +132,11 @@ TEST_F(SceneTest, TheGamesInProgressRestoreTheLevelAndTheDailyDay) {
         scene->RegisterScreen(SceneManager::Screen::Loading, {},
                               nullptr);  // keeps the start on the loading step
         Start();
-        EXPECT_EQ(scene->CurrentLevel, c.level) << c.arcade;
-        EXPECT_EQ(scene->CurrentMap, c.map) << c.arcade;
+        EXPECT_EQ(ctx->progress.CurrentLevel(), c.level) << c.arcade;
+        EXPECT_EQ(ctx->progress.CurrentMap(), c.map) << c.arcade << ": the map of the level";
         EXPECT_EQ(scene->CurrentDaily, c.day) << c.daily;
-        if (c.level == 37) {
-            EXPECT_EQ(scene->CurrentMapData, MapData(38, 1, 1, 1))
-                << "a placeholder until the table looks it up";
-        }
+        EXPECT_EQ(ctx->progress.CurrentMapData(), ctx->progress.GetMapData(c.level))
+            << "the level's own record";
         engine.reset();
     }
 }
@@ -257,7 +255,8 @@ TEST_F(SceneTest, BackOnTheTableWithoutAHomeScreenChangesNothing) {
     scene->RegisterScreen(SceneManager::Screen::Table, table.Ops(), nullptr);
     Start();
     ASSERT_TRUE(table.open) << "without a loading screen the table is the first screen";
-    EXPECT_EQ(scene->CurrentLevel, SceneManager::kFirstRunTableLevel) << "a first run skips the lessons";
+    EXPECT_EQ(ctx->progress.CurrentLevel(), SceneManager::kFirstRunTableLevel)
+        << "a first run skips the lessons";
     engine->GetInput().Key("back");
     engine->Frame(kFrame);
     EXPECT_TRUE(table.open);
@@ -282,10 +281,10 @@ TEST_F(SceneTest, TopTimesShiftDownAndTheBestScoreFollowsTheTimeSteps) {
     for (const Case& c : cases) {
         store.DeleteAll();
         Create();
-        for (int t : c.times) scene->SaveTopScore(t);
-        EXPECT_EQ(scene->GetTopScore(), c.tops) << c.times.size() << " times";
-        EXPECT_EQ(scene->GetBestScore(), c.best);
-        EXPECT_EQ(scene->GetBestTime(), c.tops[0]);
+        for (int t : c.times) ctx->progress.SaveTopScore(t);
+        EXPECT_EQ(ctx->progress.GetTopScore(), c.tops) << c.times.size() << " times";
+        EXPECT_EQ(ctx->progress.GetBestScore(), c.best);
+        EXPECT_EQ(ctx->progress.GetBestTime(), c.tops[0]);
         engine.reset();
     }
 }

@@ -59,17 +59,17 @@ TEST_F(ShellGame, TheStartPlaysTheAskedTheRestoredOrTheLastLevel) {
         GameStart start;
         start.level = c.option;
         BootWith(start);
-        EXPECT_EQ(Scene().CurrentLevel, c.level) << c.what;
+        EXPECT_EQ(Ctx().progress.CurrentLevel(), c.level) << c.what;
         EXPECT_EQ(hooks.state()["scene"]["currentLevel"], c.level) << c.what;
         if (c.option) {
             EXPECT_TRUE(Table().isShow) << c.what;
             EXPECT_EQ(Table().LevelIndex(), c.level) << c.what;
-            EXPECT_EQ(Scene().CurrentMap, c.level / 20 + 1) << c.what;
+            EXPECT_EQ(Ctx().progress.CurrentMap(), c.level / 20 + 1) << c.what;
             EXPECT_TRUE(Scene().StartShowBanner) << c.what << ": start-up ends on the table";
         } else {
             EXPECT_FALSE(Table().isShow) << c.what << ": every screen is hidden at the start";
             EXPECT_TRUE(Scene().IsOpen(SceneManager::Screen::Loading)) << c.what;
-            EXPECT_EQ(Scene().CurrentMap, c.arcade ? c.level / 20 + 1 : 0) << c.what;
+            EXPECT_EQ(Ctx().progress.CurrentMap(), c.level / 20 + 1) << c.what << ": the map of the level";
         }
         engine.reset();
     }

@@ -3,6 +3,7 @@
 #include "game/core/map_data.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
+#include "game/core/progress.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/table/rectange_anim.h"
@@ -46,7 +47,7 @@ TEST_F(EndScene, AWinScoresUnlocksAndOpensThePopupOnce) {
         if (c.opensNext) {
             EXPECT_EQ(p.GetInt(keys::StatusLevel(c.level + 1)), 1) << what;
         }
-        MapProgress progress(p);
+        Progress progress(p);
         progress.LoadUserData();
         const MapData record = progress.GetMapData(c.level);
         EXPECT_EQ(record.Star, c.stars) << what;
@@ -115,10 +116,11 @@ TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
     EXPECT_EQ(anim.ListResult[1][0], 1) << "the second card went to the right";
     EXPECT_FLOAT_EQ(RectangeAnim::CircleTime(12), 1.78f) << "the last card of a group";
     // Circling: the last move ends 1.78 s after the last card was placed.
+    EXPECT_EQ(Ctx().progress.CurrentLevel(), 3) << "the win made the next level the one to play";
     Advance(1.65);
-    EXPECT_EQ(Scene().CurrentLevel, 2);
+    EXPECT_EQ(Table().LevelIndex(), 2);
     Advance(0.2);
-    EXPECT_EQ(Scene().CurrentLevel, 3) << "the way back deals the next level";
+    EXPECT_EQ(Table().LevelIndex(), 3) << "the way back deals the next level";
     EXPECT_TRUE(Table().ShowAds);
     EXPECT_FALSE(Table().view->EndAnim->ActiveSelf());
 }
@@ -134,7 +136,7 @@ TEST_F(EndScene, StopAnimationStartsNoNewMoves) {
     const int placed = anim.index;
     Advance(8);
     EXPECT_EQ(anim.index, placed);
-    EXPECT_EQ(Scene().CurrentLevel, 2) << "a stopped animation never finishes";
+    EXPECT_EQ(Table().LevelIndex(), 2) << "a stopped animation never finishes";
 }
 
 TEST_F(EndScene, TheEndTextShowsForASecondAndTheDailyDateIsKept) {

@@ -1,4 +1,4 @@
-#include "game/core/map_data.h"
+#include "game/core/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace {
 
 using rf::MapConfig;
 using rf::MapData;
-using rf::MapProgress;
 using rf::Prefs;
+using rf::Progress;
 
 struct Store {
     eng::PrefsStore store{":memory:"};
@@ -21,8 +21,8 @@ struct Store {
 
     std::string UserData() const { return store.GetString("USER_DATA"); }
     // A second reader of what was saved, as the next start would see it.
-    MapProgress Reloaded(MapConfig config = {}) {
-        MapProgress again(prefs, config);
+    Progress Reloaded(MapConfig config = {}) {
+        Progress again(prefs, config);
         EXPECT_TRUE(again.LoadUserData());
         return again;
     }
@@ -40,7 +40,7 @@ std::string NumberedText() {
 
 TEST(UserData, FreshTextOpensOnlyTheFirstLevel) {
     Store s;
-    MapProgress progress(s.prefs, MapConfig{2, 3});
+    Progress progress(s.prefs, MapConfig{2, 3});
     progress.CreateNewDataUser();
     EXPECT_EQ(s.UserData(), "*+1-0-0+0-0-0+0-0-0*+0-0-0+0-0-0+0-0-0");
     EXPECT_TRUE(progress.AllMapData().empty()) << "creating does not touch the table in memory";
@@ -52,7 +52,7 @@ TEST(UserData, FreshTextOpensOnlyTheFirstLevel) {
     };
     EXPECT_EQ(progress.AllMapData(), expected);
 
-    MapProgress game(s.prefs);
+    Progress game(s.prefs);
     game.CreateNewDataUser();
     ASSERT_TRUE(game.LoadUserData());
     ASSERT_EQ(game.AllMapData().size(), 5u);
@@ -71,7 +71,7 @@ TEST(UserData, SavingRightAfterLoadingReproducesTheText) {
         SCOPED_TRACE(text);
         Store s;
         s.store.SetString("USER_DATA", text);
-        MapProgress progress(s.prefs);
+        Progress progress(s.prefs);
         ASSERT_TRUE(progress.LoadUserData());
         s.store.SetString("USER_DATA", "");
         progress.SaveData();
@@ -102,13 +102,13 @@ TEST(UserData, UnreadableTextFallsBackToAFreshOne) {
         SCOPED_TRACE(text);
         Store s;
         s.store.SetString("USER_DATA", text);
-        MapProgress progress(s.prefs, config);
+        Progress progress(s.prefs, config);
         EXPECT_FALSE(progress.LoadUserData());
         EXPECT_EQ(s.UserData(), fresh);
         EXPECT_EQ(progress.AllMapData(), rf::ParseUserData(fresh));
     }
     Store missing;
-    MapProgress progress(missing.prefs, config);
+    Progress progress(missing.prefs, config);
     EXPECT_FALSE(progress.LoadUserData());
     EXPECT_EQ(missing.UserData(), fresh);
 }
@@ -116,7 +116,7 @@ TEST(UserData, UnreadableTextFallsBackToAFreshOne) {
 TEST(UserData, LookupCountsTwentyLevelsToAMap) {
     Store s;
     s.store.SetString("USER_DATA", NumberedText());
-    MapProgress progress(s.prefs);
+    Progress progress(s.prefs);
     ASSERT_TRUE(progress.LoadUserData());
     for (int level : {0, 19, 20, 45, 99}) {
         const MapData r = progress.GetMapData(level);
@@ -131,35 +131,31 @@ TEST(UserData, LookupCountsTwentyLevelsToAMap) {
 struct WinCase {
     const char* name;
     int level;
-    int currentMap;  // the scene's CurrentMap when the win comes in
-    int opened;      // level index the win opens, -1 for none
+    int opened;  // level index the win opens, -1 for none
 };
 
 TEST(SavePoint, RecordsTheWinAndOpensTheNextLevel) {
     const WinCase cases[] = {
-        {"first level", 0, 1, 1},
-        {"mid map", 5, 1, 6},
-        {"last of a map opens the next map's first", 19, 1, 20},
-        {"CurrentMap one map behind", 20, 1, 21},
-        {"CurrentMap 0 after a restart", 45, 0, 46},
-        {"CurrentMap ahead of the level", 5, 4, 6},
-        {"last level opens nothing", 99, 5, -1},
+        {"first level", 0, 1},
+        {"mid map", 5, 6},
+        {"last of a map opens the next map's first", 19, 20},
+        {"first of a map", 20, 21},
+        {"a later map", 45, 46},
+        {"last level opens nothing", 99, -1},
     };
     for (const WinCase& c : cases) {
         SCOPED_TRACE(c.name);
         Store s;
-        MapProgress progress(s.prefs);
+        Progress progress(s.prefs);
         progress.CreateNewDataUser();
         ASSERT_TRUE(progress.LoadUserData());
 
         MapData won = progress.GetMapData(c.level);  // as the table does, then scores it
         won.Star = 2;
         won.Score = 777;
-        int currentMap = c.currentMap;
-        progress.SavePoint(c.level, currentMap, won);
-        EXPECT_EQ(currentMap, c.level / 20 + 1);
+        progress.SavePoint(c.level, won);
 
-        const MapProgress saved = s.Reloaded();
+        const Progress saved = s.Reloaded();
         const MapData record = saved.GetMapData(c.level);
         EXPECT_EQ(record.Star, 2);
         EXPECT_EQ(record.Score, 777);
@@ -177,15 +173,14 @@ TEST(SavePoint, RecordsTheWinAndOpensTheNextLevel) {
 
 TEST(SavePoint, AReplayReplacesStarsAndScore) {
     Store s;
-    MapProgress progress(s.prefs);
+    Progress progress(s.prefs);
     progress.CreateNewDataUser();
     ASSERT_TRUE(progress.LoadUserData());
-    int currentMap = 1;
     for (const auto& [star, score] : {std::pair{3, 6100}, {1, -100}}) {
         MapData won = progress.GetMapData(3);
         won.Star = star;
         won.Score = score;
-        progress.SavePoint(3, currentMap, won);
+        progress.SavePoint(3, won);
     }
     const MapData record = s.Reloaded().GetMapData(3);
     EXPECT_EQ(record.Star, 1);
@@ -194,12 +189,11 @@ TEST(SavePoint, AReplayReplacesStarsAndScore) {
 
 TEST(SavePoint, LevelMaxIsOnlyRaised) {
     Store s;
-    MapProgress progress(s.prefs);
+    Progress progress(s.prefs);
     progress.CreateNewDataUser();
     ASSERT_TRUE(progress.LoadUserData());
-    int currentMap = 0;
     for (const auto& [level, levelMax] : {std::pair{60, 61}, {3, 61}, {61, 62}, {0, 62}}) {
-        progress.SavePoint(level, currentMap, progress.GetMapData(level));
+        progress.SavePoint(level, progress.GetMapData(level));
         EXPECT_EQ(s.store.GetInt("LevelMax"), levelMax) << "after level " << level;
     }
 }
@@ -207,19 +201,18 @@ TEST(SavePoint, LevelMaxIsOnlyRaised) {
 TEST(SavePoint, AShortStoredTableIsNotExtended) {
     Store s;
     s.store.SetString("USER_DATA", "*+1-0-0+0-0-0");
-    MapProgress progress(s.prefs);
+    Progress progress(s.prefs);
     ASSERT_TRUE(progress.LoadUserData());
-    int currentMap = 1;
 
     MapData won = progress.GetMapData(1);  // last record, and no map after it
     won.Star = 3;
-    progress.SavePoint(1, currentMap, won);
+    progress.SavePoint(1, won);
     EXPECT_EQ(s.UserData(), "*+1-0-0+1-3-0");
     EXPECT_EQ(s.store.GetInt("LevelMax"), 2);
 
     // A level past the stored maps has only the detached record; its win changes nothing.
     EXPECT_EQ(progress.GetMapData(25), MapData(999, 1, 1, 1));
-    progress.SavePoint(25, currentMap, progress.GetMapData(25));
+    progress.SavePoint(25, progress.GetMapData(25));
     EXPECT_EQ(s.UserData(), "*+1-0-0+1-3-0");
     EXPECT_EQ(s.store.GetInt("LevelMax"), 2);
 }
@@ -230,7 +223,7 @@ TEST(LevelKeys, AWinMarksTheLevelAndOpensTheNext) {
     for (int level : {0, 12, 98, 99}) {
         SCOPED_TRACE(level);
         Store s;
-        rf::WriteLevelWon(s.prefs, level);
+        Progress(s.prefs).UnlockLevel(level);
         const std::string next = "status_level_" + std::to_string(level + 1);
         EXPECT_EQ(s.store.GetInt("star_count_level_" + std::to_string(level), -1), 3);
         EXPECT_EQ(s.store.GetInt("status_level_" + std::to_string(level), -1), 3);
