@@ -165,7 +165,7 @@ void LoadMapForLevels(const ConfigGameBoard& config, const std::array<int, kGrou
     int g = -2;  // no group seen yet (NONE is -1)
     size_t p = 0;
     const auto& ls = config.levelsSetting;
-    for (int level = 2; level <= 98; ++level) {
+    for (int level = 2; level <= 99; ++level) {
         for (size_t i = p; i < ls.size(); ++i) {
             const LevelInformation& e = ls[i];
             if (!e.useForRangeLevels) continue;

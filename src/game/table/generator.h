@@ -79,8 +79,9 @@ const BoardLayout* ChooseGameBoard(GenerationSettings& s, int level, const Board
 std::vector<TableCard> FillListCard(const BoardLayout& board);
 
 // ---- LoadMapForLevels ----
-// One-time pre-assignment of boards to levels 2..98: consecutive levels of a group get
-// consecutive boards, wrapping, and each new group starts at board 0. Runs only while
+// One-time pre-assignment of boards to levels 2..99 (the last level too: no level is left to
+// a random board): consecutive levels of a group get consecutive boards, wrapping, and each
+// new group starts at board 0. Runs only while
 // kLoadMapForLevelsKey is 0 and both lists of `config` are non-empty; then sets the key to 1.
 void LoadMapForLevels(const ConfigGameBoard& config, const std::array<int, kGroupCount>& boardsInGroup,
                       BoardPrefs& prefs);

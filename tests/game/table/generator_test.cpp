@@ -89,6 +89,14 @@ TEST(LoadMapForLevels, ConsecutiveLevelsTakeConsecutiveBoardsAndWrap) {
     MemoryBoardPrefs empty;
     LoadMapForLevels(ConfigGameBoard{}, {5, 3, 0, 0, 0}, empty);
     EXPECT_TRUE(empty.values.empty());
+
+    // The last level gets its board like every other: none is left to chance.
+    cfg.levelsSetting = {{true, 2, 100, G::NOOB, G::NOOB, G::NOOB}};
+    MemoryBoardPrefs all;
+    LoadMapForLevels(cfg, {5, 3, 0, 0, 0}, all);
+    EXPECT_EQ(all.GetInt(LastGameBoardKey(98), -1), 1);
+    EXPECT_EQ(all.GetInt(LastGameBoardKey(99), -1), 2);
+    EXPECT_EQ(all.GetInt(LastGameBoardKey(100), -1), -1);
 }
 
 TEST(ChooseGameBoard, ALevelKeepsItsBoardOnceChosen) {
