@@ -449,6 +449,7 @@ struct DealSolver::Impl {
         res.line = line;
         res.draws = DrawsIn(line);
         if (o.fewestDraws) {
+            nodeBudget = nodes + o.fewestBudget;
             int lo = std::min(res.drawsLowerBound, res.draws), hi = res.draws;
             while (lo < hi && !aborted) {
                 const int mid = lo + (hi - lo) / 2;

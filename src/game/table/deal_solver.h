@@ -67,8 +67,12 @@ struct SolverStep {
 };
 
 struct SolveOptions {
-    long nodeBudget = 2'000'000;  // positions searched, over the whole call
-    bool fewestDraws = true;      // after a win is found, search for the line with fewest draws
+    long nodeBudget = 2'000'000;    // positions searched for the yes/no answer
+    bool fewestDraws = true;        // after a win is found, search for the line with fewest draws
+    // Further positions for that search, which proves every line with fewer draws lost and
+    // costs far more than the answer itself; past it the line with fewest draws found so far
+    // stands and fewestProved stays false.
+    long fewestBudget = 2'000'000;
 };
 
 struct SolveResult {
@@ -77,7 +81,7 @@ struct SolveResult {
     int draws = -1;                // Yes: draws in `line`, the automatic one included
     bool fewestProved = false;     // Yes: no line wins with fewer draws (always false without fewestDraws)
     int drawsLowerBound = 0;       // no line wins with fewer draws than this
-    long nodes = 0;                // positions searched
+    long nodes = 0;                // positions searched, both searches
 };
 
 // ---- solver ----

@@ -84,8 +84,15 @@ TEST(DealSolver, FindsTheLineWithFewestDraws) {
     const SolveResult first = SolveDeal(d, any);
     EXPECT_EQ(first.answer, SolveAnswer::Yes);
     EXPECT_FALSE(first.fewestProved);
-    EXPECT_GE(first.draws, 2);
+    EXPECT_EQ(first.draws, 3) << "plays come before draws: the first win found plays on at once";
     EXPECT_LE(first.nodes, r.nodes);
+
+    SolveOptions cut;
+    cut.fewestBudget = 0;  // no room to improve: the first win stands, unproved
+    const SolveResult kept = SolveDeal(d, cut);
+    EXPECT_EQ(kept.answer, SolveAnswer::Yes);
+    EXPECT_EQ(kept.line, first.line);
+    EXPECT_FALSE(kept.fewestProved);
 }
 
 TEST(DealSolver, HelpfulDrawsFollowTheRolls) {

@@ -5,12 +5,16 @@
 //   levels [--deals N]           the curve along levels 1..100 with each level's own board and
 //                                chances: greedy and solver win rates, steps up beyond noise,
 //                                levels under the solver floor, the weakest levels
+//   chances [--deals N]          every board with every pair of chances (run seeding, helpful
+//                                draw: 0, 25 .. 100), one line each, for the retune script
 //   validate                     loads and checks all content; exit code 1 on any problem
 // Options: --assets DIR, --seed S, --threads T (default: every core), --budget NODES (solver
-// positions per deal), --per-board, --per-level, --no-solve (levels: greedy only).
+// positions per deal for the answer), --fewest-budget NODES (further positions for the fewest
+// draws; a mean marked * holds deals where the search stopped at its best line so far),
+// --per-board, --per-level, --no-solve (levels, chances: greedy only).
 //
 // Sections: options | deals | measuring | tables | boards command | levels command |
-// validate command | main.
+// chances command | validate command | main.
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +50,8 @@ struct LabOptions {
     uint64_t seed = 1;
     int threads = 0;  // 0: every core
     long budget = 2'000'000;
+    long fewestBudget = 100'000;
+    bool fewest = true;
     bool solve = false;
     bool perBoard = false;
     bool perLevel = false;
@@ -55,15 +61,16 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: rankfall-lab boards [--deals N] [--solve] [--per-board] [--per-level] [common options]\n"
                  "       rankfall-lab levels [--deals N] [--no-solve] [common options]\n"
+                 "       rankfall-lab chances [--deals N] [--no-solve] [common options]\n"
                  "       rankfall-lab validate [--assets DIR]\n"
-                 "common options: --assets DIR, --seed S, --threads T, --budget NODES\n");
+                 "common options: --assets DIR, --seed S, --threads T, --budget NODES, --fewest-budget NODES\n");
     return 2;
 }
 
 bool ParseArgs(int argc, char** argv, LabOptions& o) {
     if (argc < 2) return false;
     o.command = argv[1];
-    o.solve = o.command == "levels";
+    o.solve = o.command == "levels" || o.command == "chances";
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -101,6 +108,9 @@ bool ParseArgs(int argc, char** argv, LabOptions& o) {
         } else if (a == "--budget") {
             if (!number("--budget", 1, n)) return false;
             o.budget = n;
+        } else if (a == "--fewest-budget") {
+            if (!number("--fewest-budget", 0, n)) return false;
+            o.fewestBudget = n;
         } else if (a == "--solve") {
             o.solve = true;
         } else if (a == "--no-solve") {
@@ -114,7 +124,7 @@ bool ParseArgs(int argc, char** argv, LabOptions& o) {
             return false;
         }
     }
-    return o.command == "boards" || o.command == "levels" || o.command == "validate";
+    return o.command == "boards" || o.command == "levels" || o.command == "chances" || o.command == "validate";
 }
 
 // ---- deals ----
@@ -145,7 +155,7 @@ struct Job {
 
 struct Tally {
     long games = 0, greedyWins = 0, greedyMoves = 0;
-    long yes = 0, no = 0, unknown = 0, draws = 0;
+    long yes = 0, no = 0, unknown = 0, draws = 0, drawsUnproved = 0;
     long greedyWinsSolverNo = 0;  // would mean a solver fault
     void Add(const Tally& t) {
         games += t.games;
@@ -155,16 +165,23 @@ struct Tally {
         no += t.no;
         unknown += t.unknown;
         draws += t.draws;
+        drawsUnproved += t.drawsUnproved;
         greedyWinsSolverNo += t.greedyWinsSolverNo;
     }
     double Greedy() const { return games ? 100.0 * double(greedyWins) / double(games) : 0.0; }
     // Unknown answers count as lost: the floor is a promise.
     double Solver() const { return games ? 100.0 * double(yes) / double(games) : 0.0; }
     double MeanDraws() const { return yes ? double(draws) / double(yes) : 0.0; }
+    std::string DrawsText() const {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f%s", MeanDraws(), drawsUnproved ? "*" : "");
+        return buf;
+    }
     double MeanMoves() const { return games ? double(greedyMoves) / double(games) : 0.0; }
 };
 
-void PlayDeal(const Job& job, int d, uint64_t seed, bool solve, long budget, rf::DealSolver& solver, Tally& out) {
+void PlayDeal(const Job& job, int d, const LabOptions& lab, rf::DealSolver& solver, Tally& out) {
+    const uint64_t seed = lab.seed;
     const uint64_t dealSeed = Mix(seed ^ Mix(job.key) ^ Mix(uint64_t(d) + 0x1234));
     Roll pick{std::mt19937_64(Mix(dealSeed))};
     const rf::BoardLayout& board = *job.boards[job.boards.size() == 1 ? 0 : size_t(pick(0, int(job.boards.size())))];
@@ -178,7 +195,7 @@ void PlayDeal(const Job& job, int d, uint64_t seed, bool solve, long budget, rf:
     ++out.games;
     out.greedyWins += greedyWon ? 1 : 0;
     out.greedyMoves += g.m_MoveCount;
-    if (!solve) return;
+    if (!lab.solve) return;
 
     Roll roll{std::mt19937_64(dealSeed)};  // the very same deal
     rf::TableState t(std::ref(roll));
@@ -186,7 +203,9 @@ void PlayDeal(const Job& job, int d, uint64_t seed, bool solve, long budget, rf:
     t.NewGame();
     Roll rolls = roll;
     rf::SolveOptions o;
-    o.nodeBudget = budget;
+    o.nodeBudget = lab.budget;
+    o.fewestDraws = lab.fewest;
+    o.fewestBudget = lab.fewestBudget;
     const rf::SolveResult r = solver.Solve(rf::DealFromTable(t, std::ref(rolls)), o);
     rf::SolveAnswer a = r.answer;
     if (job.drawOnlyOnce && a == rf::SolveAnswer::Yes && r.draws > 1)
@@ -194,6 +213,7 @@ void PlayDeal(const Job& job, int d, uint64_t seed, bool solve, long budget, rf:
     if (a == rf::SolveAnswer::Yes) {
         ++out.yes;
         out.draws += r.draws;
+        out.drawsUnproved += r.fewestProved ? 0 : 1;
     } else if (a == rf::SolveAnswer::No) {
         ++out.no;
         out.greedyWinsSolverNo += greedyWon && !job.drawOnlyOnce ? 1 : 0;
@@ -225,7 +245,7 @@ std::vector<Tally> Measure(const std::vector<Job>& jobs, const LabOptions& o, do
             const Chunk& ch = chunks[c];
             Tally t;
             for (int d = ch.first; d < ch.first + ch.count; ++d) {
-                PlayDeal(jobs[ch.job], d, o.seed, o.solve, o.budget, solver, t);
+                PlayDeal(jobs[ch.job], d, o, solver, t);
                 done.fetch_add(1, std::memory_order_relaxed);
             }
             std::lock_guard<std::mutex> g(lock);
@@ -349,7 +369,7 @@ void PrintLevels(const std::vector<Level>& levels, const std::vector<Tally>& t, 
         std::string layers = l.job.boards.size() == 1 ? std::to_string(b.layerCount) : "-";
         std::printf("%5d  %-7s %-28s %5s  %6s  %5d/%-4d  %7.1f", l.index + 1, l.group.c_str(), l.job.label.c_str(), cards.c_str(),
                     layers.c_str(), s.chanceQueue, s.chanceBank, t[i].Greedy());
-        if (solve) std::printf("  %8.1f  %5.1f  %7ld", t[i].Solver(), t[i].MeanDraws(), t[i].unknown);
+        if (solve) std::printf("  %8.1f  %5s  %7ld", t[i].Solver(), t[i].DrawsText().c_str(), t[i].unknown);
         std::printf(" %s\n", flags.c_str());
     }
 }
@@ -373,7 +393,7 @@ void PrintLevelSummary(const std::vector<Level>& levels, const std::vector<Tally
         int n = 0;
         for (const auto& l : levels) n += l.group == name ? 1 : 0;
         std::printf("%-7s  %6d  %7.1f", name.c_str(), n, tally.Greedy());
-        if (solve) std::printf("  %8.1f  %15.1f  %10.1f", tally.Solver(), range.first, tally.MeanDraws());
+        if (solve) std::printf("  %8.1f  %15.1f  %10s", tally.Solver(), range.first, tally.DrawsText().c_str());
         std::printf("\n");
     }
 
@@ -469,7 +489,7 @@ int RunBoards(const LabOptions& o) {
         }
         std::printf("%-7s %6d %3d-%-3d %3d-%-3d %6ld %7.1f%% %9.1f", GroupName(g).c_str(), boards, minCards, maxCards, minLayers,
                     maxLayers, tally.games, tally.Greedy(), tally.MeanMoves());
-        if (o.solve) std::printf("  %7.1f%%  %5.1f", tally.Solver(), tally.MeanDraws());
+        if (o.solve) std::printf("  %7.1f%%  %5s", tally.Solver(), tally.DrawsText().c_str());
         std::printf("  %s\n", range.c_str());
     }
     if (o.perBoard || o.solve) {
@@ -478,7 +498,7 @@ int RunBoards(const LabOptions& o) {
             const auto& b = *jobs[j].boards.front();
             std::printf("%-7s %-28s %5zu %6d %7.1f%%", GroupName(groupOf[j]).c_str(), b.name.c_str(), b.cards.size(), b.layerCount,
                         t[j].Greedy());
-            if (o.solve) std::printf("  %7.1f%%  %5.1f  %7ld", t[j].Solver(), t[j].MeanDraws(), t[j].unknown);
+            if (o.solve) std::printf("  %7.1f%%  %5s  %7ld", t[j].Solver(), t[j].DrawsText().c_str(), t[j].unknown);
             std::printf("\n");
         }
     }
@@ -506,6 +526,49 @@ int RunLevels(const LabOptions& o) {
     PrintLevels(levels, t, o.solve);
     PrintLevelSummary(levels, t, o.solve);
     std::printf("\n%ld deals in %.1f s\n", long(levels.size()) * o.deals, secs);
+    return c.Ok() ? 0 : 1;
+}
+
+// ---- chances command ----
+int RunChances(const LabOptions& lab) {
+    LabOptions o = lab;
+    o.fewest = false;  // the retune needs the answers only
+    const Content c = LoadContent(o.assets);
+    constexpr int kSteps[] = {0, 25, 50, 75, 100};
+    std::vector<Job> jobs;
+    std::vector<std::pair<int, const rf::BoardLayout*>> boardOf;
+    std::vector<std::pair<int, int>> chancesOf;
+    for (int g = 0; g < rf::kGroupCount; ++g) {
+        const auto& group = c.lib.library.randomLevels[size_t(g)];
+        for (size_t b = 0; b < group.size(); ++b)
+            for (int q : kSteps)
+                for (int k : kSteps) {
+                    rf::GenerationSettings s;
+                    s.levelGenerateBoard = rf::LevelsGeneration(g);
+                    s.indexGameBoard = int(b);
+                    s.chanceQueue = q;
+                    s.chanceBank = k;
+                    Job j;
+                    j.label = group[b].name;
+                    j.key = 5000 + ((uint64_t(g) * 100 + b) * 1000 + uint64_t(q)) * 1000 + uint64_t(k);
+                    j.boards = {&group[b]};
+                    j.settings = {s};
+                    jobs.push_back(std::move(j));
+                    boardOf.emplace_back(g, &group[b]);
+                    chancesOf.emplace_back(q, k);
+                }
+    }
+    double secs = 0;
+    const std::vector<Tally> t = Measure(jobs, o, &secs);
+    std::printf("# group board cards layers queue bank deals greedy%% solver%% unknown\n");
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const auto& b = *boardOf[j].second;
+        char solver[32] = "-";
+        if (o.solve) std::snprintf(solver, sizeof solver, "%.2f", t[j].Solver());
+        std::printf("%s %s %zu %d %d %d %ld %.2f %s %ld\n", GroupName(boardOf[j].first).c_str(), b.name.c_str(), b.cards.size(),
+                    b.layerCount, chancesOf[j].first, chancesOf[j].second, t[j].games, t[j].Greedy(), solver, t[j].unknown);
+    }
+    std::fprintf(stderr, "%zu boards x 25 chances, %d deals each, in %.1f s\n", boardOf.size() / 25, o.deals, secs);
     return c.Ok() ? 0 : 1;
 }
 
@@ -597,5 +660,6 @@ int main(int argc, char** argv) {
     if (!app::ParseArgs(argc, argv, o)) return app::Usage();
     if (o.command == "boards") return app::RunBoards(o);
     if (o.command == "levels") return app::RunLevels(o);
+    if (o.command == "chances") return app::RunChances(o);
     return app::RunValidate(o);
 }
