@@ -23,4 +23,6 @@ if [ $rc -ne 0 ]; then
   echo "window test failed (rc=$rc); stderr:"; cat "$log"; exit 1
 fi
 if grep -q "^rankfall:" "$log"; then echo "errors on stderr:"; cat "$log"; exit 1; fi
+# Without a sound card the game says so in one line, not with the sound library's page.
+if grep -q "^ALSA lib" "$log"; then echo "sound library noise on stderr:"; cat "$log"; exit 1; fi
 echo "window ran and closed cleanly"

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,33 @@ constexpr int kMaxChannels = 64;
 
 int MixLevel(float v) { return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
 
+// While the audio drivers are probed, the system's sound library (when SDL uses it) writes a
+// page of complaints to stderr on a machine with no sound card; we say it once ourselves.
+// It is reached by name, so machines without it need nothing.
+extern "C" void QuietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietProbe {
+public:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    QuietProbe() {
+        lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib_) lib_ = dlopen("libasound.so.2", RTLD_LAZY);
+        if (lib_) set_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+        if (set_) set_(&QuietSoundLibrary);
+    }
+    ~QuietProbe() {
+        if (set_) set_(nullptr);  // its own reporting again, for a device that did open
+        if (lib_) dlclose(lib_);
+    }
+    QuietProbe(const QuietProbe&) = delete;
+    QuietProbe& operator=(const QuietProbe&) = delete;
+
+private:
+    void* lib_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+
 }  // namespace
 
 std::unique_ptr<eng::AudioBackend> SdlAudioBackend::Create(std::string* error) {
@@ -23,6 +51,7 @@ std::unique_ptr<eng::AudioBackend> SdlAudioBackend::Create(std::string* error) {
         if (error) *error = std::string(what) + ": " + SDL_GetError();
         return nullptr;
     };
+    QuietProbe quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio subsystem");
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
         auto r = fail("no audio device");

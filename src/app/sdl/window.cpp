@@ -218,7 +218,12 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
     int rc = 0;
     {
         Runtime runtime(options, std::move(audio));
-        if (!audioError.empty()) runtime.GetPlatform().Log("audio: " + audioError + " (playing silently)");
+        if (!audioError.empty()) {
+            // One plain line for whoever started the game; the game itself carries on silent.
+            const std::string line = "no sound device, playing silently (" + audioError + ")";
+            std::cerr << line << "\n";
+            runtime.GetPlatform().Log(line);
+        }
         runtime.GetPlatform().SetUrlHandler(eng::OpenUrlWithDesktop);
         runtime.BuildScene(factory);
         Window w(runtime, window, renderer);
