@@ -235,9 +235,9 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
         const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
         for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
         const float floor = B + inset + (shown.empty() ? 40.f : kBottomBarHeight);
-        pilesAt = {(L + R) / 2, floor + 30 + kCardHeight / 2};
-        const float boardBottom = pilesAt.y + kCardHeight / 2 + 24 + 20;  // clear of the bank's edges
-        const float boardTop = T - barH - kToastLane;
+        pilesAt = {(L + R) / 2, floor + 36 + kCardHeight / 2};  // the bank's edges hang below it
+        const float boardBottom = pilesAt.y + kCardHeight / 2 + 16;
+        const float boardTop = T - barH - 8;
         freeArea = {L + margin, boardBottom, R - L - 2 * margin, boardTop - boardBottom};
     } else {
         // Landscape: bank and waste at the top of a column on the right, the controls in a
@@ -254,20 +254,28 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
         for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
         bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
         const float right = colX - colW / 2 - 10;
-        freeArea = {L + margin, B + margin, right - L - margin, top - kToastLane - B - margin};
+        freeArea = {L + margin, B + margin, right - L - margin, top - 12 - B - margin};
     }
 
-    // The board: as large as the free area allows, centred in it.
-    const Vec2 areaCentre{freeArea.x + freeArea.w / 2, freeArea.y + freeArea.h / 2};
+    // The board: as large as the free area allows, centred in it. The hint toast gets a
+    // lane of its own under the top bar when that costs the board next to nothing; a tall
+    // board on a short screen keeps its size and the toast passes over its top edge.
     boardScale = 1;
     Vec2 boundsCentre{};
+    bool lane = true;
     if (board && !board->cards.empty()) {
         const BoardBounds b = BoundsOf(*board);
-        boardScale = std::min({kMaxBoardScale, freeArea.w / std::max(1.f, b.Width()),
-                               freeArea.h / std::max(1.f, b.Height())});
-        boardScale = std::max(boardScale, 0.05f);
+        auto fit = [&](float room) {
+            return std::max(0.05f, std::min({kMaxBoardScale, freeArea.w / std::max(1.f, b.Width()),
+                                             room / std::max(1.f, b.Height())}));
+        };
+        const float full = fit(freeArea.h), laned = fit(freeArea.h - kToastLane + 8);
+        lane = laned >= full * 0.96f;
+        boardScale = lane ? laned : full;
         boundsCentre = {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
     }
+    if (lane) freeArea.h -= kToastLane - 8;
+    const Vec2 areaCentre{freeArea.x + freeArea.w / 2, freeArea.y + freeArea.h / 2};
     Board->SetScale(boardScale);
     Board->SetPosition({areaCentre.x - boundsCentre.x * boardScale, areaCentre.y - boundsCentre.y * boardScale});
     Center->SetPosition(areaCentre);
@@ -287,7 +295,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
 
     // The toast in its lane under the top bar, clear of the board and of the ghost card's
     // way down to the waste; the end word in the middle of the board.
-    Toast->SetPosition({areaCentre.x, T - barH - kToastLane / 2});
+    Toast->SetPosition({areaCentre.x, T - barH - (lane ? kToastLane / 2 : 58.f)});
     TextEnd->SetPosition(areaCentre);
 }
 
