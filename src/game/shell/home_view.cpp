@@ -149,6 +149,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         const float floor = bottom + (bannerRoom ? kBannerHeight : 0);
         journey.Layout(size, JourneyFocus(size.y, top + off.y, floor + 140 + off.y));
         titleBlock->SetPosition({0, top - 100});
+        titleBlock->SetSize({column, 190});
         settingsBtn.node->SetPosition({-(edge - 80), 6});
         customizeBtn.node->SetPosition({edge - 80, 6});
         title->SetFontSize(64);
@@ -174,6 +175,7 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         journey.Layout(size, 0);
         const float leftX = -p.x * 0.5f + 185, rightX = p.x * 0.5f - 170;
         titleBlock->SetPosition({leftX, top - 120});
+        titleBlock->SetSize({340, 150});  // the name; its two buttons stand at the right edge
         title->SetFontSize(58);
         settingsBtn.node->SetPosition({rightX - leftX - 70, 0});
         customizeBtn.node->SetPosition({rightX - leftX + 70, 0});

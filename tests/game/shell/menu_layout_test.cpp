@@ -1,0 +1,135 @@
+// The menus on every screen shape: the home screen's buttons inside the safe area and apart,
+// the title on top and the play button over the banner, the current level in the middle
+// third of the screen and clear of the title, locks on their badges; the map boxes between
+// their header and the mini-map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/ads.h"
+#include "game/map/home_fixture.h"
+#include "game/map/map_view.h"
+
+namespace rf::test {
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool Inside(const Box& o, float slack = 0.5f) const {
+        return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
+    }
+    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Box WorldBox(const eng::Node& n) {
+    const eng::Vec2 c = n.WorldPosition(), s = n.WorldScale();
+    const float hw = n.Size().x * std::fabs(s.x) / 2, hh = n.Size().y * std::fabs(s.y) / 2;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+struct Shape {
+    const char* name;
+    int w, h;
+    bool rotation;
+    eng::Rect safe;  // pixels, lower-left origin; w = 0: the whole screen
+};
+
+const Shape kShapes[] = {
+    {"phone 390x844", 390, 844, false, {}},
+    {"phone with notch 1170x2532", 1170, 2532, false, {0, 102, 1170, 2289}},
+    {"540x864", 540, 864, false, {}},
+    {"tablet 768x1024", 768, 1024, false, {}},
+    {"landscape 1280x800", 1280, 800, true, {}},
+    {"landscape with notches 2532x1170", 2532, 1170, true, {141, 63, 2250, 1107}},
+    {"desktop 1920x1080", 1920, 1080, true, {}},
+    {"desktop 1920x1080, kept upright", 1920, 1080, false, {}},
+};
+
+struct MenuLayout : HomeGame {
+    Box safe;
+    void BootOn(const Shape& s) {
+        if (s.rotation) prefs.SetInt(std::string(keys::ORIENT_MODE), 0);
+        prefs.SetInt(keys::LAST_LEVEL_PLAY, 23);
+        if (s.safe.w > 0) platform.SetSafeArea(s.safe);
+        Boot(std::nullopt, s.w, s.h);
+        Advance(4);  // loading, then the banner's delay and load
+        const eng::CanvasInfo& c = engine->Canvas();
+        safe = {-c.width / 2 + c.safe.left, -c.height / 2 + c.safe.bottom, c.width / 2 - c.safe.right,
+                c.height / 2 - c.safe.top};
+    }
+    void TearDown() override {
+        HomeGame::TearDown();
+        platform.SetSafeArea(std::nullopt);
+        prefs.DeleteAll();
+    }
+};
+
+TEST_F(MenuLayout, HomeAndMapKeepToTheSafeAreaOnEveryScreenShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        BootOn(shape);
+        const eng::CanvasInfo& c = engine->Canvas();
+        HomeView& v = View();
+        ASSERT_TRUE(HomeUp());
+
+        // Every button inside the safe area, none on another.
+        std::vector<Box> buttons;
+        for (const ui::UiButton* b : {&v.playBtn, &v.dailyBtn, &v.mapBtn, &v.settingsBtn, &v.customizeBtn,
+                                      &v.rateBtn, &v.moreBtn, &v.quitBtn}) {
+            const Box box = WorldBox(*b->node);
+            EXPECT_TRUE(box.Inside(safe)) << b->node->Path();
+            for (const Box& other : buttons) EXPECT_FALSE(box.Overlaps(other)) << b->node->Path();
+            buttons.push_back(box);
+        }
+        const Box title = WorldBox(*v.AllObject[0]);
+        EXPECT_TRUE(title.Inside(safe));
+        EXPECT_GT(title.y1, safe.y1 - 120) << "the title stands at the top";
+
+        // The banner under the play button, on the safe area's bottom edge.
+        const eng::Node* banner = engine->Find("Canvas/AdNetwork/Banner");
+        ASSERT_NE(banner, nullptr);
+        if (c.width < c.height) {
+            ASSERT_TRUE(banner->ActiveInHierarchy());
+            const Box b = WorldBox(*banner);
+            EXPECT_NEAR(b.y0, safe.y0, 0.5f);
+            EXPECT_GE(WorldBox(*v.playBtn.node).y0, b.y1);
+        }
+
+        // The level the marker stands on: in the middle third, under no title or button.
+        const eng::Node& current = v.journey.items[23]->GetNode();
+        const Box level = WorldBox(current);
+        EXPECT_LE(std::fabs(current.WorldPosition().y), c.height / 6 + 0.5f);
+        EXPECT_FALSE(level.Overlaps(title));
+        for (const Box& b : buttons) EXPECT_FALSE(level.Overlaps(b));
+
+        // A locked level's padlock lies on its badge.
+        const eng::Node& locked = v.journey.items[40]->GetNode();
+        EXPECT_TRUE(WorldBox(*locked.Find("Locked/Lock")).Inside(WorldBox(*locked.Find("Locked/Badge")), 0));
+
+        // The map boxes: the level buttons between the header and the mini-map, clear of the
+        // arrows, all inside the safe area.
+        v.mapBtn.button->Click();
+        Advance(1);
+        MapView& m = *Map().view;
+        const Box header = WorldBox(*m.header), mini = WorldBox(*m.miniMap);
+        EXPECT_TRUE(WorldBox(*m.backBtn.node).Inside(safe));
+        EXPECT_TRUE(mini.Inside(safe));
+        const Box arrow = WorldBox(*m.rightArrow.node);
+        EXPECT_TRUE(arrow.Inside(safe));
+        for (size_t i = 0; i < m.box1.grid->ChildCount(); ++i) {
+            const eng::Node& cell = *m.box1.grid->Child(i);
+            if (!cell.ActiveSelf()) continue;
+            const Box b = WorldBox(cell);
+            EXPECT_TRUE(b.Inside(safe)) << cell.Path();
+            EXPECT_LE(b.y1, header.y0 + 0.5f) << cell.Path();
+            EXPECT_GE(b.y0, mini.y1 - 0.5f) << cell.Path();
+            EXPECT_FALSE(b.Overlaps(arrow)) << cell.Path();
+        }
+        engine.reset();
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace rf::test
