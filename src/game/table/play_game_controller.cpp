@@ -421,7 +421,7 @@ void PlayGameController::AnimDraw(bool isDraw) {
     const int v = state.CardRightValue.back();
     CardLeft->ShowFace();
     drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(v));
-    drop->SetSize(CardLeft->GetNode().Size());
+    drop->SetSize(CardLeft->GetNode().Size() * view->pileScale);  // the bank row may be scaled
     drop->SetScale(1);
     drop->SetRotation(0);
     drop->SetWorldPosition(CardLeft->GetNode().WorldPosition());

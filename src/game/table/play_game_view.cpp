@@ -223,56 +223,72 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
 
     const float margin = land ? 32.f : 20.f;
     Vec2 pilesAt;
-    if (!land) {
-        // Portrait: controls along the bottom (above a banner), the piles just above them,
-        // the board in everything between the piles and the top bar.
-        const float inset = bottomInset;
-        bottomBar->SetSize({w, kBottomBarHeight});
-        bottomBar->SetAnchor(eng::Anchor::Bottom(inset).InSafeArea());
-        bottomBarInset->SetSize({w, safe.bottom + inset});
-        bottomBarInset->SetAnchor(eng::Anchor::Bottom());
-        const float spacing = 190;
-        const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
-        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
-        const float floor = B + inset + (shown.empty() ? 40.f : kBottomBarHeight);
-        pilesAt = {(L + R) / 2, floor + 36 + kCardHeight / 2};  // the bank's edges hang below it
-        const float boardBottom = pilesAt.y + kCardHeight / 2 + 16;
-        const float boardTop = T - barH - 8;
-        freeArea = {L + margin, boardBottom, R - L - 2 * margin, boardTop - boardBottom};
-    } else {
-        // Landscape: bank and waste at the top of a column on the right, the controls in a
-        // 2 x 2 block under them, the board on the left.
-        const float colW = 360;
-        const float colX = R - colW / 2 - 10;
-        const float top = T - barH;
-        pilesAt = {colX, top - 36 - kCardHeight / 2};
-        const float pilesBottom = pilesAt.y - kCardHeight / 2 - 24;
-        bottomBar->ClearAnchor();
-        bottomBar->SetSize({colW, 360});
-        bottomBar->SetPosition({colX, std::min(pilesBottom - 200, (pilesBottom + B) / 2)});
-        const Vec2 spots[] = {{-84, 80}, {84, 80}, {-84, -90}, {84, -90}};
-        for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
-        bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
-        const float right = colX - colW / 2 - 10;
-        freeArea = {L + margin, B + margin, right - L - margin, top - 12 - B - margin};
-    }
+    // The rows for piles of a given scale: where bank and waste stand, where the controls
+    // go, and the free area the board may use.
+    auto placeRows = [&](float pile) {
+        const float pileH = kCardHeight * pile;
+        if (!land) {
+            // Portrait: controls along the bottom (above a banner), the piles just above
+            // them, the board in everything between the piles and the top bar.
+            const float inset = bottomInset;
+            bottomBar->SetSize({w, kBottomBarHeight});
+            bottomBar->SetAnchor(eng::Anchor::Bottom(inset).InSafeArea());
+            bottomBarInset->SetSize({w, safe.bottom + inset});
+            bottomBarInset->SetAnchor(eng::Anchor::Bottom());
+            const float spacing = 190;
+            const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
+            for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
+            const float floor = B + inset + (shown.empty() ? 40.f : kBottomBarHeight);
+            pilesAt = {(L + R) / 2, floor + 36 + pileH / 2};  // the bank's edges hang below it
+            const float boardBottom = pilesAt.y + pileH / 2 + 16;
+            const float boardTop = T - barH - 8;
+            freeArea = {L + margin, boardBottom, R - L - 2 * margin, boardTop - boardBottom};
+        } else {
+            // Landscape: bank and waste at the top of a column on the right, the controls
+            // in a 2 x 2 block under them, the board on the left.
+            const float colW = 360;
+            const float colX = R - colW / 2 - 10;
+            const float top = T - barH;
+            pilesAt = {colX, top - 36 - pileH / 2};
+            const float pilesBottom = pilesAt.y - pileH / 2 - 24;
+            bottomBar->ClearAnchor();
+            bottomBar->SetSize({colW, 360});
+            bottomBar->SetPosition({colX, std::min(pilesBottom - 200, (pilesBottom + B) / 2)});
+            const Vec2 spots[] = {{-84, 80}, {84, 80}, {-84, -90}, {84, -90}};
+            for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
+            bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
+            const float right = colX - colW / 2 - 10;
+            freeArea = {L + margin, B + margin, right - L - margin, top - 12 - B - margin};
+        }
+    };
 
     // The board: as large as the free area allows, centred in it. The hint toast gets a
-    // lane of its own under the top bar when that costs the board next to nothing; a tall
-    // board on a short screen keeps its size and the toast passes over its top edge.
+    // lane of its own under the top bar when that costs the board next to nothing or leaves
+    // its cards full size; a tall board on a short screen keeps its size instead and the
+    // toast passes over its top edge.
     boardScale = 1;
     Vec2 boundsCentre{};
     bool lane = true;
-    if (board && !board->cards.empty()) {
+    auto fitBoard = [&] {
+        if (!board || board->cards.empty()) return;
         const BoardBounds b = BoundsOf(*board);
         auto fit = [&](float room) {
             return std::max(0.05f, std::min({kMaxBoardScale, freeArea.w / std::max(1.f, b.Width()),
                                              room / std::max(1.f, b.Height())}));
         };
         const float full = fit(freeArea.h), laned = fit(freeArea.h - kToastLane + 8);
-        lane = laned >= full * 0.96f;
+        lane = laned >= std::min(full * 0.96f, 1.f);
         boardScale = lane ? laned : full;
         boundsCentre = {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
+    };
+    placeRows(1);
+    fitBoard();
+    // Bank and waste grow a little with a large board, so a played card does not land on a
+    // pile half its size.
+    pileScale = std::clamp(boardScale, 1.f, kMaxPileScale);
+    if (pileScale > 1) {
+        placeRows(pileScale);
+        fitBoard();
     }
     if (lane) freeArea.h -= kToastLane - 8;
     const Vec2 areaCentre{freeArea.x + freeArea.w / 2, freeArea.y + freeArea.h / 2};
@@ -282,6 +298,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
 
     // Bank on the left of the waste.
     bankArea->SetPosition(pilesAt);
+    bankArea->SetScale(pileScale);
     const Vec2 bankPos{-84, 0}, wastePos{84, 0};
     cardLeftNode->SetPosition(bankPos);
     bankSlot->SetPosition(bankPos);

@@ -104,8 +104,9 @@ struct PlayGameView {
     // One more flying copy for the pool; like the others it lets touches through.
     eng::Node* MakeDrop(const std::string& name);
 
-    // Card size (canvas units) of the bank and waste cards.
-    static constexpr float kPileScale = 1.0f;
+    // Scale of the bank and waste (the bank row's node) from the last Layout.
+    float pileScale = 1;
+    static constexpr float kMaxPileScale = 1.3f;
     // Most a board may grow: a ten-card lesson on a tablet would otherwise deal cards a
     // quarter of the screen wide.
     static constexpr float kMaxBoardScale = 2.0f;
