@@ -258,10 +258,6 @@ void KelpAdsManager::Unfreeze() {
 void KelpAdsManager::ShowFakeAd(const std::string& message) {
     if (!adCanvas) return;
     if (fakeMessageText) fakeMessageText->SetValue(message);
-    // Cover the canvas as it is now, either way up.
-    const eng::CanvasInfo& canvas = GetEngine().Canvas();
-    adCanvas->SetSize({canvas.width, canvas.height});
-    if (eng::Node* dim = adCanvas->Find("Dim")) dim->SetSize({canvas.width, canvas.height});
     adCanvas->SetActive(true);
     GetNode().SetAsLastSibling();  // over every screen
 }
@@ -286,11 +282,12 @@ std::string KelpAdsManager::FakeAdMessage() const {
 
 void KelpAdsManager::BuildPlaceholder() {
     if (GetNode().Find("AdCanvas")) return;  // the scene brought its own
-    const eng::CanvasInfo& canvas = GetEngine().Canvas();
+    // The placeholder covers the whole screen whatever its shape, also after a turn.
+    if (GetNode().Parent() == &GetEngine().Root()) GetNode().SetAnchor(eng::Anchor::Fill());
     eng::Node* root = GetNode().CreateChild("AdCanvas");
-    root->SetSize({canvas.width, canvas.height});
+    root->SetAnchor(eng::Anchor::Fill());
     eng::Node* dim = root->CreateChild("Dim");
-    dim->SetSize({canvas.width, canvas.height});
+    dim->SetAnchor(eng::Anchor::Fill());
     dim->AddComponent<eng::Image>("ui/dim", eng::Color{1, 1, 1, 0.6f});
 
     eng::Node* panel = root->CreateChild("Panel");
