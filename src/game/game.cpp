@@ -4,6 +4,7 @@
 
 #include "engine/platform.h"
 #include "game/core/game_context.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -11,22 +12,12 @@
 #include "game/dialogs/tutorial_manager.h"
 #include "game/services/kelp_ads_manager.h"
 #include "game/shell/home_scene.h"
-#include "game/shell/scene_manager.h"
 #include "game/shell/shell_scene.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 
 namespace rf {
 namespace {
-
-const char* ModeName(SceneManager::GameMode m) {
-    switch (m) {
-        case SceneManager::GameMode::Arcade: return "Arcade";
-        case SceneManager::GameMode::Classis: return "Classis";
-        case SceneManager::GameMode::Daily: return "Daily";
-    }
-    return "";
-}
 
 // Keeps the game's context as long as the scene: it goes with the root, after every node's
 // last callback.
@@ -50,7 +41,7 @@ nlohmann::json TableJson(const GameContext& ctx) {
     const GenerationSettings& g = s.settings;
     nlohmann::json j = {
         {"level", t.LevelIndex()},
-        {"mode", ctx.scene ? ModeName(ctx.scene->m_GameMode) : "Arcade"},
+        {"mode", ModeName(ctx.navigator.Mode())},
         {"shown", t.isShow},
         {"moves", s.m_MoveCount},
         {"time", s.m_Time},
@@ -134,6 +125,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     return {[c, network] {
                 nlohmann::json j{{"table", TableJson(*c)}};
                 j.update(HomeStateJson(*c));
+                j["navigator"] = c->navigator.StateJson();
                 if (c->scene) j["scene"] = SceneStateJson(*c->scene);
                 if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
                 return j;

@@ -13,8 +13,8 @@
 #include "engine/prefs.h"
 #include "game/core/ads_service.h"
 #include "game/core/game_context.h"
+#include "game/core/scene_manager.h"
 #include "game/game.h"
-#include "game/shell/scene_manager.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 

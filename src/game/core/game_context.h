@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "game/core/navigator.h"
 #include "game/core/prefs.h"
 #include "game/core/progress.h"
 #include "game/game.h"
@@ -39,6 +40,7 @@ struct GameContext {
     const GameStart start;  // what the command line (or a test) asked for
     Prefs prefs;            // the game's view of the engine's store
     Progress progress;      // the level to play, records, stars, times: the one owner
+    Navigator navigator;    // screen changes, popups, back: the one owner
 
     // ---- services, set by BuildGame as it makes them; null in a scene built without one
     SceneManager* scene = nullptr;

@@ -42,8 +42,21 @@ void Progress::SaveData() {
 // ---------------------------------------------------------------- the level to play
 
 void Progress::SetCurrentLevel(int level) {
+    const bool changed = level != currentLevel_;
     currentLevel_ = level;
     prefs_.lastLevelPlay(level);
+    if (changed) CurrentChanged();
+}
+
+void Progress::AddCurrentLevelListener(std::function<void(int)> fn, eng::Owner owner) {
+    currentListeners_.push_back({std::move(fn), std::move(owner)});
+}
+
+void Progress::CurrentChanged() {
+    std::erase_if(currentListeners_, [](const Listener& l) { return !l.owner.Alive(); });
+    const auto listeners = currentListeners_;
+    for (const Listener& l : listeners)
+        if (l.owner.Alive()) l.fn(currentLevel_);
 }
 
 // ---------------------------------------------------------------- records
@@ -163,7 +176,8 @@ const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& o
     record.Star = win.score.stars;
     record.Score = win.score.score;
     SavePoint(level, record, batch);
-    if (options.advance && win.nextLevel >= 0) {
+    const bool advance = options.advance && win.nextLevel >= 0;
+    if (advance) {
         currentLevel_ = win.nextLevel;
         batch.ints.emplace_back(keys::LAST_LEVEL_PLAY, win.nextLevel);
     }
@@ -171,6 +185,7 @@ const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& o
     lastWin_ = win;
     Changed(level);
     if (win.nextLevel >= 0) Changed(win.nextLevel);
+    if (advance) CurrentChanged();
     return *lastWin_;
 }
 

@@ -74,6 +74,8 @@ public:
     // The player chose `level` (the journey, the map boxes, the table entered): kept and
     // stored as "last_level_play".
     void SetCurrentLevel(int level);
+    // Told the new level to play whenever it changes (a choice, a win). Dropped with `owner`.
+    void AddCurrentLevelListener(std::function<void(int level)> fn, eng::Owner owner);
     // At start-up, from what was stored: kept in memory only.
     void RestoreCurrentLevel(int level) { currentLevel_ = level; }
 
@@ -132,6 +134,7 @@ private:
     void UnlockLevel(int level, Batch& batch) const;
     void Commit(const Batch& batch);
     void Changed(int level);
+    void CurrentChanged();
 
     Prefs& prefs_;
     MapConfig config_;
@@ -143,7 +146,7 @@ private:
         std::function<void(int)> fn;
         eng::Owner owner;
     };
-    std::vector<Listener> listeners_;
+    std::vector<Listener> listeners_, currentListeners_;
 };
 
 }  // namespace rf

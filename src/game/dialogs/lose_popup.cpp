@@ -4,8 +4,6 @@
 #include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/popup_controller.h"
-#include "game/shell/scene_manager.h"
-#include "game/table/play_game_controller.h"
 
 namespace rf {
 
@@ -27,6 +25,8 @@ void LosePopup::Start() {
     view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
     view->animator->OnCue(
         "ShowWindow", [this] { ShowWindow(); }, this);
+    ctx.navigator.RegisterModal({"LosePopUp", view->root, [this] { return IsShown(); }, [this] { Hide(); }},
+                                this);
 }
 
 void LosePopup::ShowTimes(int current, int best) {

@@ -5,11 +5,10 @@
 
 #include "engine/engine.h"
 #include "game/core/game_context.h"
+#include "game/core/table_screen.h"
 #include "game/dialogs/popup_view.h"
 
 namespace rf {
-
-class PlayGameController;
 
 class LosePopup final : public eng::Behaviour {
 public:
@@ -19,7 +18,7 @@ public:
 
     GameContext& ctx;
     LosePopupView* view = nullptr;
-    PlayGameController* table = nullptr;
+    TableScreen* table = nullptr;
 
     void Start() override;
 

@@ -5,12 +5,9 @@
 #include "game/core/map_data.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/shell/scene_manager.h"
-#include "game/table/card_rules.h"
-#include "game/table/play_game_controller.h"
-#include "game/table/table_state.h"
 
 namespace rf {
 
@@ -46,6 +43,8 @@ void PopupController::Start() {
     view->animator->OnCue(
         "ConfetiSound", [this] { ConfetiSound(); }, this);
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { CheckRotate(); }, this);
+    ctx.navigator.RegisterModal(
+        {"PopupWin", view->root, [this] { return IsShown(); }, [this] { HidePopup(); }}, this);
 }
 
 void PopupController::ShowPopup(int time, bool isNormal, const std::string& daily) {
@@ -100,7 +99,7 @@ void PopupController::NextLevel() {
     view->animator->Play("HidenWinPopup");
     // The gift (every tenth level) and rate-us branches come with their popups. The way back
     // to the map: the saved game goes and the table leaves through the win animation.
-    ctx.prefs.SetInt(keys::Save(ctx.scene ? ctx.scene->GameModeSave : 0), 0);
+    ctx.prefs.SetInt(keys::Save(ctx.navigator.GameModeSave()), 0);
     if (table) table->RunWin();
 }
 

@@ -7,11 +7,10 @@
 
 #include "engine/engine.h"
 #include "game/core/game_context.h"
+#include "game/core/table_screen.h"
 #include "game/dialogs/popup_view.h"
 
 namespace rf {
-
-class PlayGameController;
 
 // An interstitial goes with Next and Retry after level index 6, unless adverts are off.
 bool WantsInterstitial(int levelIndex, bool adsDisabled);
@@ -27,7 +26,7 @@ public:
     GameContext& ctx;
     PopupView* view = nullptr;
     eng::Node* PopUpLose = nullptr;  // the lose popup, sized by the same rule
-    PlayGameController* table = nullptr;
+    TableScreen* table = nullptr;
     int _time = 0;  // the last Arcade time shown
 
     void Start() override;

@@ -8,8 +8,6 @@
 #include "game/map/level_item.h"
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
-#include "game/shell/home_controller.h"
-#include "game/shell/scene_manager.h"
 
 namespace rf {
 namespace {
@@ -45,7 +43,7 @@ void DebugMap::SetInput(const std::string& text) {
 }
 
 void DebugMap::OnKey(const std::string& key) {
-    if (!ctx.home || !ctx.home->IsShowing) return;
+    if (!ctx.navigator.IsOpen(Screen::Home)) return;
     std::string text = Input();
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9' && text.size() < 3)
         text += key;
@@ -62,9 +60,8 @@ void DebugMap::Nudge(int by) {
 }
 
 void DebugMap::Complete(int level) {
-    SceneManager* scene = ctx.scene;
     Prefs& prefs = ctx.prefs;
-    prefs.SetInt(keys::Save(scene ? scene->GameModeSave : 0), 0);
+    prefs.SetInt(keys::Save(ctx.navigator.GameModeSave()), 0);
     ctx.progress.UnlockLevel(level);  // the journey redraws both items
     prefs.SetInt(keys::GetGift(level), 1);
 }
@@ -91,7 +88,6 @@ void DebugMap::onJumpToBtn() {
     Complete(target);
     if (ctx.marker) ctx.marker->SetMomemntPosition(target);
     if (ctx.slider) ctx.slider->SetPosition(target);
-    if (ctx.home) ctx.home->SetLevelTextInBtn(target + 1);
     Redraw(target);
     Redraw(target + 1);
 }

@@ -3,11 +3,6 @@
 #include "game/core/menu_widgets.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/map_controller.h"
-#include "game/map/player_mark.h"
-#include "game/shell/home_controller.h"
-#include "game/shell/scene_manager.h"
-#include "game/shell/screen_fader.h"
-#include "game/table/play_game_controller.h"
 
 namespace rf {
 namespace {
@@ -122,23 +117,12 @@ void LevelController::setBlock() {
 void LevelController::OnThisLevelClick() {
     PlaySound(ctx, "button");
     if (IsLock) return;
-    SceneManager* scene = ctx.scene;
-    PlayGameController* table = ctx.table;
-    if (!scene || !table) return;
-    if (ctx.map) ctx.map->HideMap();
-    if (ctx.audio) ctx.audio->Stop("menu");
-    scene->m_GameMode = SceneManager::GameMode::Arcade;
-    scene->GameModeSave = 0;
-    // The level first, then the table: it lays out and deals the board of this level (a save
-    // of another level is refused and a new game dealt).
-    ctx.progress.SetCurrentLevel(Level);
-    table->ShowPlayGame(false, true);
     if (ctx.map) ctx.map->isTouch = true;
-    // The table is up without a fade, and the marker waits on the level being played, so a
-    // win walks on from here.
-    if (ctx.fader) ctx.fader->area = ScreenFader::Area::GAME;
-    if (ctx.marker) ctx.marker->SetMomemntPosition(Level);
-    if (ctx.home) ctx.home->SetLevelTextInBtn(Level + 1);
+    // Through the fader like every way onto the table: the level becomes the one to play,
+    // the map goes under the cover, and the table deals this level's board (a save of
+    // another level is refused and a new game dealt). The marker waits on it, so a win
+    // walks on from here.
+    ctx.navigator.EnterTable(Level, GameMode::Arcade);
 }
 
 void LevelController::Arrange(eng::Vec2 cell, bool compact) {

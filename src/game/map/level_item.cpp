@@ -5,8 +5,6 @@
 #include "game/core/prefs.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/player_mark.h"
-#include "game/shell/scene_manager.h"
-#include "game/shell/screen_fader.h"
 
 namespace rf {
 namespace {
@@ -90,7 +88,7 @@ void LevelItem::OnClick() {
         // The marker stands here: this touch only starts the level. It does not also start
         // the delayed walk to the next level, which would move the current level on while
         // the fade is still running and could deal the wrong board.
-        if (ctx.fader) ctx.fader->Play("ViewFade");
+        ctx.navigator.EnterTable(levelNum, GameMode::Arcade);
         return;
     }
     if (mark->isMove && levelNum == mark->pointLevel) return;  // already on its way here
@@ -99,7 +97,7 @@ void LevelItem::OnClick() {
 
 void LevelItem::ShowLevel() {
     if (ctx.audio) ctx.audio->Stop("menu");
-    if (ctx.fader) ctx.fader->Play("ViewFade");
+    ctx.navigator.EnterTable(ctx.progress.CurrentLevel(), GameMode::Arcade);
 }
 
 }  // namespace rf

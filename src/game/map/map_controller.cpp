@@ -7,11 +7,11 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/safe_area.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/map/level_controller.h"
 #include "game/map/map_box_controller.h"
 #include "game/map/map_view.h"
-#include "game/shell/scene_manager.h"
 
 namespace rf {
 namespace {
@@ -105,14 +105,12 @@ void MapController::Start() {
     if (MapBox1) MapBox1->MakeButtons();
     if (MapBox2) MapBox2->MakeButtons();
     ApplyLayout();
-    if (SceneManager* scene = ctx.scene) {
-        SceneManager::ScreenOps ops;
-        ops.isOpen = [this] { return Map->Alpha() == 1.f; };
-        ops.hide = [this] { HideMap(); };
-        ops.show = [this](bool) { ShowMap(); };
-        ops.rememberedPlayGame = [] { return false; };
-        scene->RegisterScreen(SceneManager::Screen::MapBoxes, std::move(ops), this);
-    }
+    ScreenOps ops;
+    ops.isOpen = [this] { return Map->Alpha() == 1.f; };
+    ops.hide = [this] { HideMap(); };
+    ops.show = [this](bool) { ShowMap(); };
+    ops.rememberedPlayGame = [] { return false; };
+    ctx.navigator.RegisterScreen(Screen::MapBoxes, std::move(ops), this);
 }
 
 int MapController::MapCount() const {
@@ -242,7 +240,7 @@ void MapController::OnSlideDone() {
 
 void MapController::OnBackClick() {
     PlaySound(ctx, "button");
-    if (ctx.scene) ctx.scene->OnButtonBackNativeClick();
+    ctx.navigator.OnButtonBackNativeClick();
 }
 
 // ---------------------------------------------------------------- input

@@ -10,8 +10,6 @@
 #include "game/map/level_item.h"
 #include "game/map/map_pack.h"
 #include "game/map/slider_menu_old.h"
-#include "game/shell/home_controller.h"
-#include "game/shell/scene_manager.h"
 
 namespace rf {
 namespace {
@@ -42,6 +40,11 @@ void PlayerMark::Awake() {
 }
 
 void PlayerMark::Start() {
+    JourneyOps journey;
+    journey.standOnCurrent = [this] { SetMomemntPosition(); };
+    journey.walkOn = [this](float delay) { StartDelayAutoTrasition(delay); };
+    journey.arrived = [this] { ShowLevelToPlay(); };
+    ctx.navigator.RegisterJourney(std::move(journey), this);
     CollectPacks();
     if (levelPacks.empty() || !levelPacks.front()->Path()) return;
     const int n = ItemsPerPack();
@@ -100,7 +103,6 @@ void PlayerMark::SetEndPosition(int level) {
     const bool walking = isMove;
     if (hop_) GetEngine().Tweens().Cancel(hop_);
     hop_ = 0;
-    if (ctx.home) ctx.home->SetLevelTextInBtn(level + 1);
 
     if (walking) {
         // Cut off mid-walk: count from where the marker is, not from the old target. Between
@@ -243,6 +245,20 @@ void PlayerMark::StartDelayAutoTrasition(float delay) {
             };
     if (autoCall_) CancelInvoke(autoCall_);
     autoCall_ = Invoke([this] { AutoTrasitionNextLevel(); }, delay);
+}
+
+void PlayerMark::ShowLevelToPlay() {
+    RedrawItemOf(ctx, currentLevel);
+    RedrawItemOf(ctx, SceneLevel());
+    // The level to play may have moved on without a walk (a won level left by back): the
+    // marker goes there a moment later, as it does after Next.
+    if (isMove || AutoWalkPending() || currentLevel == SceneLevel()) return;
+    autoCall_ = Invoke(
+        [this] {
+            autoCall_ = 0;
+            SetEndPosition(SceneLevel());
+        },
+        1);
 }
 
 void PlayerMark::AutoTrasitionNextLevel() {

@@ -57,6 +57,9 @@ public:
     bool AutoWalkPending() const { return autoCall_ != 0; }
     void SetMomemntPosition();           // stops a walk and stands on its level at once
     void SetMomemntPosition(int level);  // stands on `level` at once
+    // Home is up: the items redrawn, and a walk to the level to play when the marker is not
+    // on it.
+    void ShowLevelToPlay();
     int GetCurrentLevel() const { return currentLevel; }
     static int ConverttoPoint(int level) { return 2 * level + 1; }
     void ChangeControllMark(eng::Node* mark) { markPlayer = mark; }

@@ -49,6 +49,12 @@ void KelpAdsManager::Awake() {
     closeButton = close ? close->GetComponent<eng::Button>() : nullptr;
     if (closeButton) closeButton->AddListener([this] { CloseFakeAd(); }, this);
     if (adCanvas) adCanvas->SetActive(false);
+    // Back does nothing under a full-screen advert; the development build's placeholder is a
+    // popup that back closes.
+    ctx.navigator.AddBackBlocker([this] { return FullscreenShowing(); }, this);
+    if (adCanvas)
+        ctx.navigator.RegisterModal(
+            {"AdCanvas", adCanvas, [this] { return FakeAdShown(); }, [this] { CloseFakeAd(); }}, this);
 }
 
 void KelpAdsManager::Start() {
@@ -264,6 +270,12 @@ void KelpAdsManager::ShowFakeAd(const std::string& message) {
 
 void KelpAdsManager::CloseFakeAd() {
     if (adCanvas) adCanvas->SetActive(false);
+    // Back does nothing under a full-screen advert; the development build's placeholder is a
+    // popup that back closes.
+    ctx.navigator.AddBackBlocker([this] { return FullscreenShowing(); }, this);
+    if (adCanvas)
+        ctx.navigator.RegisterModal(
+            {"AdCanvas", adCanvas, [this] { return FakeAdShown(); }, [this] { CloseFakeAd(); }}, this);
 }
 
 void KelpAdsManager::Update() {

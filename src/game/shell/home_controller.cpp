@@ -7,6 +7,7 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/safe_area.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/map/debug_map.h"
@@ -14,17 +15,10 @@
 #include "game/map/player_mark.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_view.h"
-#include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
 
 namespace rf {
-namespace {
-
-using Screen = SceneManager::Screen;
-
-}  // namespace
-
 // ---------------------------------------------------------------- life cycle
 
 HomeController::HomeController(GameContext& c, std::unique_ptr<HomeView> v)
@@ -63,7 +57,8 @@ void HomeController::Start() {
     }
     v.safeArea->onFitted = [this] { ApplyLayout(); };
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { ApplyLayout(); }, this);
-    // The journey shows progress as it changes, even behind the table.
+    // The play button and the journey show progress as it changes, even behind the table.
+    ctx.progress.AddCurrentLevelListener([this](int level) { SetLevelTextInBtn(level + 1); }, this);
     ctx.progress.AddLevelListener(
         [this](int level) {
             if (ctx.slider)
@@ -75,25 +70,18 @@ void HomeController::Start() {
 }
 
 void HomeController::RegisterScreen() {
-    SceneManager* scene = ctx.scene;
-    if (!scene) return;
-    SceneManager::ScreenOps ops;
+    ScreenOps ops;
     ops.isOpen = [this] { return Alpha->Alpha() == 1.f; };
     ops.hide = [this] { HideHome(); };
     ops.show = [this](bool isPlay) { ShowHome(isPlay); };
     ops.rememberedPlayGame = [this] { return isPlayGame; };
-    scene->RegisterScreen(Screen::Home, std::move(ops), this);
+    ctx.navigator.RegisterScreen(Screen::Home, std::move(ops), this);
 }
 
 // ---------------------------------------------------------------- showing and hiding
 
 void HomeController::ShowHome(bool isplay) {
-    if (ScreenFader* fader = ctx.fader) {
-        fader->Play("HideFade");
-        // However the player got here (a fade, back from the table, the map), the home side
-        // is up now, so the next fade goes to the table.
-        fader->area = ScreenFader::Area::MENU;
-    }
+    if (ctx.fader) ctx.fader->Play("HideFade");
     Prefs& prefs = ctx.prefs;
     if (ctx.scene) ctx.scene->ShowBanner(!prefs.IsAdsDisable());
     if (ctx.audio && !ctx.audio->IsPlaying("menu")) ctx.audio->Play("menu", true, 0);
@@ -143,34 +131,28 @@ void HomeController::OnButtonArcadeClick() {
     if (TutorialManager* tut = ctx.tutorial; tut && tut->GetStageTutorial(TutorialFor::MAP) != 1)
         tut->HideTutorial(TutorialFor::MAP);
     PlaySound(ctx, "button");
-    if (SceneManager* scene = ctx.scene) {
-        scene->m_GameMode = SceneManager::GameMode::Arcade;
-        scene->GameModeSave = 0;
-    }
-    if (ctx.fader) ctx.fader->Play("ViewFade");
+    ctx.navigator.EnterTable(ctx.progress.CurrentLevel(), GameMode::Arcade);
 }
 
 void HomeController::ButtonDailyClick() {
     PlaySound(ctx, "button");
-    SceneManager* scene = ctx.scene;
-    if (!scene || !scene->HasScreen(Screen::Daily)) {
+    Navigator& nav = ctx.navigator;
+    if (!nav.HasScreen(Screen::Daily)) {
         ShowToast("The daily challenge is on its way");
         return;
     }
-    scene->GameModeSave = 2;
-    scene->m_GameMode = SceneManager::GameMode::Daily;
-    scene->ShowScreen(Screen::Daily, false);
+    nav.SetMode(GameMode::Daily);
+    nav.ShowScreen(Screen::Daily, false);
 }
 
 void HomeController::ButtonSettingClick() {
     PlaySound(ctx, "button");
     if (ctx.marker) ctx.marker->onStartMoveAction = nullptr;
-    SceneManager* scene = ctx.scene;
-    if (!scene || !scene->HasScreen(Screen::Settings)) {
+    if (!ctx.navigator.HasScreen(Screen::Settings)) {
         ShowToast("Settings are on their way");
         return;
     }
-    scene->ShowScreen(Screen::Settings, false);
+    ctx.navigator.ShowScreen(Screen::Settings, false);
 }
 
 void HomeController::ButtonCustomizeClick() {
@@ -179,12 +161,11 @@ void HomeController::ButtonCustomizeClick() {
     ctx.prefs.isNewCardBacks(false);
     view->customizeBadge->SetActive(false);
     view->customizeAttention->SetActive(false);
-    SceneManager* scene = ctx.scene;
-    if (!scene || !scene->HasScreen(Screen::Customize)) {
+    if (!ctx.navigator.HasScreen(Screen::Customize)) {
         ShowToast("New card designs are on their way");
         return;
     }
-    scene->ShowScreen(Screen::Customize, false);
+    ctx.navigator.ShowScreen(Screen::Customize, false);
 }
 
 void HomeController::OnRateGameClick() {
@@ -217,10 +198,10 @@ void HomeController::OnDailyClick() {
 
 void HomeController::ButtonMapClick() {
     PlaySound(ctx, "button");
-    SceneManager* scene = ctx.scene;
-    if (!scene || !scene->HasScreen(Screen::MapBoxes)) return;
-    HideHome();
-    scene->ShowScreen(Screen::MapBoxes, false);
+    Navigator& nav = ctx.navigator;
+    if (!nav.HasScreen(Screen::MapBoxes)) return;
+    nav.HideScreen(Screen::Home);
+    nav.ShowScreen(Screen::MapBoxes, false);
 }
 
 // ---------------------------------------------------------------- layout and notes

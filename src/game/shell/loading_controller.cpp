@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/core/menu_widgets.h"
+#include "game/core/scene_manager.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_controller.h"
-#include "game/shell/scene_manager.h"
 
 namespace rf {
 namespace {
@@ -27,14 +27,14 @@ void LoadingController::Awake() {
 void LoadingController::Start() {
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { Layout(c); }, this);
     Layout(GetEngine().Canvas());
-    SceneManager* scene = ctx.scene;
-    if (!scene) return;
-    SceneManager::ScreenOps ops;
+    ScreenOps ops;
     ops.isOpen = [this] { return Loading->Alpha() == 1.f; };
     ops.hide = [this] { Loading->Show(false); };
     ops.show = [this](bool loadGame) { ShowLoading(loadGame); };
     ops.rememberedPlayGame = [this] { return isLoadGame; };
-    scene->RegisterScreen(SceneManager::Screen::Loading, std::move(ops), this);
+    ctx.navigator.RegisterScreen(Screen::Loading, std::move(ops), this);
+    // Back waits until the loading screen has gone, fade-out included.
+    ctx.navigator.AddBackBlocker([this] { return Loading->Alpha() > 0; }, this);
 }
 
 void LoadingController::ShowLoading(bool loadGame) {

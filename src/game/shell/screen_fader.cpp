@@ -1,13 +1,5 @@
 #include "game/shell/screen_fader.h"
 
-#include "game/dialogs/audio_controller.h"
-#include "game/map/level_item.h"
-#include "game/map/player_mark.h"
-#include "game/map/slider_menu_old.h"
-#include "game/shell/home_controller.h"
-#include "game/shell/scene_manager.h"
-#include "game/table/play_game_controller.h"
-
 namespace rf {
 
 void ScreenFader::Awake() {
@@ -18,9 +10,20 @@ void ScreenFader::Awake() {
 void ScreenFader::Start() {
     animator->OnCue(
         "EndFader", [this] { EndFader(); }, this);
-    // Touches pass again once the screen is uncovered.
+    // Touches pass again once the screen is uncovered; a change that waited for it goes on.
     animator->OnCue(
-        "Uncovered", [this] { group->SetBlocksRaycasts(false); }, this);
+        "Uncovered",
+        [this] {
+            group->SetBlocksRaycasts(false);
+            ctx.navigator.OnFaderUncovered();
+        },
+        this);
+    FaderOps ops;
+    ops.cover = [this] { Play("ViewFade"); };
+    ops.uncover = [this] { Play("HideFade"); };
+    ops.covering = [this] { return Covering(); };
+    ops.side = [this](bool table) { area = table ? Area::GAME : Area::MENU; };
+    ctx.navigator.RegisterFader(std::move(ops), this);
 }
 
 bool ScreenFader::Covering() const {
@@ -39,25 +42,8 @@ void ScreenFader::Play(const std::string& clip) {
 }
 
 void ScreenFader::EndFader() {
-    AudioController* audio = ctx.audio;
-    PlayGameController* table = ctx.table;
-    if (area == Area::MENU) {
-        if (audio) audio->Stop("menu");
-        if (ctx.home) ctx.home->HideHome();
-        if (table) table->ShowPlayGame(false, true);
-        if (ctx.marker) ctx.marker->SetMomemntPosition();
-        area = Area::GAME;
-        Play("HideFade");
-    } else {
-        if (audio) audio->Stop("game");
-        if (table) table->HidePlayGame();
-        area = Area::MENU;
-        if (ctx.home) ctx.home->ShowHome(true);
-        // The level played and the one to play now (a win has moved it on).
-        if (ctx.slider && table)
-            for (int level : {table->LevelIndex(), ctx.progress.CurrentLevel()})
-                if (LevelItem* item = ctx.slider->Item(level)) item->UpdateUI();
-    }
+    // The screen is covered: the navigator switches the screens under it.
+    ctx.navigator.OnFaderCovered();
 }
 
 ScreenFader& ScreenFader::Build(GameContext& ctx, eng::Node* parent) {

@@ -1,7 +1,8 @@
-// The full-screen fader between the home screen and the table. "ViewFade" covers the screen
-// and, at its "EndFader" cue, switches to the other side; "HideFade" uncovers it once a
-// screen is up. One animation serves both directions, so every rule that leaves the table
-// or enters it from the home screen just plays "ViewFade".
+// The full-screen fader between the home screen and the table, the navigator's: "ViewFade"
+// covers the screen and, at its "EndFader" cue, the navigator switches the screens under it;
+// "HideFade" uncovers it again. One animation serves both directions: a "ViewFade" played on
+// its own switches to the other side. Screens are changed through the navigator
+// (EnterTable, GoHome), which also holds a change that comes while the fader runs.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ public:
     static constexpr float kViewFadeSeconds = 0.35f;
     static constexpr float kHideFadeSeconds = 0.3f;
 
-    Area area = Area::MENU;
+    Area area = Area::MENU;             // the navigator's side, for the driver
     eng::Animator* animator = nullptr;  // on this node: "ViewFade", "HideFade"
     eng::CanvasGroup* group = nullptr;  // on this node: the cover's alpha, touches while covered
 

@@ -3,23 +3,11 @@
 #include "engine/platform.h"
 #include "game/core/config_controller.h"
 #include "game/core/prefs.h"
+#include "game/core/scene_manager.h"
 #include "game/services/kelp_ads_manager.h"
-#include "game/shell/scene_manager.h"
 
 namespace rf {
 namespace {
-
-const char* ModeName(SceneManager::GameMode m) {
-    switch (m) {
-        case SceneManager::GameMode::Arcade:
-            return "Arcade";
-        case SceneManager::GameMode::Classis:
-            return "Classis";
-        case SceneManager::GameMode::Daily:
-            return "Daily";
-    }
-    return "";
-}
 
 const char* OrientName(SceneManager::GameOrient o) {
     switch (o) {
@@ -79,8 +67,8 @@ nlohmann::json SceneStateJson(const SceneManager& s) {
     return {
         {"currentLevel", s.ctx.progress.CurrentLevel()},
         {"currentMap", s.ctx.progress.CurrentMap()},
-        {"mode", ModeName(s.m_GameMode)},
-        {"gameModeSave", s.GameModeSave},
+        {"mode", ModeName(s.ctx.navigator.Mode())},
+        {"gameModeSave", s.ctx.navigator.GameModeSave()},
         {"orientMode", OrientName(s.OrientMode)},
         {"IsS8_1", s.IsS8_1},
         {"IsS8_2", s.IsS8_2},

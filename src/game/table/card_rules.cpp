@@ -1,7 +1,5 @@
 #include "game/table/card_rules.h"
 
-#include <cstdio>
-
 namespace rf {
 
 void TableCard::SetCardValue(int value) {
@@ -30,13 +28,6 @@ void RebuildCovering(std::vector<TableCard>& cards) {
     for (int x = 0; x < int(cards.size()); ++x)
         for (int r : cards[size_t(x)].CardRelated)
             if (r >= 0 && r < int(cards.size())) cards[size_t(r)].CardChild.push_back(x);
-}
-
-std::string FormatClock(int seconds) {
-    if (seconds < 0) seconds = 0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
-    return buf;
 }
 
 }  // namespace rf

@@ -1,13 +1,14 @@
 // Plain rules of one card and of the covering relation; no scene, no window.
 //
 // Sections: card encoding | TableCard (one card's data) | rank rule | clickability |
-// covering rebuild | clock text.
+// covering rebuild. The clock text is core's (game_data.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "content/card_encoding.h"
+#include "game/core/game_data.h"  // FormatClock
 
 namespace rf {
 
@@ -54,9 +55,5 @@ bool CheckCardClick(const std::vector<TableCard>& cards, int index);
 // Clears every generation mark and rebuilds CardChild from CardRelated. A CardChild list
 // follows the order of `cards`; the run seeding depends on it.
 void RebuildCovering(std::vector<TableCard>& cards);
-
-// ---- clock text ----
-// "hh:mm:ss" of `seconds` ("{0:00}:{1:00}:{2:00}"); hours are not wrapped.
-std::string FormatClock(int seconds);
 
 }  // namespace rf

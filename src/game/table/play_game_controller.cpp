@@ -7,11 +7,11 @@
 #include "game/core/ads_service.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/shell/scene_manager.h"
 #include "game/table/generator.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"
@@ -52,7 +52,7 @@ PlayGameController& PlayGameController::Build(GameContext& ctx, eng::Node* paren
 }
 
 bool PlayGameController::IsArcade() const {
-    return !ctx.scene || ctx.scene->m_GameMode == SceneManager::GameMode::Arcade;
+    return ctx.navigator.IsArcade();
 }
 
 void PlayGameController::ShowRewarded(std::function<void()> reward) {
@@ -99,6 +99,14 @@ void PlayGameController::Start() {
     }
     anim.onFinished = [this] { OnWinAnimEnd(); };
     rectangeAnim = &anim;
+    ScreenOps ops;
+    ops.isOpen = [this] { return view->group->Alpha() == 1.f; };
+    ops.hide = [this] {
+        HidePlayGame();
+        if (ctx.audio) ctx.audio->Stop("game");  // however the table is left, its music goes with it
+    };
+    ops.show = [this](bool) { ShowPlayGame(false, true); };
+    ctx.navigator.RegisterScreen(Screen::Table, std::move(ops), this);
     view->undoLook->useful = [this] {
         return view->btnRetry.button->Interactable() && !state.isBlock && !state.NameAction.empty();
     };

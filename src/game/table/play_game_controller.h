@@ -15,6 +15,7 @@
 #include "content/config_game_board.h"
 #include "engine/engine.h"
 #include "game/core/game_context.h"
+#include "game/core/table_screen.h"
 #include "game/table/card_controller.h"
 #include "game/table/table_state.h"
 
@@ -25,7 +26,7 @@ class PopupController;
 class LosePopup;
 class RectangeAnim;
 
-class PlayGameController final : public eng::Behaviour {
+class PlayGameController final : public eng::Behaviour, public TableScreen {
 public:
     static constexpr int TOTAL_VALUE = 13;
     static constexpr float TIME_ANIM = 0.4f;  // undo flight
@@ -71,7 +72,7 @@ public:
     void ShowPlayGame(bool isSetting, bool isNewGame);
     void HidePlayGame();
     void StartGame();
-    void NewGame(bool isRetr);
+    void NewGame(bool isRetr) override;
     void SetSettingGeneration();
     void ChooseGameBoard();
     void FillListCard();
@@ -114,7 +115,7 @@ public:
     // --- end of game
     void ShowWin();
     void UnlockNextLevel(bool isDebug);
-    void RunWin();  // the win animation, popup hidden
+    void RunWin() override;  // the win animation, popup hidden
     void ShowWinAnim();
     void OnWinAnimEnd();
     void HideWinAnimation();
@@ -142,8 +143,8 @@ public:
 
     // Level index of the board in play: the level to play when the table was entered. A win
     // moves the level to play on at once; the table keeps the level it shows.
-    int LevelIndex() const { return levelInPlay_; }
-    bool IsArcade() const;  // the table plays the levels (not the daily board)
+    int LevelIndex() const override { return levelInPlay_; }
+    bool IsArcade() const override;  // the table plays the levels (not the daily board)
     bool IsFirstLesson() const { return state.settings.IsFirstLesson(); }
 
 private:

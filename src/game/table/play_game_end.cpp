@@ -4,13 +4,11 @@
 #include "engine/platform.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/map/player_mark.h"
-#include "game/shell/scene_manager.h"
-#include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"
@@ -93,9 +91,8 @@ void PlayGameController::HideWinAnimation() {
 void PlayGameController::DealNextLevel() {
     // The way back to the map: home, where the marker walks on (a scene started on a level
     // stays on the table and deals the next one).
-    if (IsArcade() && !ctx.start.level && ctx.fader && ctx.home && ctx.marker) {
-        ctx.fader->Play("ViewFade");
-        ctx.marker->StartDelayAutoTrasition(1);
+    if (IsArcade() && !ctx.start.level && ctx.navigator.HasScreen(Screen::Home)) {
+        ctx.navigator.GoHome(HomeArrival::WalkOn);
         return;
     }
     ShowPlayGame(false, true);

@@ -4,10 +4,10 @@
 
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
+#include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
-#include "game/shell/scene_manager.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/saved_game.h"
@@ -15,7 +15,7 @@
 namespace rf {
 
 int PlayGameController::ModeSave() const {
-    return ctx.scene ? ctx.scene->GameModeSave : 0;
+    return ctx.navigator.GameModeSave();
 }
 
 bool PlayGameController::IsSave() const {

@@ -158,9 +158,9 @@ struct OpenedByAWin : HomeGame {
         ASSERT_EQ(Table().LevelIndex(), 0);
         Table().ShowWin();
     }
-    // Leaves the won level without Next: the popup closed, then back home.
+    // Leaves the won level without Next: back closes the popup, back again goes home.
     void BackHome() {
-        Ctx().winPopup->HidePopup();
+        Key("back");
         Key("back");
     }
 };

@@ -14,6 +14,7 @@
 #include "engine/prefs.h"
 #include "game/core/game_context.h"
 #include "game/core/pref_keys.h"
+#include "game/core/scene_manager.h"
 #include "game/game.h"
 #include "game/map/level_item.h"
 #include "game/map/map_controller.h"
@@ -22,7 +23,6 @@
 #include "game/shell/home_controller.h"
 #include "game/shell/home_view.h"
 #include "game/shell/loading_controller.h"
-#include "game/shell/scene_manager.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
@@ -84,7 +84,7 @@ struct HomeGame : ::testing::Test {
     int Status(int level) { return prefs.GetInt(keys::StatusLevel(level), 0); }
     int LastLevelPlay() { return prefs.GetInt(std::string(keys::LAST_LEVEL_PLAY), -1); }
     bool HomeUp() { return Home().IsShowing && Home().Alpha->Alpha() == 1.f; }
-    bool TableUp() { return Table().isShow && Table().view && Scene().IsOpen(SceneManager::Screen::Table); }
+    bool TableUp() { return Table().isShow && Table().view && Ctx().navigator.IsOpen(Screen::Table); }
 };
 
 }  // namespace rf::test

@@ -144,6 +144,8 @@ TEST_F(MapScreen, AnOpenLevelStartsOnTheTableAndALockedOneDoesNothing) {
     Tap(Button(6).GetNode());
     EXPECT_TRUE(Map().IsShowing) << "level 7 is locked";
     Tap(Button(1).GetNode());
+    EXPECT_TRUE(Fader().Covering()) << "onto the table through the fader";
+    Advance(1);
     EXPECT_FALSE(Map().IsShowing);
     EXPECT_TRUE(TableUp());
     EXPECT_EQ(Ctx().progress.CurrentLevel(), 1);

@@ -59,10 +59,10 @@ TEST_F(HomeScreen, PlayIsLabelledWithTheNextLevelAndDealsIt) {
     prefs.SetInt(keys::LAST_LEVEL_PLAY, 11);
     BootHome();
     EXPECT_EQ(Home().PlayButtonText(), "Level 12");
-    Scene().m_GameMode = SceneManager::GameMode::Daily;
+    Ctx().navigator.SetMode(GameMode::Daily);
     Tap(*View().playBtn.node);
-    EXPECT_EQ(Scene().m_GameMode, SceneManager::GameMode::Arcade);
-    EXPECT_EQ(Scene().GameModeSave, 0);
+    EXPECT_EQ(Ctx().navigator.Mode(), GameMode::Arcade);
+    EXPECT_EQ(Ctx().navigator.GameModeSave(), 0);
     Advance(1);
     EXPECT_TRUE(TableUp());
     EXPECT_EQ(Table().LevelIndex(), 11);

@@ -68,7 +68,7 @@ TEST_F(ShellGame, TheStartPlaysTheAskedTheRestoredOrTheLastLevel) {
             EXPECT_TRUE(Scene().StartShowBanner) << c.what << ": start-up ends on the table";
         } else {
             EXPECT_FALSE(Table().isShow) << c.what << ": every screen is hidden at the start";
-            EXPECT_TRUE(Scene().IsOpen(SceneManager::Screen::Loading)) << c.what;
+            EXPECT_TRUE(Ctx().navigator.IsOpen(Screen::Loading)) << c.what;
             EXPECT_EQ(Ctx().progress.CurrentMap(), c.level / 20 + 1) << c.what << ": the map of the level";
         }
         engine.reset();

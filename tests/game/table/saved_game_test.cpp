@@ -215,8 +215,7 @@ struct SaveScene : TableGame {
     // The time stored with the last save (the clock ran on after it).
     int SavedTime(int mode) { return Prefs(prefs).GetInt(keys::TimePlay(mode)); }
     void EnterMode(int mode) {
-        Scene().GameModeSave = mode;
-        Scene().m_GameMode = mode == 2 ? SceneManager::GameMode::Daily : SceneManager::GameMode::Arcade;
+        Ctx().navigator.SetMode(mode == 2 ? GameMode::Daily : GameMode::Arcade);
         Table().ShowPlayGame(false, true);
     }
     // A new process on the same store: the scene is built again and enters the table.

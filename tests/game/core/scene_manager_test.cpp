@@ -1,7 +1,7 @@
 // The scene manager on its own: what creation seeds, what scene start restores, the
 // screen-shape flags, the banner rule, back navigation over registered screens, the top
 // times and screens made from resources.
-#include "game/shell/scene_manager.h"
+#include "game/core/scene_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +129,8 @@ TEST_F(SceneTest, TheGamesInProgressRestoreTheLevelAndTheDailyDay) {
         prefs.SetString(keys::DATA_GAME_DAILY, c.daily);
         prefs.SetString(keys::DATA_GAME_CLASSIS, "");
         Create();
-        scene->RegisterScreen(SceneManager::Screen::Loading, {},
-                              nullptr);  // keeps the start on the loading step
+        ctx->navigator.RegisterScreen(Screen::Loading, {},
+                                      nullptr);  // keeps the start on the loading step
         Start();
         EXPECT_EQ(ctx->progress.CurrentLevel(), c.level) << c.arcade;
         EXPECT_EQ(ctx->progress.CurrentMap(), c.map) << c.arcade << ": the map of the level";
@@ -168,7 +168,7 @@ TEST_F(SceneTest, ScreenShapeFlagsFollowTheAspectAndAreNeverCleared) {
 
 TEST_F(SceneTest, TheBannerFollowsRotationOnlyOnceStartUpHasFinished) {
     Create(800, 1280, /*withAds=*/true);
-    scene->RegisterScreen(SceneManager::Screen::Loading, {}, nullptr);  // start-up not finished
+    ctx->navigator.RegisterScreen(Screen::Loading, {}, nullptr);  // start-up not finished
     Start();
     engine->Advance(2);
     EXPECT_EQ(sdk.Count("createBanner"), 0) << "no banner before the loading screen hands over";
@@ -197,7 +197,7 @@ TEST_F(SceneTest, TheBannerFollowsRotationOnlyOnceStartUpHasFinished) {
 struct FakeScreen {
     bool open = false, remembered = false;
     int shown = 0;
-    SceneManager::ScreenOps Ops() {
+    ScreenOps Ops() {
         return {[this] { return open; }, [this] { open = false; },
                 [this](bool playGame) {
                     open = true;
@@ -209,16 +209,16 @@ struct FakeScreen {
 };
 
 TEST_F(SceneTest, BackNavigationWalksTheOpenScreens) {
-    using S = SceneManager::Screen;
+    using S = Screen;
     Create();
     FakeScreen home, daily, map, settings, cardPack, table;
-    scene->RegisterScreen(S::Home, home.Ops(), nullptr);
-    scene->RegisterScreen(S::Daily, daily.Ops(), nullptr);
-    scene->RegisterScreen(S::MapBoxes, map.Ops(), nullptr);
-    scene->RegisterScreen(S::Settings, settings.Ops(), nullptr);
-    scene->RegisterScreen(S::CardPack, cardPack.Ops(), nullptr);
-    scene->RegisterScreen(S::Table, table.Ops(), nullptr);
-    scene->RegisterScreen(S::Loading, {}, nullptr);
+    ctx->navigator.RegisterScreen(S::Home, home.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(S::Daily, daily.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(S::MapBoxes, map.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(S::Settings, settings.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(S::CardPack, cardPack.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(S::Table, table.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(S::Loading, {}, nullptr);
     Start();
 
     home.open = daily.open = true;  // the calendar over the home screen: back closes it
@@ -238,7 +238,7 @@ TEST_F(SceneTest, BackNavigationWalksTheOpenScreens) {
 
     settings.open = false;  // the daily table: home with the calendar
     table.open = true;
-    scene->m_GameMode = SceneManager::GameMode::Daily;
+    ctx->navigator.SetMode(GameMode::Daily);
     scene->OnButtonBackNativeClick();
     EXPECT_FALSE(table.open);
     EXPECT_TRUE(home.open && home.remembered);
@@ -252,7 +252,7 @@ TEST_F(SceneTest, BackNavigationWalksTheOpenScreens) {
 TEST_F(SceneTest, BackOnTheTableWithoutAHomeScreenChangesNothing) {
     Create();
     FakeScreen table;
-    scene->RegisterScreen(SceneManager::Screen::Table, table.Ops(), nullptr);
+    ctx->navigator.RegisterScreen(Screen::Table, table.Ops(), nullptr);
     Start();
     ASSERT_TRUE(table.open) << "without a loading screen the table is the first screen";
     EXPECT_EQ(ctx->progress.CurrentLevel(), SceneManager::kFirstRunTableLevel)

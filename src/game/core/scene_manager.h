@@ -1,6 +1,6 @@
-// The scene-wide manager: the game mode, the orientation and screen-shape flags, the screens
-// (for hiding them at start and for back navigation), the banner rule and the timed
-// interstitial. The level in play and the progress records belong to the context's Progress.
+// The scene-wide manager: its start-up, the orientation and screen-shape flags, the banner
+// rule, the timed interstitial and a few settings keys. The level in play and the records
+// belong to the context's Progress; the screens, the mode and back to its Navigator.
 //
 // It starts in two phases. Awake (creation, before any other component starts): seeds the
 // keys, restores the last level, the top times, the progress table and the orientation lock.
@@ -29,7 +29,6 @@ namespace rf {
 class SceneManager final : public eng::Behaviour {
 public:
     // ---- enums (stored and compared as integers)
-    enum class GameMode { Arcade = 0, Classis = 1, Daily = 2 };
     enum class GameOrient { Auto = 0, Portrait = 1, Landscape = 2 };
     enum class ObjectManager { MainMenu = 0, Message = 1, PlayGame = 2, Option = 3 };
     enum class ObjectDialog { WinLose = 0 };
@@ -50,41 +49,9 @@ public:
     static constexpr std::string_view GAME_MODE = keys::GAME_MODE;
     static constexpr int NumberTopScore = 3;
 
-    // ---- screens. Each screen registers how it is shown, hidden and asked whether it is
-    // open; the scene start hides them in this enum's first seven, in order, and back
-    // navigation walks them. A screen not registered counts as closed.
-    enum class Screen {
-        // Hidden at scene start, in this order:
-        Home,
-        Settings,
-        CardPack,
-        Table,
-        RateUs,
-        MapBoxes,
-        Daily,
-        // Not hidden at scene start:
-        Loading,
-        BackGround,
-        CardFace,
-        Customize,
-    };
-    struct ScreenOps {
-        std::function<bool()> isOpen;  // its canvas group's alpha is exactly 1
-        std::function<void()> hide;
-        std::function<void(bool isPlayGame)> show;  // isPlayGame: opened from the table
-        std::function<bool()> rememberedPlayGame;   // the flag it was last shown with
-    };
-    // The ops die with `owner`. A later registration of the same screen replaces it.
-    void RegisterScreen(Screen screen, ScreenOps ops, eng::Owner owner);
-    bool HasScreen(Screen screen) const;
-    bool IsOpen(Screen screen) const;
-    void HideScreen(Screen screen);
-    void ShowScreen(Screen screen, bool isPlayGame);
-    bool RememberedPlayGame(Screen screen) const;
-
     GameContext& ctx;
 
-    // ---- state (screen references live in the registry above)
+    // ---- state
     int NumberLevelShowPopUp = 20;
     std::string RateURL;      // setting "store.rate_url"
     std::string MoreGameURL;  // setting "store.more_games_url"
@@ -95,12 +62,10 @@ public:
     double _preTimeShowAds = 0;  // game seconds; a double so 90 s of frames add up exactly
     bool isShowInterstitial = false;
     float widthSize = 0;
-    GameMode m_GameMode = GameMode::Arcade;
     GameOrient OrientMode = GameOrient::Auto;
     bool IsS8_1 = false, IsS8_2 = false, IsS8_3 = false;  // only ever set
     eng::Vec2 ReferenceResolution{800, 1280};
     bool StartShowBanner = false;
-    int GameModeSave = 0;  // suffix of the saved-game keys: 0 Arcade, 2 Daily
     bool checkHide = false;
     float _preTimeCheckHide = 0;
     bool isLoadBanner = false;
@@ -128,7 +93,7 @@ public:
     void SetGameMode(int mode);
     int GetGameMode() const;
 
-    // ---- navigation, screen shape, banner, timed interstitial
+    // ---- navigation (the navigator's back rules), screen shape, banner, timed interstitial
     void OnButtonBackNativeClick();
     void OnScreenSizeChanged(int width, int height);  // pixels
     void ShowBanner(bool isNormal);
@@ -165,18 +130,9 @@ private:
     void SeedKeys();
     void ApplyOrientation();
     void OpenFirstScreen();
-    void RegisterTable();
     bool AdsDisabled() const;
     eng::Node* CreateFromResource(ObjectManager nameObj, TypeInit typeInit, eng::Vec2 size,
                                   eng::NodeHandle& previous);
-
-    struct Registered {
-        ScreenOps ops;
-        eng::Owner owner;
-    };
-    const Registered* Find(Screen s) const;
-
-    std::map<Screen, Registered> screens_;
 };
 
 }  // namespace rf

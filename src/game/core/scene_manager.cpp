@@ -1,6 +1,6 @@
-// Sections: screens -> creation -> scene start -> progress and top times -> games in progress
-// -> back navigation -> screen shape and banner -> timed interstitial -> resources -> keys.
-#include "game/shell/scene_manager.h"
+// Sections: creation -> scene start -> progress -> games in progress -> back navigation ->
+// screen shape and banner -> timed interstitial -> resources -> keys.
+#include "game/core/scene_manager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,8 +9,6 @@
 #include "game/core/ads_service.h"
 #include "game/core/config_controller.h"
 #include "game/core/prefs.h"
-#include "game/table/play_game_controller.h"
-#include "game/table/play_game_view.h"
 
 namespace rf {
 namespace {
@@ -34,50 +32,6 @@ std::optional<int> ParseInt(const std::string& s) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- screens
-
-void SceneManager::RegisterScreen(Screen screen, ScreenOps ops, eng::Owner owner) {
-    screens_[screen] = {std::move(ops), std::move(owner)};
-}
-
-const SceneManager::Registered* SceneManager::Find(Screen s) const {
-    auto it = screens_.find(s);
-    if (it == screens_.end() || !it->second.owner.Alive()) return nullptr;
-    return &it->second;
-}
-
-bool SceneManager::HasScreen(Screen s) const {
-    return Find(s) != nullptr;
-}
-
-bool SceneManager::IsOpen(Screen s) const {
-    const Registered* r = Find(s);
-    return r && r->ops.isOpen && r->ops.isOpen();
-}
-
-void SceneManager::HideScreen(Screen s) {
-    if (const Registered* r = Find(s); r && r->ops.hide) r->ops.hide();
-}
-
-void SceneManager::ShowScreen(Screen s, bool isPlayGame) {
-    if (const Registered* r = Find(s); r && r->ops.show) r->ops.show(isPlayGame);
-}
-
-bool SceneManager::RememberedPlayGame(Screen s) const {
-    const Registered* r = Find(s);
-    return r && r->ops.rememberedPlayGame && r->ops.rememberedPlayGame();
-}
-
-void SceneManager::RegisterTable() {
-    PlayGameController* t = ctx.table;
-    if (!t || HasScreen(Screen::Table)) return;
-    ScreenOps ops;
-    ops.isOpen = [t] { return t->view && t->view->group->Alpha() == 1.f; };
-    ops.hide = [t] { t->HidePlayGame(); };
-    ops.show = [t](bool) { t->ShowPlayGame(false, true); };
-    RegisterScreen(Screen::Table, std::move(ops), t);
-}
 
 // ---------------------------------------------------------------- creation
 
@@ -134,26 +88,26 @@ void SceneManager::ApplyOrientation() {
 // ---------------------------------------------------------------- scene start
 
 void SceneManager::Start() {
-    RegisterTable();
     Prefs& p = ctx.prefs;
     const std::string_view games[] = {keys::DATA_GAME_CLASSIS, keys::DATA_GAME_ARCADE, keys::DATA_GAME_DAILY};
     if (std::all_of(std::begin(games), std::end(games), [&p](std::string_view k) { return p.HasKey(k); })) {
-        LoadDataGame();
-        if (ctx.table) ctx.table->LoadLevelText();
+        LoadDataGame();  // the table writes its level text when it is shown
     } else {
         for (std::string_view k : games)
             if (!p.HasKey(k)) p.SetString(k, "");
     }
+    Navigator& nav = ctx.navigator;
     for (Screen s : {Screen::Home, Screen::Settings, Screen::CardPack, Screen::Table, Screen::RateUs,
                      Screen::MapBoxes, Screen::Daily})
-        HideScreen(s);
+        nav.HideScreen(s);
     OpenFirstScreen();
 }
 
 void SceneManager::OpenFirstScreen() {
     const std::optional<int>& startLevel = ctx.start.level;
-    if (HasScreen(Screen::Loading) && !startLevel) {
-        ShowScreen(Screen::Loading, false);  // ShowLoading(false): a fresh start
+    Navigator& nav = ctx.navigator;
+    if (nav.HasScreen(Screen::Loading) && !startLevel) {
+        nav.ShowScreen(Screen::Loading, false);  // ShowLoading(false): a fresh start
         return;
     }
     // A level asked for on the command line opens the table at once; so does every start
@@ -167,7 +121,8 @@ void SceneManager::OpenFirstScreen() {
         level = kFirstRunTableLevel;
     }
     progress.SetCurrentLevel(std::clamp(level, 0, progress.LevelCount() - 1));
-    ShowScreen(Screen::Table, false);
+    nav.SetTableSide(true);
+    nav.ShowScreen(Screen::Table, false);
     StartShowBanner = true;
     const eng::Platform& platform = GetEngine().GetPlatform();
     ShowBanner(platform.ScreenWidth() < platform.ScreenHeight());
@@ -228,43 +183,7 @@ int SceneManager::GetGameMode() const {
 // ---------------------------------------------------------------- back navigation
 
 void SceneManager::OnButtonBackNativeClick() {
-    if (IsOpen(Screen::Home)) {
-        if (!IsOpen(Screen::Daily)) {
-            GetEngine().GetPlatform().Quit();
-            return;
-        }
-        HideScreen(Screen::Daily);
-        ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
-        return;
-    }
-    if (IsOpen(Screen::MapBoxes)) {
-        HideScreen(Screen::MapBoxes);
-        ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
-        return;
-    }
-    if (IsOpen(Screen::CardPack) || IsOpen(Screen::BackGround) || IsOpen(Screen::CardFace)) {
-        HideScreen(Screen::CardPack);
-        HideScreen(Screen::BackGround);
-        HideScreen(Screen::CardFace);
-        ShowScreen(Screen::Settings, RememberedPlayGame(Screen::Settings));
-        return;
-    }
-    if (!IsOpen(Screen::Settings)) {
-        // On the table. Without a home screen there is nowhere to go back to.
-        if (!HasScreen(Screen::Home)) return;
-        const GameMode mode = m_GameMode;
-        HideScreen(Screen::Table);
-        ShowScreen(Screen::Home, true);
-        if (mode == GameMode::Daily) ShowScreen(Screen::Daily, false);
-        return;
-    }
-    const bool fromTable = RememberedPlayGame(Screen::Settings);
-    HideScreen(Screen::Settings);
-    if (fromTable) {
-        if (ctx.table) ctx.table->ShowPlayGame(false, true);
-    } else {
-        ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
-    }
+    ctx.navigator.OnButtonBackNativeClick();
 }
 
 // ---------------------------------------------------------------- screen shape and banner
