@@ -2,7 +2,7 @@
 # passes the tests. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup release debug bench clean
+.PHONY: run test setup release debug bench fuzz clean
 
 run: release
 	./build/release/rankfall $(ARGS)
@@ -24,6 +24,13 @@ bench: setup
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do $$b; done
 	bash bench/measure_app.sh build/release/rankfall
+
+# Fuzzing campaign (clang's libFuzzer, installed on demand): each target for FUZZ_SECONDS,
+# FUZZ_JOBS at once. The test suite only replays the corpora in tests/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+fuzz:
+	bash tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

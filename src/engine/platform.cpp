@@ -123,14 +123,21 @@ LocalDateTime LocalDateTime::PlusSeconds(int64_t s) const {
 // --- Settings ---------------------------------------------------------------------------
 
 bool Settings::MergeFile(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = path + ": " + why;
-        return false;
-    };
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;  // an optional layer
     std::string text;
-    if (!ReadTextFile(path, text)) return fail("cannot be read");
+    if (!ReadTextFile(path, text)) {
+        if (error) *error = path + ": cannot be read";
+        return false;
+    }
+    return MergeText(text, path, error);
+}
+
+bool Settings::MergeText(std::string_view text, const std::string& source, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = source + ": " + why;
+        return false;
+    };
     // The reader's messages name the field and the place, never the text: a broken key
     // must not end up in the log.
     JsonError jerr;

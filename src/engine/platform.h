@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -41,6 +42,8 @@ public:
     // Merges `path` when it exists. Returns false and fills `error` (with the path) when the
     // file exists but is not a JSON object of texts; the settings already held stay.
     bool MergeFile(const std::string& path, std::string* error = nullptr);
+    // The same for a text read elsewhere; `source` starts the error.
+    bool MergeText(std::string_view text, const std::string& source, std::string* error = nullptr);
     void Set(const std::string& key, const std::string& value) { values_[key] = value; }
     std::string Get(const std::string& key, const std::string& def = "") const;
     bool Has(const std::string& key) const { return values_.count(key) != 0; }

@@ -103,7 +103,10 @@ struct PrefsStore::Impl {
     bool writeFailureTold = false;
     std::function<void(std::string_view)> writeObserver;
 
-    ~Impl() { Close(); }
+    ~Impl() {
+        Close();
+        for (const std::string& line : pending) std::fprintf(stderr, "%s\n", line.c_str());  // nobody took them
+    }
 
     void Close() {
         for (sqlite3_stmt** s : {&upsert, &erase, &eraseAll, &begin, &commit, &rollback}) {
@@ -118,7 +121,6 @@ struct PrefsStore::Impl {
     void Tell(std::string line) {
         for (char& c : line)
             if (c == '\n' || c == '\r') c = ' ';  // SQLite's reports span lines; the log's don't
-        std::fprintf(stderr, "%s\n", line.c_str());
         if (sink)
             sink(line);
         else

@@ -42,7 +42,8 @@ public:
     Kind KindOf(std::string_view key) const;
 
     // Where the store's trouble goes (the engine log); lines from before are handed over at
-    // once. Without a sink they go to stderr. A failing write is logged once, not per write.
+    // once; lines no sink ever took go to stderr when the store closes. A failing write is
+    // logged once, not per write.
     void SetLog(std::function<void(const std::string&)> sink);
     // The note the player should see about their progress ("could not be read", "cannot be
     // saved"), once; empty when all is well or it was taken.

@@ -1,5 +1,6 @@
 #include "app/runtime/runtime.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -37,7 +38,10 @@ Runtime::Runtime(const Options& options, std::unique_ptr<eng::AudioBackend> audi
     }
 
     prefs_ = std::make_unique<eng::PrefsStore>(dataDir + "/prefs.db");
-    prefs_->SetLog([this](const std::string& line) { platform_.Log(line); });
+    prefs_->SetLog([this](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());  // the player's progress: worth a line on any front end
+        platform_.Log(line);
+    });
     if (!audioBackend) audioBackend = eng::MakeHeadlessAudioBackend();
     audio_ = std::make_unique<eng::Audio>(std::move(audioBackend));
     engine_ = std::make_unique<eng::Engine>(platform_, *prefs_, *audio_);
