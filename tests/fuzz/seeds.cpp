@@ -20,6 +20,7 @@
 #include "engine/synth.h"
 #include "game/core/map_data.h"
 #include "game/core/prefs.h"
+#include "game/core/progress.h"
 #include "game/game.h"
 #include "game/table/generator.h"
 #include "game/table/saved_game.h"
@@ -43,22 +44,22 @@ std::string Read(const fs::path& p) {
     return text;
 }
 
-void Progress() {
+void ProgressTexts() {
     eng::PrefsStore store(":memory:");
     Prefs prefs(store);
-    MapProgress progress(prefs);
+    rf::Progress progress(prefs);
     progress.CreateNewDataUser();
     progress.LoadUserData();
     Put("progress", "fresh", prefs.GetString("USER_DATA"));
     int n = 0;
     for (int level : {0, 1, 2, 18, 19, 20, 45, 99}) {
-        MapData d = progress.GetMapData(level);
-        d.Star = 1 + level % 3;
-        d.Score = level == 45 ? -100 : 6100 - level;
-        int map = 0;
-        progress.SavePoint(level, map, d);
+        progress.RecordWin(level, 100 + 37 * level);
         Put("progress", "won-" + std::to_string(n++), prefs.GetString("USER_DATA"));
     }
+    MapData slow = progress.GetMapData(46);
+    slow.Score = -100;
+    progress.SavePoint(46, slow);
+    Put("progress", "won-slow", prefs.GetString("USER_DATA"));
 }
 
 void SavedGames() {
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     root = argv[1];
-    Progress();
+    ProgressTexts();
     SavedGames();
     Content();
     SoundCache();
