@@ -2,7 +2,9 @@
 # passes the tests. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup release debug bench fuzz clean
+PORT ?= 8080
+
+.PHONY: run test setup release debug bench fuzz clean web serve-web
 
 run: release
 	./build/release/rankfall $(ARGS)
@@ -31,6 +33,15 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 fuzz:
 	bash tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The browser build: build/web is the page (static files). serve-web serves it on port
+# $(PORT) of every address of this machine, for a phone on the same network.
+web: setup
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	node tools/serve_web.js build/web $(PORT)
 
 clean:
 	rm -rf build

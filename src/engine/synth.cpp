@@ -1049,6 +1049,12 @@ std::vector<VoiceJob> CollectVoices(const Recipe& r, double samplesPerBeat, doub
 // there is enough work. The groups do not depend on the machine, so neither do the samples.
 constexpr int kVoiceGroups = 4;
 constexpr double kThreadedCost = 2e6;
+// A page without shared memory has one thread: there everything is mixed in line.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
 
 Bus MixVoices(const std::vector<VoiceJob>& jobs, int64_t loopLength, double sampleRate) {
     std::vector<int> groupOf(jobs.size());
@@ -1067,7 +1073,7 @@ Bus MixVoices(const std::vector<VoiceJob>& jobs, int64_t loopLength, double samp
             if (groupOf[i] == g)
                 RenderVoice(*jobs[i].voice, jobs[i].call, sampleRate, buses[size_t(g)], scratch);
     };
-    if (total >= kThreadedCost) {
+    if (kThreads && total >= kThreadedCost) {
         std::vector<std::thread> threads;
         for (int g = 1; g < kVoiceGroups; ++g) threads.emplace_back(mixGroup, g);
         mixGroup(0);
@@ -1322,7 +1328,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
                 out[i].clip.name = std::move(name);
             }
         };
-        size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        size_t workers = kThreads ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
         std::vector<std::thread> threads;
         for (size_t w = 1; w < std::min(workers, out.size()); ++w) threads.emplace_back(worker);
         worker();

@@ -1,0 +1,56 @@
+// Playing the game in the page as a player does: touches where the protocol's tree shows
+// things, and waiting for what the table shows before the next touch.
+"use strict";
+
+const fs = require("node:fs");
+const path = require("node:path");
+const {driver, waitFor, touchNode} = require("./browser.js");
+
+const playBtn = "Canvas/Home/SafeArea/PlayBlock/PlayBtn";
+const drawBtn = "Canvas/PlayGame/Bank/DrawBtn";
+// A fixed deal and date, so every run sees the same game.
+const query = "seed=7&date=2024-05-01T10:00";
+
+const homeShown = (s) => s.game && s.game.home && s.game.home.shown && !s.game.fader.covering &&
+                          !(s.game.loading && s.game.loading.shown);
+const tableReady = (s) => s.game && s.game.table && s.game.table.moves >= 1 && !s.game.table.isAnimDraw &&
+                          !s.game.table.isBlock && !s.game.fader.covering;
+
+function neighbours(a, b) { return Math.abs(a - b) === 1 || Math.abs(a - b) === 12; }
+
+// One move by touch: the first open card one rank from the waste card, else the bank;
+// then waits as a player would for the card to land (a flying card takes the touches on
+// its way), until the table takes the next touch.
+async function playOneMove(page) {
+  const t = (await driver(page, {cmd: "state"})).game.table;
+  const card = t.cards.find((c) => !c.removed && c.clickable && neighbours(c.rank, t.wasteRank));
+  await touchNode(page, card ? card.path + "/Face" : drawBtn);
+  await waitFor(page, (s) => s.game.table.moves > t.moves || s.game.table.isEndGame, "the move to land");
+  await page.waitForTimeout(card ? 1100 : 400);
+  return waitFor(page, (s) => s.game.table.isEndGame || tableReady(s), "the table to settle");
+}
+
+async function playToTheEnd(page) {
+  for (let i = 0; i < 120; ++i) {
+    const s = await driver(page, {cmd: "state"});
+    if (s.game.table.isEndGame) return s;
+    await playOneMove(page);
+  }
+  throw new Error("the game did not end in 120 moves");
+}
+
+async function enterTable(page) {
+  await waitFor(page, homeShown, "the home screen");
+  await touchNode(page, playBtn);
+  return waitFor(page, tableReady, "the deal");
+}
+
+// Keeps a screenshot when RF_WEB_SHOTS names a folder.
+async function shot(page, name) {
+  const dir = process.env.RF_WEB_SHOTS;
+  if (!dir) return;
+  fs.mkdirSync(dir, {recursive: true});
+  await page.screenshot({path: path.join(dir, name + ".png")});
+}
+
+module.exports = {playBtn, drawBtn, query, homeShown, tableReady, playOneMove, playToTheEnd, enterTable, shot};
