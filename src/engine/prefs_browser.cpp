@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -111,6 +112,9 @@ EM_JS(int, rf_ls_set_many, (const char* prefixPtr, const char* journalPtr), {
 
 namespace {
 
+constexpr const char* kNoticeUnread = "Progress could not be read";
+constexpr const char* kNoticeNotSaved = "Progress cannot be saved";
+
 std::string IntValue(int v) { return "i:" + std::to_string(v); }
 std::string TextValue(std::string_view v) { return "t:" + std::string(v); }
 
@@ -128,9 +132,28 @@ struct PrefsStore::Impl {
     std::string path;
     bool stored = false;  // false: localStorage refused, this session keeps values in memory
     std::map<std::string, Entry, std::less<>> cache;
+    std::function<void(const std::string&)> sink;
+    std::vector<std::string> pending;  // told before the sink was set
+    std::string notice;
+    bool writeFailureTold = false;
+    std::function<void(std::string_view)> writeObserver;
 
-    void Report(const std::string& what) const {
-        std::fprintf(stderr, "prefs: %s: %s failed: the browser refused to store it\n", path.c_str(), what.c_str());
+    void Tell(const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (sink) sink(line);
+        else pending.push_back(line);
+    }
+
+    // The game keeps playing on what it set; the player hears of it once, not at every set.
+    void Report(const std::string& what) {
+        if (writeFailureTold) return;
+        writeFailureTold = true;
+        Tell("prefs: " + path + ": " + what + " failed: the browser refused to store it; the game goes on, progress may not be kept");
+        notice = kNoticeNotSaved;
+    }
+
+    void Written(std::string_view key) const {
+        if (writeObserver) writeObserver(key);
     }
 
     Entry& Slot(std::string_view key) {
@@ -180,14 +203,16 @@ struct PrefsStore::Impl {
         std::free(text);
         if (!all.is_object()) return;
         for (const auto& [key, value] : all.items()) {
-            if (!value.is_string() || !Decode(key, value.get<std::string>()))
-                std::fprintf(stderr, "prefs: %s: ignoring the unreadable value of '%s'\n", path.c_str(), key.c_str());
+            if (value.is_string() && Decode(key, value.get<std::string>())) continue;
+            Tell("prefs: " + path + ": the value of '" + key + "' could not be read; it is left out");
+            notice = kNoticeUnread;
         }
     }
 
     void Write(std::string_view key, const std::string& value) {
-        if (stored && !rf_ls_set(path.c_str(), std::string(key).c_str(), value.c_str()))
-            Report("set '" + std::string(key) + "'");
+        if (!stored) return;
+        if (rf_ls_set(path.c_str(), std::string(key).c_str(), value.c_str())) Written(key);
+        else Report("set '" + std::string(key) + "'");
     }
 };
 
@@ -195,8 +220,8 @@ PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()
     impl_->path = path;
     impl_->stored = rf_ls_available() != 0;
     if (!impl_->stored) {
-        std::fprintf(stderr, "prefs: %s: the browser keeps no storage for this page; progress lasts this visit only\n",
-                     path.c_str());
+        impl_->Tell("prefs: " + path + ": the browser keeps no storage for this page; progress is kept in memory only this time");
+        impl_->notice = kNoticeNotSaved;
         return;
     }
     impl_->Load();
@@ -257,8 +282,29 @@ void PrefsStore::SetMany(const std::vector<std::pair<std::string, std::string>>&
     }
     if (!m.stored) return;
     const std::string text = journal.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (!rf_ls_set_many(m.path.c_str(), text.c_str()))
+    if (!rf_ls_set_many(m.path.c_str(), text.c_str())) {
         m.Report("set of " + std::to_string(texts.size() + ints.size()) + " keys");
+        return;
+    }
+    for (const auto& [k, v] : texts) m.Written(k);
+    for (const auto& [k, v] : ints) m.Written(k);
+}
+
+void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
+    impl_->sink = std::move(sink);
+    if (!impl_->sink) return;
+    for (const std::string& line : impl_->pending) impl_->sink(line);
+    impl_->pending.clear();
+}
+
+void PrefsStore::SetWriteObserver(std::function<void(std::string_view key)> observer) {
+    impl_->writeObserver = std::move(observer);
+}
+
+std::string PrefsStore::TakePlayerNotice() {
+    std::string out;
+    out.swap(impl_->notice);
+    return out;
 }
 
 }  // namespace eng

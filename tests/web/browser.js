@@ -92,7 +92,9 @@ async function waitFor(page, test, what, timeoutMs = 20000) {
   const brief = t ? {moves: t.moves, isBlock: t.isBlock, isAnimDraw: t.isAnimDraw, isEndGame: t.isEndGame,
                      wasteRank: t.wasteRank, bank: t.bank.length, toast: t.toast, winPopup: t.winPopup,
                      open: t.cards.filter((c) => c.clickable && !c.removed).map((c) => c.rank)}
-                  : last && last.game;
+                  : Object.assign({}, last && last.game);
+  const running = await page.evaluate(() => window.rankfall.stats().running).catch(() => "unknown");
+  if (running !== true) brief.pageRunning = running;
   throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(brief).slice(0, 800)}`);
 }
 

@@ -457,6 +457,7 @@
       const sorted = frameMs.slice().sort((a, b) => a - b);
       const pick = (q) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : 0);
       return {
+        running: running,
         frames: frames,
         firstFrameMs: firstFrameAt,
         startup: Object.assign({}, marks),
