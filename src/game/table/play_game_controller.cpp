@@ -99,6 +99,10 @@ void PlayGameController::Start() {
     }
     anim.onFinished = [this] { OnWinAnimEnd(); };
     rectangeAnim = &anim;
+    // The running win animation is the topmost thing back closes; a tap goes the same way.
+    ctx.navigator.RegisterModal(
+        {"WinAnimation", view->EndAnim, [this] { return winAnimRunning_; }, [this] { SkipWinAnim(); }}, this);
+    view->endAnimSkip->AddListener([this] { ctx.navigator.OnButtonBackNativeClick(); }, this);
     ScreenOps ops;
     ops.isOpen = [this] { return view->group->Alpha() == 1.f; };
     ops.hide = [this] {

@@ -118,6 +118,7 @@ public:
     void RunWin() override;  // the win animation, popup hidden
     void ShowWinAnim();
     void OnWinAnimEnd();
+    void SkipWinAnim();  // to the end at once, as if it had run
     void HideWinAnimation();
     void ShowLose();
     void RunLose();
@@ -196,6 +197,7 @@ private:
     eng::InvokeId clockId_ = 0;
     bool controlsEnabled_ = true;
     eng::OrientationLock lockBeforeWinAnim_ = eng::OrientationLock::Auto;
+    bool winAnimRunning_ = false;  // back (or a tap) skips it to its end
 };
 
 }  // namespace rf

@@ -68,10 +68,19 @@ void PlayGameController::ShowWinAnim() {
     view->bankStack->SetActive(false);  // the deck is in the animation now
     view->EndAnim->SetActive(true);
     view->EndAnim->SetAsLastSibling();
+    winAnimRunning_ = true;
     rectangeAnim->Play(view->Center->WorldPosition());
 }
 
+void PlayGameController::SkipWinAnim() {
+    if (!winAnimRunning_) return;
+    rectangeAnim->StopAnimation();
+    rectangeAnim->Reset();
+    OnWinAnimEnd();
+}
+
 void PlayGameController::OnWinAnimEnd() {
+    winAnimRunning_ = false;
     // The lock goes back to what the player's setting made it, not to free rotation.
     GetEngine().GetPlatform().SetOrientation(lockBeforeWinAnim_);
     if (view->EndAnim->ActiveSelf()) ShowAds = true;
@@ -80,6 +89,7 @@ void PlayGameController::OnWinAnimEnd() {
 }
 
 void PlayGameController::HideWinAnimation() {
+    winAnimRunning_ = false;
     if (rectangeAnim) {
         rectangeAnim->StopAnimation();
         rectangeAnim->Reset();

@@ -155,6 +155,12 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
 
     // The win animation's deck, parked out of sight until a win plays it.
     EndAnim = MakeNode(PlayGame, "EndAnim", {}, {1, 1});
+    EndAnim->SetAnchor(eng::Anchor::Fill());
+    // Under its cards, over everything else: a tap anywhere skips the animation.
+    eng::Node* skip = MakeNode(EndAnim, "TapToSkip", {}, {800, 1280});
+    skip->SetAnchor(eng::Anchor::Fill());
+    AddImage(skip, "", Color{1, 1, 1, 0}, true);
+    endAnimSkip = &skip->AddComponent<eng::Button>();
     for (int v = 0; v < kEndAnimCards; ++v)
         endAnimCards.push_back(MakeShowCard(EndAnim, "Card (" + std::to_string(v) + ")", "card/face/0/" + std::to_string(v)));
     EndAnim->SetActive(false);

@@ -84,6 +84,7 @@ struct PlayGameView {
     eng::Node* Center = nullptr;
 
     eng::Node* EndAnim = nullptr;  // win animation: one card image per value, "Card (v)"
+    eng::Button* endAnimSkip = nullptr;  // a tap anywhere while it runs
     std::vector<eng::Node*> endAnimCards;
 
     eng::Node* Toast = nullptr;

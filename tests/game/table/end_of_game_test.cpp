@@ -125,6 +125,37 @@ TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
     EXPECT_FALSE(Table().view->EndAnim->ActiveSelf());
 }
 
+// A tap anywhere while the win animation runs, or back, ends it at once the way its own end
+// does: the next level is dealt (a scene started on a level stays on the table).
+TEST_F(EndScene, ATapOrBackDuringTheWinAnimationSkipsToItsEnd) {
+    for (bool tap : {true, false}) {
+        SCOPED_TRACE(tap ? "tap" : "back");
+        Boot(2);
+        FinishDeal();
+        Table().ShowWin();
+        Ctx().winPopup->view->btnNext.button->Click();
+        Advance(1.0);
+        ASSERT_TRUE(Table().view->EndAnim->ActiveSelf());
+        ASSERT_LT(Table().rectangeAnim->index, 52) << "still placing cards";
+        if (tap) {
+            const eng::Vec2 at = Table().view->Center->WorldPosition();
+            engine->GetInput().PointerDown(at.x, at.y);
+            engine->Frame(1.0 / 60);
+            engine->GetInput().PointerUp(at.x, at.y);
+        } else {
+            engine->GetInput().Key("back");
+        }
+        engine->Frame(1.0 / 60);
+        EXPECT_EQ(Table().LevelIndex(), 3) << "dealt at once, not after the animation";
+        EXPECT_FALSE(Table().view->EndAnim->ActiveSelf());
+        EXPECT_TRUE(Table().ShowAds);
+        EXPECT_TRUE(Ctx().navigator.TableUp()) << "back skipped the animation, it did not leave the table";
+        // The next back is the table's own again: nothing is left open above it.
+        EXPECT_TRUE(Ctx().navigator.OpenModals().empty());
+        engine.reset();
+    }
+}
+
 TEST_F(EndScene, StopAnimationStartsNoNewMoves) {
     Boot(2);
     FinishDeal();
