@@ -23,19 +23,24 @@ rf::TableState GameInProgress(int records) {
     rf::TableState t([&rng](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo)); });
     t.SetBoard(rf::FillListCard(LargestBoard()), rf::GenerationSettings{});
     t.NewGame();
+    std::vector<int> waste, bank = t.Bank();
     for (int i = 0; i < t.BoardCount(); i += 2) {
-        t.CardRightValue.push_back(t.allCardListCustom[size_t(i)].RealIndex);
-        t.allCardListCustom[size_t(i)].RemoveCard();
+        waste.push_back(t.Card(i).RealIndex);
+        t.RemoveCard(i);
     }
-    for (size_t k = 0; k < t.CardLeftValue.size() / 2; ++k) {
-        t.CardRightValue.push_back(t.CardLeftValue.back());
-        t.CardLeftValue.pop_back();
+    for (size_t k = 0; k < bank.size() / 2; ++k) {
+        waste.push_back(bank.back());
+        bank.pop_back();
     }
+    t.SetBank(bank);
+    t.SetWaste(waste);
+    std::vector<rf::UndoData> undo;
     for (int r = 0; r < records; ++r)
-        t.NameAction.push_back(r % 3 ? rf::UndoData{1, rf::kNoCard, rf::kNoCard, 0, 0}
-                                     : rf::UndoData{0, r % t.BoardCount(), rf::kNoCard, r % 52, 0});
-    t.m_MoveCount = records;
-    t.m_Time = 600;
+        undo.push_back(r % 3 ? rf::UndoData{1, rf::kNoCard, rf::kNoCard, 0, 0}
+                             : rf::UndoData{0, r % t.BoardCount(), rf::kNoCard, r % 52, 0});
+    t.SetUndoRecords(undo);
+    t.SetMoveCount(records);
+    t.SetTime(600);
     return t;
 }
 
@@ -47,7 +52,7 @@ void BM_SaveAllGame(benchmark::State& state) {
         rf::Prefs prefs(store);
         const rf::TableState t = GameInProgress(int(state.range(0)));
         for (auto _ : state) rf::WriteSavedGame(prefs, 0, rf::MakeSavedGame(t, 42));
-        state.SetLabel(std::to_string(t.BoardCount()) + " cards, " + std::to_string(t.NameAction.size()) +
+        state.SetLabel(std::to_string(t.BoardCount()) + " cards, " + std::to_string(t.UndoRecords().size()) +
                        " undo records, " + std::to_string(rf::FormatUndoData(t).size()) +
                        " bytes of undo text");
     }

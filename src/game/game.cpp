@@ -30,28 +30,28 @@ nlohmann::json TableJson(const GameContext& ctx) {
     const TableState& s = t.state;
     nlohmann::json cards = nlohmann::json::array();
     for (int i = 0; i < s.BoardCount(); ++i) {
-        const TableCard& c = s.allCardListCustom[size_t(i)];
+        const TableCard& c = s.Card(i);
         cards.push_back({{"value", c.RealIndex},
                          {"rank", c.CardIndex},
                          {"removed", c.IsRemoved},
-                         {"clickable", CheckCardClick(s.allCardListCustom, i)},
+                         {"clickable", CheckCardClick(s.Cards(), i)},
                          {"faceUp", c.isFaceUp},
                          {"path", t.allCardListCustom[size_t(i)]->GetNode().Path()}});
     }
-    const GenerationSettings& g = s.settings;
+    const GenerationSettings& g = s.Settings();
     nlohmann::json j = {
         {"level", t.LevelIndex()},
         {"mode", ModeName(ctx.navigator.Mode())},
         {"shown", t.isShow},
-        {"moves", s.m_MoveCount},
-        {"time", s.m_Time},
+        {"moves", s.MoveCount()},
+        {"time", s.Time()},
         {"timeText", s.TimeText()},
-        {"clockRunning", s.isStartTime},
-        {"bank", s.CardLeftValue},
-        {"waste", s.CardRightValue},
-        {"wasteRank", s.allCardListCustom.empty() ? 0 : s.CardRight().CardIndex},
+        {"clockRunning", s.ClockRunning()},
+        {"bank", s.Bank()},
+        {"waste", s.Waste()},
+        {"wasteRank", s.Cards().empty() ? 0 : s.CardRight().CardIndex},
         {"cards", std::move(cards)},
-        {"isBlock", s.isBlock},
+        {"isBlock", s.Blocked()},
         {"isAnimDraw", t.isAnimDraw},
         {"isEndGame", t.isEndGame},
         {"isWin", t.isWin},
@@ -66,7 +66,7 @@ nlohmann::json TableJson(const GameContext& ctx) {
         {"board", t.board ? t.board->name : ""},
         {"undoEnabled",
          t.view->btnRetry.button->IsInteractable() && t.view->btnRetry.node->ActiveInHierarchy()},
-        {"undoCount", s.NameAction.size()},
+        {"undoCount", s.UndoRecords().size()},
         {"isHinting", t.isHinting},
         {"toast", t.view->toastGroup->Alpha() > 0 ? t.view->ToastText->Value() : ""},
         {"handHint", t.view->handGroup->Alpha() > 0},

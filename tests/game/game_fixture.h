@@ -66,17 +66,23 @@ struct GameTest : ::testing::Test {
     // An open board card, or -1.
     int OpenCard() {
         for (int i = 0; i < State().BoardCount(); ++i)
-            if (CheckCardClick(State().allCardListCustom, i)) return i;
+            if (CheckCardClick(State().Cards(), i)) return i;
         return -1;
     }
     int CoveredCard() {
         for (int i = 0; i < State().BoardCount(); ++i)
-            if (!CheckCardClick(State().allCardListCustom, i)) return i;
+            if (!CheckCardClick(State().Cards(), i)) return i;
         return -1;
     }
     void SetWaste(int value) {
-        State().CardRightValue.push_back(value);
-        State().CardRight().SetCardValue(value);
+        std::vector<int> waste = State().Waste();
+        waste.push_back(value);
+        State().SetWaste(waste);
+    }
+    // Gives board card `i` the value `v`, in the rules and on its face.
+    void SetValue(int i, int v) {
+        State().SetCardValue(i, v);
+        Card(i).ShowFace();
     }
     CardController& Card(int i) { return *Table().allCardListCustom[size_t(i)]; }
 };

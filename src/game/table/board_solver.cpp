@@ -46,7 +46,7 @@ PlayTreeSummary ExplorePlaysWithoutDrawing(const TableState& start) {
     TableState t = start;
     uint64_t removed = 0;
     for (int i = 0; i < t.BoardCount(); ++i)
-        if (t.allCardListCustom[size_t(i)].IsRemoved) removed |= uint64_t(1) << i;
+        if (t.Card(i).IsRemoved) removed |= uint64_t(1) << i;
     e.Walk(t, 0, removed);
     return e.sum;
 }
@@ -55,7 +55,7 @@ bool PlayGreedyGame(TableState& t) {
     t.NewGame();
     if (t.OnDrawClick().kind == DrawKind::Drawn) t.OnDrawFinished();  // the deal's own draw
     // Every step plays a card or empties the bank by one, so 2 * 52 steps always end a game.
-    for (int step = 0; step < 2 * kDeckSize + 2 && t.outcome == GameOutcome::Playing; ++step) {
+    for (int step = 0; step < 2 * kDeckSize + 2 && t.Outcome() == GameOutcome::Playing; ++step) {
         int best = -1, bestOpen = -1;
         for (int i = 0; i < t.BoardCount(); ++i) {
             if (!t.CanPlay(i)) continue;
@@ -72,7 +72,7 @@ bool PlayGreedyGame(TableState& t) {
             t.OnDrawFinished();
         }
     }
-    return t.outcome == GameOutcome::Won;
+    return t.Outcome() == GameOutcome::Won;
 }
 
 }  // namespace rf

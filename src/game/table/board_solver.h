@@ -18,7 +18,7 @@ PlayTreeSummary ExplorePlaysWithoutDrawing(const TableState& start);
 
 // The board lab's player: deals `t` anew, then plays the open neighbour that opens most cards
 // (the first in list order on a tie) and draws when none fits, until the game ends.
-// Returns true when won; t.m_MoveCount holds the moves.
+// Returns true when won; t.MoveCount() holds the moves.
 bool PlayGreedyGame(TableState& t);
 
 }  // namespace rf

@@ -12,24 +12,17 @@ const eng::Color kCovered{0.92f, 0.92f, 0.92f, 1};  // covered backs read a shad
 
 }  // namespace
 
-TableCard& CardController::Data() const { return table->state.allCardListCustom[size_t(listIndex)]; }
+const TableCard& CardController::Data() const {
+    return table->state.Card(listIndex);
+}
 
 void CardController::Start() { rotateMemmory = GetNode().Rotation(); }
 
-void CardController::SetCardValue(int value) {
-    if (value < 0 || value >= 52) return;
-    Data().SetCardValue(value);
-    Data().IsHint = false;
-    SetVisible(true);
-    ShowFace();
+bool CardController::CheckCardClick() const {
+    return rf::CheckCardClick(table->state.Cards(), listIndex);
 }
 
-void CardController::SetCardValueDefault() { SetCardValue(RealIndexOf(Data().cardType, Data().cardSuit)); }
-
-bool CardController::CheckCardClick() const { return rf::CheckCardClick(table->state.allCardListCustom, listIndex); }
-
 void CardController::RemoveCard() {
-    Data().RemoveCard();
     SetVisible(false);
 }
 
@@ -45,13 +38,11 @@ void CardController::OnCardClick() {
 }
 
 void CardController::ShowFace() {
-    Data().isFaceUp = true;
     CardBg->SetSprite(table->FaceSprite(Data().RealIndex));
     if (!Data().IsRemoved) CardBg->SetColor(kOpen);
 }
 
 void CardController::ShowBack() {
-    Data().isFaceUp = false;
     CardBg->SetSprite(table->BackSprite());
     if (!Data().IsRemoved) CardBg->SetColor(kCovered);
 }

@@ -23,7 +23,7 @@ public:
     // during the deal (a banner arriving, a rotation) still lands the card where it belongs.
     eng::Vec2 DefaultPos;
 
-    TableCard& Data() const;
+    const TableCard& Data() const;  // the rules' card, read only
     int CardIndex() const { return Data().CardIndex; }
     int RealIndex() const { return Data().RealIndex; }
     bool IsRemoved() const { return Data().IsRemoved; }
@@ -31,10 +31,8 @@ public:
     void Start() override;
     void OnPointerClick(const eng::PointerEvent&) override { OnCardClick(); }
 
-    void SetCardValue(int value);
-    void SetCardValueDefault();
     bool CheckCardClick() const;
-    void RemoveCard();
+    void RemoveCard();  // the card's picture leaves the table (the rules removed it)
     void OnCardClick();
     void CardShackle();
     void ShackleCard(bool faceUp);
@@ -43,7 +41,7 @@ public:
     void OnResetCard() { GetNode().SetRotation(rotateMemmory); }
     void OnValueChange(float angle) { GetNode().SetRotation(angle); }
 
-    // Picture only: face or back, with covered backs a shade darker.
+    // Picture only: face (of the rules' value) or back, with covered backs a shade darker.
     void ShowFace();
     void ShowBack();
     bool ShowsBack() const;

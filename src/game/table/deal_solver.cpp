@@ -189,7 +189,7 @@ SolverDeal DealFromCards(const std::vector<TableCard>& cards, const std::vector<
 }
 
 SolverDeal DealFromTable(const TableState& t, const RandomInt& nextRolls) {
-    return DealFromCards(t.allCardListCustom, t.CardLeftValue, t.settings, t.scriptedDrawValue, nextRolls);
+    return DealFromCards(t.Cards(), t.Bank(), t.Settings(), t.ScriptedDrawValue(), nextRolls);
 }
 
 // ---- solver ----

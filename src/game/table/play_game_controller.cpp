@@ -112,7 +112,7 @@ void PlayGameController::Start() {
     ops.show = [this](bool) { ShowPlayGame(false, true); };
     ctx.navigator.RegisterScreen(Screen::Table, std::move(ops), this);
     view->undoLook->useful = [this] {
-        return view->btnRetry.button->Interactable() && !state.isBlock && !state.NameAction.empty();
+        return view->btnRetry.button->Interactable() && !state.Blocked() && !state.UndoRecords().empty();
     };
     view->hintLook->useful = [this] {
         return view->btnHint.button->Interactable() && !isAnimDraw && !isHinting && !isEndGame;
@@ -144,8 +144,8 @@ void PlayGameController::SetPerLevelControls() {
     const int modeSave = ModeSave();
     auto show = [](ControlButton& b, bool on) { b.node->SetActive(on); };
     if (level == 0 || level == 1) {
-        state.settings.indexGameBoard = level;
-        state.settings.typeGenerationLevel = TypeGenerationMode::MANUAL;
+        generation_.indexGameBoard = level;
+        generation_.typeGenerationLevel = TypeGenerationMode::MANUAL;
         prefs.SetInt(keys::Save(modeSave), 0);
         show(view->btnCustomize, false);
         show(view->btnRetry, false);
@@ -159,7 +159,7 @@ void PlayGameController::SetPerLevelControls() {
             tut->ShowTutorial(t);
         }
     } else {
-        state.settings.typeGenerationLevel = TypeGenerationMode::RANDOM;
+        generation_.typeGenerationLevel = TypeGenerationMode::RANDOM;
         show(view->btnCustomize, true);
         show(view->btnRetry, true);
         show(view->btnSetting, true);
@@ -181,7 +181,7 @@ void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
 
     InteractableAllGameButton(true);
     if (tut) tut->isPlayGameBoard = true;
-    state.firstCheckDraw = state.isFirstCard = true;
+    state.ResetFirstDraw();
 
     SetPerLevelControls();
     SetSettingGeneration();
@@ -219,14 +219,16 @@ const ConfigGameBoard& PlayGameController::Config() {
     return *config_;
 }
 
-void PlayGameController::SetSettingGeneration() { rf::SetSettingGeneration(state.settings, LevelIndex(), Config()); }
+void PlayGameController::SetSettingGeneration() {
+    rf::SetSettingGeneration(generation_, LevelIndex(), Config());
+}
 
 void PlayGameController::ChooseGameBoard() {
     if (!library) return;
     StoreBoardPrefs prefs(GetEngine().Prefs());
     eng::Platform& platform = GetEngine().GetPlatform();
     RandomInt random = [&platform](int lo, int hi) { return platform.RandomInt(lo, hi); };
-    const BoardLayout* chosen = rf::ChooseGameBoard(state.settings, LevelIndex(), *library, prefs, random);
+    const BoardLayout* chosen = rf::ChooseGameBoard(generation_, LevelIndex(), *library, prefs, random);
     if (!chosen) GetEngine().Log("no board for level " + std::to_string(LevelIndex()));
     board = chosen;
 }
@@ -266,7 +268,7 @@ void PlayGameController::FillListCard() {
     }
     CardLeft = allCardListCustom[allCardListCustom.size() - 2];
     CardRight = allCardListCustom.back();
-    state.SetBoard(rf::FillListCard(*board), state.settings, board->scriptedDraw);
+    state.SetBoard(rf::FillListCard(*board), generation_, board->scriptedDraw);
     view->Layout(GetEngine().Canvas(), board);
 }
 
@@ -277,10 +279,7 @@ void PlayGameController::OnInitNewCardValue() {
         c->SetVisible(true);
         c->ShowFace();
     }
-    if (!IsFirstLesson() && !state.CardLeftValue.empty()) {
-        state.CardLeft().SetCardValue(state.CardLeftValue[0]);
-        CardLeft->ShowFace();
-    }
+    if (!IsFirstLesson() && !state.Bank().empty()) CardLeft->ShowFace();
     FillBankCardBacks(0.05f);
     CardRight->SetVisible(false);
 }
@@ -295,14 +294,17 @@ void PlayGameController::NewGame(bool isRetr) {
         if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = true;
         SetPerLevelControls();
         SetSettingGeneration();
+        state.SetSettings(generation_);
     }
     StopAllRoutines();
+    if (endCall_) CancelInvoke(endCall_);
+    endCall_ = 0;
     GetEngine().Tweens().Cancel(*view->PlayGame);
     for (CardController* c : allCardListCustom) GetEngine().Tweens().Cancel(c->GetNode());
 
     if (LosePopUp) LosePopUp->Hide();
     HideWinAnimation();
-    isShowWin = isShowLose = false;
+    isShowWin = isShowLose = winRecorded_ = false;
     IsSave(false);
     isEndGame = false;
     HideToast();
@@ -357,7 +359,6 @@ eng::Routine PlayGameController::StartSharkle() {
     co_await eng::WaitSeconds(0.1);
     CardRight->ShackleCard(false);
     view->CardBack->SetAlpha(1);
-    state.isBlock = false;
     OnDrawClick();
     co_await eng::WaitSeconds(0.6);
     if (ctx.tutorial) ctx.tutorial->timeToHint = 5;
@@ -376,6 +377,9 @@ void PlayGameController::OnCardClick(CardController& card) {
         PlaySound(ctx, "exam");
         return;
     }
+    // Rules first: the end of the game is known, and the game stored, before a picture moves.
+    // The win or the loss shows when the played card has landed.
+    AfterAction(state.EndTest(), timeDrop);
     view->btnRetry.button->SetInteractable(true);
     if (res.wasLastCard) InteractableAllGameButton(false);
     PlaySound(ctx, "whoosh");
@@ -384,9 +388,39 @@ void PlayGameController::OnCardClick(CardController& card) {
     card.RemoveCard();
     CheckAllFaceUp(true);
     PlaySound(ctx, "success");
-    ShowMove(state.m_MoveCount);
+    ShowMove(state.MoveCount());
     GetNextCardPositionForTutorial();
-    SaveAllGame();
+}
+
+void PlayGameController::AfterAction(GameOutcome end, float showAfter) {
+    if (end == GameOutcome::Playing) {
+        SaveAllGame();  // the one save of this action
+        return;
+    }
+    if (end == GameOutcome::Won)
+        RecordWin();
+    else
+        IsSave(false);  // a lost game is never resumed
+    if (endCall_) CancelInvoke(endCall_);
+    endCall_ = 0;
+    if (showAfter <= 0) {
+        ShowEnd(end);
+        return;
+    }
+    endCall_ = Invoke(
+        [this, end] {
+            endCall_ = 0;
+            if (isShow) ShowEnd(end);  // a table left meanwhile keeps the result, not the popup
+        },
+        showAfter);
+}
+
+void PlayGameController::ShowEnd(GameOutcome end) {
+    HideTutorial();
+    if (end == GameOutcome::Won)
+        ShowWin();
+    else
+        ShowLose();
 }
 
 void PlayGameController::CheckAllFaceUp(bool isUp) {
@@ -395,10 +429,14 @@ void PlayGameController::CheckAllFaceUp(bool isUp) {
 }
 
 void PlayGameController::OnDrawClick() {
-    if (state.isBlock) return;
+    if (state.Blocked()) return;
     DrawResult res = state.OnDrawClick();
     if (res.kind == DrawKind::Ignored) return;
     if (res.clockStarted) StartTimeCount();
+    // Rules first, as for a play: an empty bank loses at once, a draw that emptied the bank
+    // with nothing left to play shows its loss when the drawn card has landed.
+    if (res.kind != DrawKind::EmptyBankLoss)
+        AfterAction(res.lost ? GameOutcome::Lost : GameOutcome::Playing, TIME_DRAW);
     PlaySound(ctx, "card_flip");
     view->btnRetry.button->SetInteractable(!res.firstDraw);
     TutorialManager* tut = ctx.tutorial;
@@ -406,13 +444,13 @@ void PlayGameController::OnDrawClick() {
         tut->ShowTutorial(TutorialFor::SECOND_LEVEL);
     OnCancelAllHinting();
     if (res.kind == DrawKind::EmptyBankLoss) {
-        ShowLose();
+        AfterAction(GameOutcome::Lost, 0);
         return;
     }
     if (res.skippedPlay && tut) tut->ShowTutorial(TutorialFor::EVENT_SKIP);
     if (!res.error.empty()) GetEngine().Log(res.error);
     HideBankBackImage();
-    ShowMove(state.m_MoveCount);
+    ShowMove(state.MoveCount());
     AnimDraw(true);
 }
 
@@ -420,8 +458,8 @@ int PlayGameController::GetIndexSelectCardBank() {
     eng::Platform& platform = GetEngine().GetPlatform();
     RandomInt random = [&platform](int lo, int hi) { return platform.RandomInt(lo, hi); };
     std::string error;
-    int i = rf::GetIndexSelectCardBank(state.allCardListCustom, state.CardLeftValue, state.settings,
-                                       state.scriptedDrawValue, random, &error);
+    int i = rf::GetIndexSelectCardBank(state.Cards(), state.Bank(), state.Settings(),
+                                       state.ScriptedDrawValue(), random, &error);
     if (!error.empty()) GetEngine().Log(error);
     return i;
 }
@@ -430,7 +468,7 @@ void PlayGameController::AnimDraw(bool isDraw) {
     if (!isDraw) return;
     auto& tw = GetEngine().Tweens();
     eng::Node* drop = view->Drop1;
-    const int v = state.CardRightValue.back();
+    const int v = state.Waste().back();
     CardLeft->ShowFace();
     drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(v));
     drop->SetSize(CardLeft->GetNode().Size() * view->pileScale);  // the bank row may be scaled
@@ -443,22 +481,22 @@ void PlayGameController::AnimDraw(bool isDraw) {
     tw.MoveWorld(*drop, CardRight->GetNode().WorldPosition(), TIME_DRAW)
         .Ease(eng::Ease::OutQuad)
         .OnComplete([this] {
-            DrawFinish fin = state.OnDrawFinished();
+            // The picture catches up with the draw; the rules, the end test and the save were
+            // done when it was pressed.
+            const DrawFinish fin = state.OnDrawFinished();
             HideDrop();
             if (!state.CardLeft().IsRemoved && fin.wasteValue >= 0) {
                 CardRight->SetVisible(true);
                 CardRight->ShowFace();
                 GetNextCardPositionForTutorial();
             }
-            if (!state.CardLeftValue.empty()) {
+            if (!state.Bank().empty()) {
                 view->CardBack->SetAlpha(1);
             } else {
                 view->CardBack->SetAlpha(0);
                 CardLeft->SetVisible(false);  // an empty slot, not a copy of the waste card
-                if (fin.lost) ShowLose();
             }
             CardRight->SetVisible(true);
-            SaveAllGame();
         });
 }
 
@@ -476,18 +514,6 @@ void PlayGameController::InteractableAllGameButton(bool on) {
 
 // ---------------------------------------------------------------- end of game
 
-void PlayGameController::EndTest() {
-    if (isEndGame) return;
-    GameOutcome o = state.EndTest();
-    if (o == GameOutcome::Won) {
-        HideTutorial();
-        ShowWin();
-    } else if (o == GameOutcome::Lost) {
-        HideTutorial();
-        ShowLose();
-    }
-}
-
 void PlayGameController::HideTutorial() {
     TutorialManager* tut = ctx.tutorial;
     if (!tut) return;
@@ -500,12 +526,12 @@ void PlayGameController::HideTutorial() {
 // ---------------------------------------------------------------- clock and texts
 
 void PlayGameController::MoveCount(int n) {
-    state.m_MoveCount = n;
+    state.SetMoveCount(n);
     ShowMove(n);
 }
 
 void PlayGameController::Time(int t) {
-    state.m_Time = t;
+    state.SetTime(t);
     ShowTime(t);
 }
 
@@ -514,14 +540,14 @@ void PlayGameController::ShowTime(int t) { view->TimeText->SetValue(FormatClock(
 
 void PlayGameController::StartTimeCount() {
     StopTimeCount();
-    state.isStartTime = true;
+    state.SetClockRunning(true);
     AddTime();
     clockId_ = InvokeRepeating([this] { AddTime(); }, 1.0, 1.0);
 }
 
 void PlayGameController::AddTime() {
     state.AddTime();
-    ShowTime(state.m_Time);
+    ShowTime(state.Time());
 }
 
 void PlayGameController::StopTimeCount() {
@@ -601,7 +627,7 @@ void PlayGameController::ShowAnimDrop(CardController& card) {
     copy->SetPosition(start);
 
     auto& tw = GetEngine().Tweens();
-    tw.Rotate(*copy, 180, 0.125f).Loops(8).OnComplete([this] { EndTest(); });
+    tw.Rotate(*copy, 180, 0.125f).Loops(8);  // a spin only: the end was tested at the play
     const eng::Vec2 h = view->Heart1->WorldPosition();
     const eng::Vec2 target = view->TargetDrop->WorldPosition();
     std::vector<eng::Vec2> path = {start,
@@ -620,18 +646,15 @@ void PlayGameController::ShowAnimDrop(CardController& card) {
 }
 
 void PlayGameController::OnDropArrived(eng::Node* copy) {
-    // The copy can land just after the end test found the game over: the end keeps the block.
-    if (!isEndGame) state.isBlock = false;
     copy->SetAsFirstSibling();
     copy->SetScale(0);
     copy->SetRotation(0);
     view->DropList.push_back(copy);
-    if (!state.CardRightValue.empty()) {
-        state.CardRight().SetCardValue(state.CardRightValue.back());
+    // The waste's picture shows what the rules already hold.
+    if (!state.Waste().empty()) {
         CardRight->SetVisible(true);
         CardRight->ShowFace();
     }
-    SaveAllGame();
 }
 
 void PlayGameController::FillBankCardBacks(float delay) {
@@ -650,7 +673,7 @@ eng::Routine PlayGameController::FillBankRoutine(float delay, bool hideFirst) {
     if (hideFirst)
         for (auto* img : backs) img->GetNode().SetActive(false);
     LayoutBankStack();
-    for (size_t i = 0; i < state.CardLeftValue.size() && i < backs.size(); ++i) {
+    for (size_t i = 0; i < state.Bank().size() && i < backs.size(); ++i) {
         if (hideFirst || !backs[i]->GetNode().ActiveSelf()) {
             co_await eng::WaitSeconds(delay);
             backs[i]->GetNode().SetActive(true);

@@ -126,9 +126,9 @@ public:
     void showDaily(int day, int month, int year);
 
     // --- clock and texts
-    int MoveCount() const { return state.m_MoveCount; }
+    int MoveCount() const { return state.MoveCount(); }
     void MoveCount(int n);
-    int Time() const { return state.m_Time; }
+    int Time() const { return state.Time(); }
     void Time(int t);
     void ShowMove(int n);
     void ShowTime(int t);
@@ -146,7 +146,7 @@ public:
     // moves the level to play on at once; the table keeps the level it shows.
     int LevelIndex() const override { return levelInPlay_; }
     bool IsArcade() const override;  // the table plays the levels (not the daily board)
-    bool IsFirstLesson() const { return state.settings.IsFirstLesson(); }
+    bool IsFirstLesson() const { return state.Settings().IsFirstLesson(); }
 
 private:
     // The difficulty table, read (and its problems logged) on first use only.
@@ -164,7 +164,11 @@ private:
     void LayoutBankStack();
     void HideAllDrop();
     void HideDrop();
-    void EndTest();
+    // After a play, draw or undo changed the rules: the save of a game going on, or the end
+    // recorded at once and shown `showAfter` seconds later (when the flight has landed).
+    void AfterAction(GameOutcome end, float showAfter);
+    void ShowEnd(GameOutcome end);
+    void RecordWin();  // the win's progress, at once and once
     void GetNextCardPositionForTutorial();
     void HideTutorial();
     void UpdateTutorialTime();
@@ -193,6 +197,9 @@ private:
 
     std::unique_ptr<PlayGameView> ownedView_;
     int levelInPlay_ = 0;
+    GenerationSettings generation_;  // the level's settings, before its board is laid out
+    eng::InvokeId endCall_ = 0;      // the end's pictures, due when the flight lands
+    bool winRecorded_ = false;
     eng::RoutineId dealRoutine_, bankRoutine_, hintRoutine_;
     eng::InvokeId clockId_ = 0;
     bool controlsEnabled_ = true;

@@ -25,26 +25,33 @@ void LogLevelUp(eng::Engine& engine, Prefs& prefs, int levelNumber) {
 }
 
 }  // namespace
-void PlayGameController::ShowWin() {
-    if (isShowWin) return;
+
+void PlayGameController::RecordWin() {
+    if (winRecorded_) return;
+    winRecorded_ = true;
+    StopTimeCount();  // the time of the win is the time of the last play
     const int number = LevelIndex() + 1;
     LogLevelUp(GetEngine(), ctx.prefs, number);
     GetEngine().Log("levelup " + std::to_string(number));
-    isShowWin = true;
-    PlaySound(ctx, "moo");
-    if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
-    isWin = true;
-    StopTimeCount();
-    PlaySound(ctx, "win");
     // Everything the win earns is stored at once, in one go: the saved game goes, the level
     // is scored and unlocked, and the next one is the level to play.
     WinOptions record;
     record.saveSlot = ModeSave();
     record.advance = IsArcade();
-    ctx.progress.RecordWin(LevelIndex(), state.m_Time, record);
-    if (ctx.winPopup) ctx.winPopup->ShowPopup(state.m_Time, true, "");
+    ctx.progress.RecordWin(LevelIndex(), state.Time(), record);
+}
+
+void PlayGameController::ShowWin() {
+    if (isShowWin) return;
+    RecordWin();  // already done when the last play was made; a win told from outside records here
+    state.Finish(GameOutcome::Won);
+    isShowWin = true;
+    PlaySound(ctx, "moo");
+    if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
+    isWin = true;
+    PlaySound(ctx, "win");
+    if (ctx.winPopup) ctx.winPopup->ShowPopup(state.Time(), true, "");
     isEndGame = true;
-    state.isBlock = true;
 }
 
 void PlayGameController::UnlockNextLevel(bool isDebug) {
@@ -113,14 +120,14 @@ void PlayGameController::ShowLose() {
     isShowLose = true;
     if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
     isWin = false;
-    IsSave(false);
+    if (IsSave()) IsSave(false);  // cleared with the losing action already
     if (LosePopUp) {
         // The level's best winning time, the one the win popup keeps; a loss never writes it.
         const int best = ctx.progress.BestTime(LevelIndex());
-        LosePopUp->ShowTimes(state.m_Time, best);
+        LosePopUp->ShowTimes(state.Time(), best);
         LosePopUp->Show();
     }
-    state.isBlock = true;
+    state.Finish(GameOutcome::Lost);
     PlaySound(ctx, "moo");
     PlaySound(ctx, "lose");
     isEndGame = true;

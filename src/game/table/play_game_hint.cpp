@@ -38,25 +38,24 @@ std::vector<int> PlayGameController::HintCandidates() const {
     // Clickable entries of the whole list; the last two are left out (normally the bank and
     // the waste card).
     std::vector<int> out;
-    for (int i = 0; i < int(state.allCardListCustom.size()); ++i)
-        if (CheckCardClick(state.allCardListCustom, i)) out.push_back(i);
+    for (int i = 0; i < int(state.Cards().size()); ++i)
+        if (CheckCardClick(state.Cards(), i)) out.push_back(i);
     out.resize(out.size() >= 2 ? out.size() - 2 : 0);
     return out;
 }
 
 int PlayGameController::CountPlayable(const std::vector<int>& candidates) const {
     int n = 0;
-    for (int i : candidates)
-        n += IsNeighbourRank(state.allCardListCustom[size_t(i)].CardIndex, state.CardRight().CardIndex);
+    for (int i : candidates) n += IsNeighbourRank(state.Card(i).CardIndex, state.CardRight().CardIndex);
     return n;
 }
 
 void PlayGameController::RunHint() {
     isHinting = true;
-    for (TableCard& c : state.allCardListCustom) c.IsHint = false;
+    state.ClearHints();
     const int n = CountPlayable(HintCandidates());
     TutorialManager* tut = ctx.tutorial;
-    if (n == 0 && state.CardLeftValue.empty()) {
+    if (n == 0 && state.Bank().empty()) {
         if (tut && tut->LoadStageTutorial(kNoAction) == 1) tut->HideTutorial(kNoAction);
         hintRoutine_ = StartRoutine(NoMovesToast());
         return;
@@ -82,7 +81,7 @@ void PlayGameController::ContinueHint() {
 }
 
 void PlayGameController::ContinueShowHint() {
-    for (TableCard& c : state.allCardListCustom) c.IsHint = false;
+    state.ClearHints();
     if (CountPlayable(HintCandidates()) == 0) {
         isHinting = false;
         HideToast();
@@ -111,9 +110,9 @@ eng::Routine PlayGameController::HintLoop() {
     const int n = CountPlayable(candidates);
     int k = 1;
     for (int i : candidates) {
-        TableCard& data = state.allCardListCustom[size_t(i)];
-        if (data.IsHint || !IsNeighbourRank(data.CardIndex, state.CardRight().CardIndex)) continue;
-        data.IsHint = true;
+        if (state.Card(i).IsHint || !IsNeighbourRank(state.Card(i).CardIndex, state.CardRight().CardIndex))
+            continue;
+        state.MarkHint(i);
         CardController* card = allCardListCustom[size_t(i)];
         const eng::Vec2 at = card->GetNode().WorldPosition();
         const eng::Vec2 ws = card->GetNode().WorldScale();

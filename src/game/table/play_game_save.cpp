@@ -1,5 +1,5 @@
-// The saved game in progress: written after every play, draw and undo, read once when the
-// table starts a game. Format and checks are in saved_game.h.
+// The saved game in progress: written once by every play, draw and undo, when it is made,
+// read once when the table starts a game. Format and checks are in saved_game.h.
 #include <exception>
 
 #include "game/core/pref_keys.h"
@@ -28,7 +28,7 @@ void PlayGameController::IsSave(bool on) {
 
 void PlayGameController::SaveAllGame() {
     // An ended game is never stored: resumed, it would be a dead board.
-    if (isEndGame || allCardListCustom.size() < 2) return;
+    if (state.Outcome() != GameOutcome::Playing || isEndGame || allCardListCustom.size() < 2) return;
     Prefs& prefs = ctx.prefs;
     WriteSavedGame(prefs, ModeSave(), MakeSavedGame(state, LevelIndex()));
 }
@@ -59,10 +59,11 @@ bool PlayGameController::LoadGame() {
     if (dealRoutine_) StopRoutine(dealRoutine_);
     if (bankRoutine_) StopRoutine(bankRoutine_);
     for (CardController* c : allCardListCustom) GetEngine().Tweens().Cancel(c->GetNode());
-    isShowWin = isShowLose = isEndGame = false;
+    if (endCall_) CancelInvoke(endCall_);
+    endCall_ = 0;
+    isShowWin = isShowLose = isEndGame = winRecorded_ = false;
     HideToast();
     StopTimeCount();
-    state.isBlock = false;
     view->textEndGroup->Show(false);
     if (ctx.audio) ctx.audio->Play("button");
     if (ctx.scene) ctx.scene->ShowIntertitialBanner();
@@ -77,10 +78,10 @@ bool PlayGameController::LoadGame() {
     CurrentLevel = LevelIndex() + 1;
 
     ApplySavedGame(state, *saved);
-    Time(state.m_Time);
-    MoveCount(state.m_MoveCount);
+    ShowTime(state.Time());
+    ShowMove(state.MoveCount());
     // The clock runs on from the saved second; the first tick is a full second away.
-    state.isStartTime = true;
+    state.SetClockRunning(true);
     clockId_ = InvokeRepeating([this] { AddTime(); }, 1.0, 1.0);
 
     // Pictures follow the rules' state; the deal animation does not run.
@@ -89,20 +90,20 @@ bool PlayGameController::LoadGame() {
         CardController* c = allCardListCustom[i];
         c->GetNode().SetScale(1);
         c->OnResetCard();
-        const TableCard& d = state.allCardListCustom[i];
+        const TableCard& d = state.Card(int(i));
         c->SetVisible(!d.IsRemoved);
         if (d.isFaceUp)
             c->ShowFace();
         else
             c->ShowBack();
     }
-    view->CardBack->SetAlpha(state.CardLeftValue.empty() ? 0.f : 1.f);
+    view->CardBack->SetAlpha(state.Bank().empty() ? 0.f : 1.f);
     auto& backs = view->bankCardBacks;
-    for (size_t i = 0; i < backs.size(); ++i) backs[i]->GetNode().SetActive(i < state.CardLeftValue.size());
+    for (size_t i = 0; i < backs.size(); ++i) backs[i]->GetNode().SetActive(i < state.Bank().size());
     LayoutBankStack();
     isAnimDraw = false;
     view->drawButton->SetInteractable(controlsEnabled_);
-    view->btnRetry.button->SetInteractable(controlsEnabled_ && !state.NameAction.empty());
+    view->btnRetry.button->SetInteractable(controlsEnabled_ && !state.UndoRecords().empty());
     LoadLevelText();
     return true;
 }

@@ -6,11 +6,12 @@
 #include "game/table/play_game_view.h"
 
 namespace rf {
+
 void PlayGameController::GetAdRewardUndo() {
     // A press the undo would refuse must not cost the player a video.
-    if (state.isBlock) return;
+    if (state.Blocked()) return;
     TutorialManager* tut = ctx.tutorial;
-    const auto& records = state.NameAction;
+    const auto& records = state.UndoRecords();
     if (records.empty() || !tut || tut->LoadStateTutorial(TutorialFor::EVENT_SKIP) != 1) {
         Undo();
         return;
@@ -31,15 +32,16 @@ void PlayGameController::SkipLessonStep() {
 }
 
 void PlayGameController::Undo() {
-    if (state.isBlock) return;
+    if (state.Blocked()) return;
     if (ctx.tutorial) ctx.tutorial->UpdateTime();
     OnCancelAllHinting();
     PlaySound(ctx, "hint");
     const UndoResult r = state.Undo();
+    if (r.kind == UndoKind::Refused || r.kind == UndoKind::Empty) return;
+    SaveAllGame();  // the rules took it back at once; the flight only shows it
     switch (r.kind) {
         case UndoKind::Refused:
         case UndoKind::Empty:
-            return;
         case UndoKind::Dropped:
             break;
         case UndoKind::Play:
@@ -51,7 +53,7 @@ void PlayGameController::Undo() {
             UndoDraw(r.value);
             break;
     }
-    ShowMove(state.m_MoveCount);
+    ShowMove(state.MoveCount());
 }
 
 void PlayGameController::UndoDrop(int card, const UndoData& data) {
@@ -78,7 +80,10 @@ void PlayGameController::UndoDrop(int card, const UndoData& data) {
         CardRight->SetVisible(true);
         CardRight->ShowFace();
     }
-    if (c) c->SetCardValue(data.CardValueLeft);
+    if (c) {  // the rules put the value back already: the card shows it
+        c->SetVisible(true);
+        c->ShowFace();
+    }
 
     auto& tw = GetEngine().Tweens();
     const eng::Vec2 home = c ? c->GetNode().WorldPosition() : view->TargetDrop->WorldPosition();
@@ -89,7 +94,6 @@ void PlayGameController::UndoDrop(int card, const UndoData& data) {
         HideDrop();
         if (CardController* back = cardHandle.Get(); back && onBoard) back->GetNode().SetScale(1);
         GetNextCardPositionForTutorial();
-        SaveAllGame();
     });
 }
 
@@ -114,8 +118,7 @@ void PlayGameController::UndoDraw(int value) {
             CardLeft->ShowFace();
             GetNextCardPositionForTutorial();
             CardLeft->SetVisible(true);
-            view->CardBack->SetAlpha(state.CardLeftValue.empty() ? 0.f : 1.f);
-            SaveAllGame();
+            view->CardBack->SetAlpha(state.Bank().empty() ? 0.f : 1.f);
         });
 }
 

@@ -33,7 +33,7 @@ bool InDeck(int v) {
 
 // Kind of a card in an undo entry.
 int KindOf(const TableState& t, int card) {
-    const int n = int(t.allCardListCustom.size());
+    const int n = int(t.Cards().size());
     if (card == n - 2) return 1;
     if (card == n - 1) return 2;
     return 0;
@@ -57,7 +57,7 @@ std::string JoinValues(const std::vector<int>& values) {
 std::string FormatCardAll(const TableState& t) {
     std::string s;
     for (int i = 0; i < t.BoardCount(); ++i) {
-        const TableCard& c = t.allCardListCustom[size_t(i)];
+        const TableCard& c = t.Cards()[size_t(i)];
         s += std::to_string(c.RealIndex) + (c.IsRemoved ? "-0;" : "-1;");
     }
     return s;
@@ -65,7 +65,7 @@ std::string FormatCardAll(const TableState& t) {
 
 std::string FormatUndoData(const TableState& t) {
     std::string s;
-    for (const UndoData& r : t.NameAction) {
+    for (const UndoData& r : t.UndoRecords()) {
         s += std::to_string(r.TypeAction) + "-";
         if (r.FirstCard != kNoCard)
             s += std::to_string(KindOf(t, r.FirstCard)) + "-" + std::to_string(r.CardValueLeft) + "-";
@@ -77,13 +77,8 @@ std::string FormatUndoData(const TableState& t) {
 }
 
 SavedGameTexts MakeSavedGame(const TableState& t, int mapLevel) {
-    return {t.m_MoveCount,
-            t.m_Time,
-            JoinValues(t.CardLeftValue),
-            JoinValues(t.CardRightValue),
-            FormatCardAll(t),
-            mapLevel,
-            FormatUndoData(t)};
+    return {t.MoveCount(),    t.Time(), JoinValues(t.Bank()), JoinValues(t.Waste()),
+            FormatCardAll(t), mapLevel, FormatUndoData(t)};
 }
 
 void WriteSavedGame(Prefs& prefs, int m, const SavedGameTexts& s) {
@@ -265,13 +260,13 @@ void ApplySavedGame(TableState& t, const SavedGame& g) {
     t.indexCardBank = -1;
     t.preCard = -1;
     if (g.bank.empty())
-        t.CardLeft().RemoveCard();
+        t.CardLeftData().RemoveCard();
     else
-        t.CardLeft().SetCardValue(g.bank.front());
+        t.CardLeftData().SetCardValue(g.bank.front());
     if (g.waste.empty())
-        t.CardRight().RemoveCard();
+        t.CardRightData().RemoveCard();
     else
-        t.CardRight().SetCardValue(g.waste.back());
+        t.CardRightData().SetCardValue(g.waste.back());
     const int n = t.BoardCount();
     for (int k = 0; k < n && k < int(g.cards.size()); ++k) {
         TableCard& c = t.allCardListCustom[size_t(k)];

@@ -31,9 +31,11 @@ void TableState::NewGame() {
     NameAction.clear();
     if (allCardListCustom.size() < 2) return;
     OnInitNewCardValue(allCardListCustom, settings, random_, CardLeftValue, CardRightValue);
-    CardRight().RemoveCard();
-    CardRight().isFaceUp = false;
-    CardLeft().isFaceUp = false;
+    CardRightData().RemoveCard();
+    CardRightData().isFaceUp = false;
+    // The bank card shows what the first draw may take (the first lesson shows no bank).
+    if (!settings.IsFirstLesson() && !CardLeftValue.empty()) CardLeftData().SetCardValue(CardLeftValue[0]);
+    CardLeftData().isFaceUp = false;
     for (int i = 0; i < BoardCount(); ++i) allCardListCustom[size_t(i)].isFaceUp = CheckCardClick(allCardListCustom, i);
 }
 
@@ -44,14 +46,14 @@ PlayResult TableState::OnCardClick(int index) {
     res.card = index;
     res.clockStarted = StartClock();
     preCard = index;
-    if (index < 0 || index >= BoardCount() || !CanPlay(index)) return res;
+    if (outcome != GameOutcome::Playing || index < 0 || index >= BoardCount() || !CanPlay(index)) return res;
 
     res.accepted = true;
     res.wasLastCard = IsLastCard();
     TableCard& c = allCardListCustom[size_t(index)];
     res.value = c.RealIndex;
     CardRightValue.push_back(c.RealIndex);
-    CardRight().CardIndex = c.CardIndex;  // the next play compares with it at once
+    CardRightData().SetCardValue(c.RealIndex);  // the next play compares with it at once
     c.RemoveCard();
     for (int i = 0; i < BoardCount(); ++i) {
         TableCard& o = allCardListCustom[size_t(i)];
@@ -69,13 +71,14 @@ PlayResult TableState::OnCardClick(int index) {
 
 DrawResult TableState::OnDrawClick() {
     DrawResult res;
-    if (isBlock || allCardListCustom.size() < 2) return res;
+    if (isBlock || outcome != GameOutcome::Playing || allCardListCustom.size() < 2) return res;
     res.clockStarted = StartClock();
     res.firstDraw = isFirstCard;
     isFirstCard = false;
     if (CardLeftValue.empty()) {
         res.kind = DrawKind::EmptyBankLoss;
-        outcome = GameOutcome::Lost;
+        res.lost = true;
+        Finish(GameOutcome::Lost);
         return res;
     }
     res.skippedPlay = CheckFindNeedCard() && !firstCheckDraw;
@@ -87,8 +90,8 @@ DrawResult TableState::OnDrawClick() {
     const int at = i >= 0 && i < int(CardLeftValue.size()) ? i : 0;
     indexCardBank = at;
     const int v = CardLeftValue[size_t(at)];
-    CardLeft().SetCardValue(v);
-    CardLeft().isFaceUp = true;
+    CardLeftData().SetCardValue(v);
+    CardLeftData().isFaceUp = true;
     CardLeftValue.erase(CardLeftValue.begin() + at);
     CardRightValue.push_back(v);
     NameAction.push_back({1, kNoCard, kNoCard, 0, 0});
@@ -96,21 +99,22 @@ DrawResult TableState::OnDrawClick() {
     res.bankIndex = at;
     res.value = v;
     res.bankNowEmpty = CardLeftValue.empty();
+    // The waste shows the drawn card from now on; what it leaves is known at once.
+    drawn_ = {};
+    if (!CardLeft().IsRemoved) {
+        CardRightData().SetCardValue(v);
+        drawn_.wasteValue = v;
+    }
+    if (CardLeftValue.empty() && !CheckFindNeedCard()) {
+        drawn_.lost = res.lost = true;
+        Finish(GameOutcome::Lost);
+    }
     return res;
 }
 
 DrawFinish TableState::OnDrawFinished() {
-    DrawFinish fin;
-    isBlock = false;
-    if (!CardLeft().IsRemoved && !CardRightValue.empty()) {
-        CardRight().SetCardValue(CardRightValue.back());
-        fin.wasteValue = CardRightValue.back();
-    }
-    if (CardLeftValue.empty() && !CheckFindNeedCard()) {
-        fin.lost = true;
-        outcome = GameOutcome::Lost;
-    }
-    return fin;
+    if (outcome == GameOutcome::Playing) isBlock = false;
+    return drawn_;
 }
 
 // ---- undo ----
@@ -138,7 +142,7 @@ UndoResult TableState::Undo() {
         // The value is on top of the bank at once, only its picture waits for the flight: a
         // save made meanwhile (a play lands) must not lose the card.
         CardLeftValue.insert(CardLeftValue.begin(), res.value);
-        CardLeft().SetCardValue(res.value);
+        CardLeftData().SetCardValue(res.value);
         return res;
     }
     if (r.TypeAction != 0) {
@@ -160,15 +164,21 @@ UndoResult TableState::Undo() {
     return res;
 }
 
-void TableState::FinishUndoDraw() { isBlock = false; }
+void TableState::FinishUndoDraw() {
+    if (outcome == GameOutcome::Playing) isBlock = false;
+}
+
+void TableState::FinishUndoPlay() {
+    if (outcome == GameOutcome::Playing) isBlock = false;
+}
 
 void TableState::OnSelectRightCard() {
     if (!CardRightValue.empty()) CardRightValue.pop_back();
     if (CardRightValue.empty()) {
-        CardRight().RemoveCard();
+        CardRightData().RemoveCard();
     } else {
-        CardRight().SetCardValue(CardRightValue.back());
-        CardRight().IsRemoved = false;
+        CardRightData().SetCardValue(CardRightValue.back());
+        CardRightData().IsRemoved = false;
     }
 }
 
@@ -182,9 +192,61 @@ void TableState::AddCardToCardPack(int card, int value) {
 
 GameOutcome TableState::EndTest() {
     if (outcome != GameOutcome::Playing) return outcome;
-    if (CheckWin()) outcome = GameOutcome::Won;
-    else if (CheckLose()) outcome = GameOutcome::Lost;
+    if (CheckWin())
+        Finish(GameOutcome::Won);
+    else if (CheckLose())
+        Finish(GameOutcome::Lost);
     return outcome;
+}
+
+void TableState::Finish(GameOutcome o) {
+    if (o == GameOutcome::Playing || outcome != GameOutcome::Playing) return;
+    outcome = o;
+    isBlock = true;  // draws and undos stay refused until the next deal
+}
+
+// ---- hints ----
+
+void TableState::ClearHints() {
+    for (TableCard& c : allCardListCustom) c.IsHint = false;
+}
+
+bool TableState::MarkHint(int index) {
+    if (index < 0 || index >= int(allCardListCustom.size())) return false;
+    TableCard& c = allCardListCustom[size_t(index)];
+    if (c.IsHint) return false;
+    c.IsHint = true;
+    return true;
+}
+
+// ---- setting a position up ----
+
+void TableState::SetCardValue(int index, int value) {
+    if (index < 0 || index >= int(allCardListCustom.size())) return;
+    allCardListCustom[size_t(index)].SetCardValue(value);
+}
+
+void TableState::RemoveCard(int index) {
+    if (index < 0 || index >= int(allCardListCustom.size())) return;
+    allCardListCustom[size_t(index)].RemoveCard();
+}
+
+void TableState::SetFaceUp(int index, bool up) {
+    if (index < 0 || index >= int(allCardListCustom.size())) return;
+    allCardListCustom[size_t(index)].isFaceUp = up;
+}
+
+void TableState::SetBank(std::vector<int> values) {
+    CardLeftValue = std::move(values);
+}
+
+void TableState::SetWaste(std::vector<int> values) {
+    CardRightValue = std::move(values);
+    if (allCardListCustom.size() < 2) return;
+    if (CardRightValue.empty())
+        CardRightData().RemoveCard();
+    else
+        CardRightData().SetCardValue(CardRightValue.back());
 }
 
 bool TableState::CheckWin() const {

@@ -37,6 +37,7 @@ struct DrawResult {
     int bankIndex = -1;         // indexCardBank: the bank position taken
     int value = -1;             // the drawn value
     bool bankNowEmpty = false;
+    bool lost = false;          // it emptied the bank and no open card plays: the game is lost
     std::string error;          // "RIGHT CARD IN BOARD GAME" when the scripted card was missing
 };
 
@@ -75,41 +76,78 @@ struct UndoResult {
 };
 
 // ---- TableState ----
+struct SavedGame;
+
 class TableState {
 public:
     explicit TableState(RandomInt random) : random_(std::move(random)) {}
+
+    // ---- steps. Each changes the rules at once and says what changed; the pictures only
+    // show it afterwards.
 
     // Lays out a board: `cards` from FillListCard, the settings of the level, and the value
     // of the first lesson's scripted draw (-1 elsewhere).
     void SetBoard(std::vector<TableCard> cards, const GenerationSettings& settings, int scriptedValue = -1);
 
-    // A new deal on the laid-out board: values, bank, counters and flags reset, waste empty.
-    // Board cards end face up exactly when clickable (where the deal animation leaves them).
+    // A new deal on the laid-out board: values, bank, counters and flags reset, waste empty,
+    // the bank card showing the bank's first value (not on the first lesson). Board cards end
+    // face up exactly when clickable (where the deal animation leaves them).
     void NewGame();
 
     // OnCardClick: plays board card `index` when it is clickable and neighbours the waste rank.
+    // Refused once the game is over.
     PlayResult OnCardClick(int index);
 
-    // OnDrawClick: the press. Takes the card from the bank at once; the waste rank follows
-    // only when OnDrawFinished reports the flight's end. Ignored while isBlock.
+    // OnDrawClick: the whole draw at once: the card leaves the bank, the waste shows it, and a
+    // bank left empty with no play is the loss. Blocked (and further draws ignored) until
+    // OnDrawFinished says the flight is over.
     DrawResult OnDrawClick();
-    DrawFinish OnDrawFinished();
+    DrawFinish OnDrawFinished();  // what the draw left, for the picture; the block is lifted
 
     // Undo: takes back the newest record at once: a played card is on the board again, a
     // drawn value on top of the bank, and the waste shows the value before. Counts a move
-    // whenever there was a record. isBlock stays true for the flight.
+    // whenever there was a record. Blocked for the flight, until FinishUndoDraw or
+    // FinishUndoPlay.
     UndoResult Undo();
-    // End of an undone draw's flight. The value went to the bank's front (position 0,
-    // wherever the draw took it from) when the undo began.
     void FinishUndoDraw();
-    void FinishUndoPlay() { isBlock = false; }
-    // Removes the newest waste value: the waste card shows the one before, or goes.
-    void OnSelectRightCard();
-    // Bank card: `value` to the bank's front; waste card: appended to the waste; board: nothing.
-    void AddCardToCardPack(int card, int value);
+    void FinishUndoPlay();
 
-    // End test after a play's flight: won when the board is empty, else lost by CheckLose.
+    // The end test, made by the step that may end the game: won when the board is empty,
+    // else lost by CheckLose. Once over, the game stays over (and blocked) until a new deal.
     GameOutcome EndTest();
+    // The game is over whatever the board says (the end of a game told from outside).
+    void Finish(GameOutcome outcome);
+
+    // One clock second (AddTime); the controller's repeating timer calls it while the clock runs.
+    void AddTime() { ++m_Time; }
+    void SetClockRunning(bool on) { isStartTime = on; }
+    // The first draw of a game keeps the undo control off and reports no skipped play.
+    void ResetFirstDraw() { isFirstCard = firstCheckDraw = true; }
+    // Hints: the cards already shown by the running hint.
+    void ClearHints();
+    bool MarkHint(int index);  // false when it was marked already
+
+    // ---- reading
+    const std::vector<TableCard>& Cards() const { return allCardListCustom; }
+    const TableCard& Card(int index) const { return allCardListCustom[size_t(index)]; }
+    const std::vector<int>& Bank() const {
+        return CardLeftValue;
+    }  // next draw at 0 unless the draw picks another
+    const std::vector<int>& Waste() const { return CardRightValue; }         // oldest first
+    const std::vector<UndoData>& UndoRecords() const { return NameAction; }  // oldest first
+    const GenerationSettings& Settings() const { return settings; }
+    int ScriptedDrawValue() const { return scriptedDrawValue; }
+    int MoveCount() const { return m_MoveCount; }
+    int Time() const { return m_Time; }
+    std::string TimeText() const { return FormatClock(m_Time); }
+    bool ClockRunning() const { return isStartTime; }
+    bool Blocked() const { return isBlock; }  // a draw, an undo or the end is in progress
+    GameOutcome Outcome() const { return outcome; }
+    int IndexCardBank() const { return indexCardBank; }
+    int PreCard() const { return preCard; }
+    int BoardCount() const { return int(allCardListCustom.size()) - 2; }
+    const TableCard& CardLeft() const { return allCardListCustom[allCardListCustom.size() - 2]; }
+    const TableCard& CardRight() const { return allCardListCustom.back(); }
 
     bool CheckWin() const;           // every board card removed
     bool CheckLose() const;          // bank empty and IsLosing
@@ -120,21 +158,34 @@ public:
     int FirstPlayableCard() const;   // the tutorial pointer's card, -1 when none
     int CountOpenedBy(int index) const;  // cards that playing `index` would open
 
-    // One clock second (AddTime); the controller's repeating timer calls it while isStartTime.
-    void AddTime() { ++m_Time; }
-    std::string TimeText() const { return FormatClock(m_Time); }
+    // ---- setting a position up (tests and tools; a restored game goes through ApplySavedGame)
+    void SetCardValue(int index, int value);  // any card of the list; a removed one is back
+    void RemoveCard(int index);
+    void SetFaceUp(int index, bool up);
+    void SetBank(std::vector<int> values);
+    void SetWaste(std::vector<int> values);  // the waste card shows the last, or goes
+    void SetUndoRecords(std::vector<UndoData> records) { NameAction = std::move(records); }
+    void SetMoveCount(int n) { m_MoveCount = n; }
+    void SetTime(int seconds) { m_Time = seconds; }
+    void SetChecksDone() { isFirstCard = firstCheckDraw = false; }   // as after the game's first draw
+    void SetSettings(const GenerationSettings& s) { settings = s; }  // for the next NewGame
 
-    int BoardCount() const { return int(allCardListCustom.size()) - 2; }
-    TableCard& CardLeft() { return allCardListCustom[allCardListCustom.size() - 2]; }
-    TableCard& CardRight() { return allCardListCustom.back(); }
-    const TableCard& CardLeft() const { return allCardListCustom[allCardListCustom.size() - 2]; }
-    const TableCard& CardRight() const { return allCardListCustom.back(); }
+private:
+    friend void ApplySavedGame(TableState& t, const SavedGame& g);
+
+    bool StartClock();
+    TableCard& CardLeftData() { return allCardListCustom[allCardListCustom.size() - 2]; }
+    TableCard& CardRightData() { return allCardListCustom.back(); }
+    // Removes the newest waste value: the waste card shows the one before, or goes.
+    void OnSelectRightCard();
+    // Bank card: `value` to the bank's front; waste card: appended to the waste; board: nothing.
+    void AddCardToCardPack(int card, int value);
 
     // State, named as the table controller names it.
     std::vector<TableCard> allCardListCustom;
-    std::vector<int> CardLeftValue;   // bank, next draw at 0 unless the draw picks another
-    std::vector<int> CardRightValue;  // waste pile, oldest first
-    std::vector<UndoData> NameAction; // undo records of this game, oldest first
+    std::vector<int> CardLeftValue;    // bank
+    std::vector<int> CardRightValue;   // waste pile
+    std::vector<UndoData> NameAction;  // undo records of this game
     GenerationSettings settings;
     int scriptedDrawValue = -1;
     int m_MoveCount = 0;
@@ -146,9 +197,7 @@ public:
     int indexCardBank = -1;
     int preCard = -1;
     GameOutcome outcome = GameOutcome::Playing;
-
-private:
-    bool StartClock();
+    DrawFinish drawn_;  // what the last draw left
 
     RandomInt random_;
 };

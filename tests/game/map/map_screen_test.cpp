@@ -150,9 +150,9 @@ TEST_F(MapScreen, AnOpenLevelStartsOnTheTableAndALockedOneDoesNothing) {
     EXPECT_TRUE(TableUp());
     EXPECT_EQ(Ctx().progress.CurrentLevel(), 1);
     EXPECT_EQ(Table().LevelIndex(), 1);
-    EXPECT_EQ(Table().state.settings.typeGenerationLevel, TypeGenerationMode::MANUAL)
+    EXPECT_EQ(Table().state.Settings().typeGenerationLevel, TypeGenerationMode::MANUAL)
         << "the board of level 2 (the second lesson), not of the level the marker stood on";
-    EXPECT_EQ(Table().state.settings.indexGameBoard, 1);
+    EXPECT_EQ(Table().state.Settings().indexGameBoard, 1);
     EXPECT_EQ(Ctx().progress.CurrentMapData(), MapData(2, 1, 2, 9000));
     EXPECT_EQ(Mark().currentLevel, 1) << "the marker waits on the level in play";
     EXPECT_EQ(Home().PlayButtonText(), "Level 2");

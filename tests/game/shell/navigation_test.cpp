@@ -78,7 +78,7 @@ TEST_F(Navigation, BackWithAPopupOpenClosesOnlyThePopup) {
         if (win) {
             Table().ShowWin();
         } else {
-            Table().state.CardLeftValue.clear();
+            Table().state.SetBank({});
             Table().OnDrawClick();
         }
         const std::string name = win ? "PopupWin" : "LosePopUp";

@@ -51,7 +51,7 @@ TEST_F(DamagedAssets, AnUnreadableDifficultyTableIsLoggedOnceAndTheTableStillDea
     BootOn(12);
     for (int i = 0; i < 60 * 5; ++i) engine->Frame(1.0 / 60);
     EXPECT_GT(State().BoardCount(), 0);
-    EXPECT_EQ(Table().state.settings.levelGenerateBoard, LevelsGeneration::NOOB);
+    EXPECT_EQ(Table().state.Settings().levelGenerateBoard, LevelsGeneration::NOOB);
     EXPECT_EQ(LogCount("assets/ConfigGameBoard.json: complexitySetting[0].chanceBank: invalid JSON: number out of range"), 1);
     Table().ShowPlayGame(false, true);  // the next deal reads no file
     engine->Frame(1.0 / 60);
@@ -75,7 +75,7 @@ TEST_F(DamagedAssets, AGroupWithNoLoadableBoardIsReportedAndBorrowsBoards) {
     BootOn(level);
     EXPECT_EQ(LogCount("randomLevels[2].boards: no board of MEDIUM loads"), 1);
     for (int i = 0; i < 60 * 5; ++i) engine->Frame(1.0 / 60);
-    EXPECT_EQ(Table().state.settings.levelGenerateBoard, LevelsGeneration::MEDIUM);
+    EXPECT_EQ(Table().state.Settings().levelGenerateBoard, LevelsGeneration::MEDIUM);
     EXPECT_GT(State().BoardCount(), 0);
 }
 

@@ -165,7 +165,7 @@ struct Roll {
 // Plays `line` on `t` (dealt, automatic draw not made) through the table's operations.
 void Replay(TableState& t, const std::vector<SolverStep>& line) {
     for (const SolverStep& s : line) {
-        ASSERT_EQ(t.outcome, GameOutcome::Playing);
+        ASSERT_EQ(t.Outcome(), GameOutcome::Playing);
         if (s.kind == Kind::Draw) {
             const DrawResult d = t.OnDrawClick();
             ASSERT_EQ(d.kind, DrawKind::Drawn);
@@ -206,7 +206,8 @@ TEST(DealSolver, ItsLinesWinOnTheTableOnShippedBoards) {
                 }
                 ++won;
                 Replay(t, r.line);
-                EXPECT_EQ(t.outcome, GameOutcome::Won) << "group " << g << " board " << b << " seed " << seed;
+                EXPECT_EQ(t.Outcome(), GameOutcome::Won)
+                    << "group " << g << " board " << b << " seed " << seed;
             }
     EXPECT_GT(won, 20);
     EXPECT_GE(won + lost, 35);
@@ -224,8 +225,8 @@ BruteForce SearchTable(const TableState& start) {
     auto keyOf = [](const TableState& t) {
         uint64_t removed = 0;
         for (int i = 0; i < t.BoardCount(); ++i)
-            if (t.allCardListCustom[size_t(i)].IsRemoved) removed |= uint64_t(1) << i;
-        return Key{removed, t.CardLeftValue, t.CardRight().CardIndex};
+            if (t.Card(i).IsRemoved) removed |= uint64_t(1) << i;
+        return Key{removed, t.Bank(), t.CardRight().CardIndex};
     };
     std::map<Key, int> seen;  // fewest draws that reached a position
     std::deque<std::pair<TableState, int>> queue;
@@ -247,7 +248,7 @@ BruteForce SearchTable(const TableState& start) {
             if (next.EndTest() == GameOutcome::Won) return {true, draws};
             queue.emplace_front(std::move(next), draws);  // a play costs no draw
         }
-        if (!t.CardLeftValue.empty()) {
+        if (!t.Bank().empty()) {
             TableState next = t;
             next.OnDrawClick();
             next.OnDrawFinished();
@@ -286,9 +287,9 @@ TEST(DealSolver, AgreesWithAPlainSearchOnSmallRandomDeals) {
 
         TableState t([rolls, k = size_t(0)](int, int) mutable { return rolls[k++ % rolls.size()]; });
         t.SetBoard(MakeCards(related), s, scripted);
-        for (int i = 0; i < n; ++i) t.allCardListCustom[size_t(i)].SetCardValue(deck[size_t(i)]);
-        t.CardLeftValue.assign(deck.begin() + n, deck.begin() + n + bankSize);
-        t.CardRight().RemoveCard();
+        for (int i = 0; i < n; ++i) t.SetCardValue(i, deck[size_t(i)]);
+        t.SetBank(std::vector<int>(deck.begin() + n, deck.begin() + n + bankSize));
+        t.SetWaste({});
 
         size_t next = 0;
         const SolverDeal d = DealFromTable(t, [&rolls, &next](int, int) { return rolls[next++ % rolls.size()]; });
@@ -300,7 +301,7 @@ TEST(DealSolver, AgreesWithAPlainSearchOnSmallRandomDeals) {
             EXPECT_EQ(r.draws, b.draws) << "deal " << deal;
             TableState replay = t;
             Replay(replay, r.line);
-            EXPECT_EQ(replay.outcome, GameOutcome::Won) << "deal " << deal;
+            EXPECT_EQ(replay.Outcome(), GameOutcome::Won) << "deal " << deal;
         }
         (b.won ? yes : no) += 1;
     }

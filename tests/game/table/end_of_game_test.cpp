@@ -54,12 +54,12 @@ TEST_F(EndScene, AWinScoresUnlocksAndOpensThePopupOnce) {
         EXPECT_EQ(record.Score, c.score) << what;
         EXPECT_EQ(p.GetInt(keys::Save(0)), 0) << what;
         EXPECT_TRUE(Ctx().winPopup->IsShown()) << what;
-        EXPECT_TRUE(Table().isEndGame && State().isBlock) << what;
-        const int moves = State().m_MoveCount;
+        EXPECT_TRUE(Table().isEndGame && State().Blocked()) << what;
+        const int moves = State().MoveCount();
         Table().OnDrawClick();
         Table().Undo();
-        EXPECT_EQ(State().m_MoveCount, moves) << what << ": draws and undos stay refused";
-        EXPECT_EQ(State().m_Time, c.seconds) << what << ": the clock stopped";
+        EXPECT_EQ(State().MoveCount(), moves) << what << ": draws and undos stay refused";
+        EXPECT_EQ(State().Time(), c.seconds) << what << ": the clock stopped";
         engine.reset();
     }
 }
@@ -76,7 +76,7 @@ TEST_F(EndScene, ALossShowsTheLoseScreenWithTheLevelsBestWinningTime) {
         Boot(4);
         FinishDeal();
         Table().Time(62);
-        State().CardLeftValue.clear();
+        State().SetBank({});
         Sounds();
         Table().OnDrawClick();
         LosePopup& lose = *Table().LosePopUp;

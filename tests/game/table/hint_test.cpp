@@ -16,10 +16,10 @@ struct HintScene : TableGame {
         const int w = WasteRank();
         std::vector<int> open;
         for (int i = 0; i < State().BoardCount(); ++i)
-            if (CheckCardClick(State().allCardListCustom, i)) open.push_back(i);
+            if (CheckCardClick(State().Cards(), i)) open.push_back(i);
         for (size_t k = 0; k < open.size(); ++k) {
             const int rank = int(k) < playable ? w % 13 + 1 : (w + 5) % 13 + 1;  // 6 apart never joins
-            Card(open[k]).SetCardValue(V(rank, int(k) % 4));
+            SetValue(open[k], V(rank, int(k) % 4));
         }
         return open;
     }
@@ -48,7 +48,7 @@ TEST_F(HintScene, ThreePlayableCardsAreShownOneASecondWithTheGhostFlying) {
     Advance(1.0);
     EXPECT_EQ(Toast(), "");
     EXPECT_FALSE(Table().isHinting);
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(State().allCardListCustom[size_t(open[size_t(k)])].IsHint);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(State().Card(open[size_t(k)]).IsHint);
     EXPECT_EQ(ads.rewarded, 0) << "the first hint is free";
 
     Table().Hint();  // the free one is used: a video, then the same display
@@ -74,7 +74,7 @@ TEST_F(HintScene, NothingPlayableShowsTheHandAtTheBankOrNoMovesWhenTheBankIsEmpt
     EXPECT_FLOAT_EQ(hand.Alpha(), 0);
     EXPECT_FALSE(Table().isHinting);
 
-    State().CardLeftValue.clear();
+    State().SetBank({});
     Table().Hint();  // paid by now, but no moves at all costs nothing
     EXPECT_EQ(Toast(), "No Moves Detected!");
     Advance(0.95);

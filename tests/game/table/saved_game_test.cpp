@@ -23,9 +23,9 @@ TEST(SavedGameTexts, AreWrittenInTheStoredFormat) {
     EXPECT_EQ(JoinValues({12, 40, 3}), "12-40-3-");
     EXPECT_EQ(JoinValues({}), "");
     TableState t = MakeTable({{}, {}}, {17, 33}, {12, 40, 3}, V(9));
-    t.allCardListCustom[1].RemoveCard();
+    t.RemoveCard(1);
     EXPECT_EQ(FormatCardAll(t), "17-1;33-0;");
-    t.NameAction = {{0, 0, kNoCard, 17, 0}, {1, kNoCard, kNoCard, 0, 0}, {0, 2, 3, 5, 6}};
+    t.SetUndoRecords({{0, 0, kNoCard, 17, 0}, {1, kNoCard, kNoCard, 0, 0}, {0, 2, 3, 5, 6}});
     EXPECT_EQ(FormatUndoData(t), "0-0-17-;1-;0-1-5-2-6-;");
 }
 
@@ -49,15 +49,15 @@ TEST(SavedGameTexts, ReadBackToTheSameGameAndPointUndoAtTheBoardCard) {
     ASSERT_TRUE(g) << why;
     TableState t = MakeTable({{}, {}}, {0, 1}, {}, V(1));
     ApplySavedGame(t, *g);
-    EXPECT_EQ(t.m_MoveCount, 7);
-    EXPECT_EQ(t.m_Time, 95);
-    EXPECT_EQ(t.CardLeftValue, GoodBank());
-    EXPECT_EQ(t.CardRightValue, (std::vector<int>{8, 20, 33}));
+    EXPECT_EQ(t.MoveCount(), 7);
+    EXPECT_EQ(t.Time(), 95);
+    EXPECT_EQ(t.Bank(), GoodBank());
+    EXPECT_EQ(t.Waste(), (std::vector<int>{8, 20, 33}));
     EXPECT_EQ(t.CardRight().RealIndex, 33);
     EXPECT_EQ(t.CardLeft().RealIndex, 12);
-    EXPECT_TRUE(t.allCardListCustom[1].IsRemoved);
-    ASSERT_EQ(t.NameAction.size(), 3u);
-    EXPECT_EQ(t.NameAction[2], (UndoData{0, 1, kNoCard, 33, 0}))
+    EXPECT_TRUE(t.Card(1).IsRemoved);
+    ASSERT_EQ(t.UndoRecords().size(), 3u);
+    EXPECT_EQ(t.UndoRecords()[2], (UndoData{0, 1, kNoCard, 33, 0}))
         << "the board card, not the waste showing 33";
     EXPECT_EQ(MakeSavedGame(t, 4).cardAll, GoodSave().cardAll);
     EXPECT_EQ(MakeSavedGame(t, 4).undoData, GoodSave().undoData);
@@ -146,7 +146,7 @@ TEST(SavedGameTexts, EverySaveOfPlaysDrawsAndUndosIsAccepted) {
             TableState t(random);
             t.SetBoard(FillListCard(board), settings);
             t.NewGame();
-            for (int step = 0; step < 80 && t.outcome == GameOutcome::Playing; ++step) {
+            for (int step = 0; step < 80 && t.Outcome() == GameOutcome::Playing; ++step) {
                 const int action = random(0, 10);
                 const int p = t.FirstPlayableCard();
                 if (action < 2) {
@@ -202,10 +202,10 @@ std::string Diff(const Position& a, const Position& b) {
 
 struct SaveScene : TableGame {
     Position Now() {
-        Position p{{}, State().CardLeftValue, State().CardRightValue, {},
-                   {}, State().NameAction,    State().m_MoveCount,    State().m_Time};
+        Position p{{}, State().Bank(),        State().Waste(),     {},
+                   {}, State().UndoRecords(), State().MoveCount(), State().Time()};
         for (int i = 0; i < State().BoardCount(); ++i) {
-            const TableCard& c = State().allCardListCustom[size_t(i)];
+            const TableCard& c = State().Card(i);
             p.values.push_back(c.RealIndex);
             p.removed.push_back(c.IsRemoved);
             p.faceUp.push_back(!c.IsRemoved && c.isFaceUp);  // a played card shows nothing
@@ -242,12 +242,12 @@ TEST_F(SaveScene, AGameLeftAtAnyMoveResumesExactlyInBothModes) {
             EXPECT_FALSE(Table().isAnimDraw) << "no deal animation on a resume";
             EXPECT_EQ(Diff(Now(), before), "") << "mode " << mode << " after " << stopAt << " moves";
             EXPECT_EQ(Table().view->MoveText->Value(), std::to_string(before.moves));
-            EXPECT_TRUE(State().isStartTime);
+            EXPECT_TRUE(State().ClockRunning());
             Advance(1.0);
-            EXPECT_EQ(State().m_Time, before.time + 1) << "the clock runs on";
+            EXPECT_EQ(State().Time(), before.time + 1) << "the clock runs on";
             // Entering again in the same process gives the same bank, not a doubled one.
             Table().ShowPlayGame(false, true);
-            EXPECT_EQ(State().CardLeftValue, before.bank);
+            EXPECT_EQ(State().Bank(), before.bank);
         }
     }
 }
@@ -255,13 +255,13 @@ TEST_F(SaveScene, AGameLeftAtAnyMoveResumesExactlyInBothModes) {
 TEST_F(SaveScene, AfterTheFirstDrawTheResumeHasOneWasteCardAndOneDrawRecord) {
     Boot(2, 3);
     FinishDeal();
-    const auto bank = State().CardLeftValue;
+    const auto bank = State().Bank();
     Restart(2, 0);
-    EXPECT_EQ(State().CardLeftValue, bank);
-    EXPECT_EQ(State().CardRightValue.size(), 1u);
-    ASSERT_EQ(State().NameAction.size(), 1u);
-    EXPECT_EQ(State().NameAction[0].TypeAction, 1);
-    EXPECT_EQ(State().m_MoveCount, 1);
+    EXPECT_EQ(State().Bank(), bank);
+    EXPECT_EQ(State().Waste().size(), 1u);
+    ASSERT_EQ(State().UndoRecords().size(), 1u);
+    EXPECT_EQ(State().UndoRecords()[0].TypeAction, 1);
+    EXPECT_EQ(State().MoveCount(), 1);
     EXPECT_FLOAT_EQ(Table().view->CardBack->Alpha(), 1);
 }
 
@@ -273,16 +273,16 @@ TEST_F(SaveScene, TheLastPlayCanBeUndoneAfterResuming) {
         card = OpenCard();
         MakePlayable(card);
     }
-    const int before = State().CardRightValue[State().CardRightValue.size() - 1];
+    const int before = State().Waste()[State().Waste().size() - 1];
     Card(card).OnCardClick();
     Advance(1.1);
     Restart(2, 0);
-    ASSERT_FALSE(State().NameAction.empty());
-    EXPECT_EQ(State().NameAction.back().FirstCard, card) << "the record points at the board card";
+    ASSERT_FALSE(State().UndoRecords().empty());
+    EXPECT_EQ(State().UndoRecords().back().FirstCard, card) << "the record points at the board card";
     Table().GetAdRewardUndo();
     Advance(0.5);
-    EXPECT_FALSE(State().allCardListCustom[size_t(card)].IsRemoved);
-    EXPECT_EQ(State().CardRightValue.back(), before);
+    EXPECT_FALSE(State().Card(card).IsRemoved);
+    EXPECT_EQ(State().Waste().back(), before);
 }
 
 TEST_F(SaveScene, TheTwoModesKeepTheirOwnGames) {
@@ -300,9 +300,9 @@ TEST_F(SaveScene, TheTwoModesKeepTheirOwnGames) {
     EXPECT_EQ(p.GetInt(keys::Save(0)), 1);
     EXPECT_EQ(p.GetInt(keys::Save(2)), 1);
     Restart(2, 0);
-    EXPECT_EQ(State().CardLeftValue, arcade.bank);
+    EXPECT_EQ(State().Bank(), arcade.bank);
     EnterMode(2);
-    EXPECT_EQ(State().CardLeftValue, daily.bank);
+    EXPECT_EQ(State().Bank(), daily.bank);
 }
 
 TEST_F(SaveScene, ASaveOfAnotherBoardOrAnEndedGameIsNeverResumed) {
@@ -324,7 +324,7 @@ TEST_F(SaveScene, ASaveOfAnotherBoardOrAnEndedGameIsNeverResumed) {
     EXPECT_TRUE(Table().isAnimDraw);
     FinishDeal();
     // An ended game: nothing is stored after the loss, not even by a late save.
-    State().CardLeftValue.clear();
+    State().SetBank({});
     Table().OnDrawClick();
     ASSERT_TRUE(Table().isEndGame);
     EXPECT_EQ(p.GetInt(keys::Save(0)), 0);
@@ -393,12 +393,11 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
         ++resumed;
         std::array<int, 52> seen{};
         for (int i = 0; i < t.state.BoardCount(); ++i)
-            if (!t.state.allCardListCustom[size_t(i)].IsRemoved)
-                ++seen[size_t(t.state.allCardListCustom[size_t(i)].RealIndex)];
-        for (int v : t.state.CardLeftValue) ++seen[size_t(v)];
-        for (int v : t.state.CardRightValue) ++seen[size_t(v)];
+            if (!t.state.Card(i).IsRemoved) ++seen[size_t(t.state.Card(i).RealIndex)];
+        for (int v : t.state.Bank()) ++seen[size_t(v)];
+        for (int v : t.state.Waste()) ++seen[size_t(v)];
         for (int v = 0; v < 52; ++v) EXPECT_EQ(seen[size_t(v)], 1) << "round " << round << " value " << v;
-        EXPECT_LE(int(t.state.NameAction.size()), t.state.m_MoveCount) << "round " << round;
+        EXPECT_LE(int(t.state.UndoRecords().size()), t.state.MoveCount()) << "round " << round;
     }
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");

@@ -38,12 +38,11 @@ inline TableState MakeTable(const std::vector<std::vector<int>>& related, const 
     TableState t([](int lo, int) { return lo; });
     GenerationSettings s;
     t.SetBoard(MakeCards(related), s);
-    for (size_t i = 0; i < values.size(); ++i) t.allCardListCustom[i].SetCardValue(values[i]);
-    t.CardLeftValue = bank;
-    t.CardRightValue = {waste};
-    t.CardRight().SetCardValue(waste);
-    t.CardLeft().SetCardValue(waste);
-    t.isFirstCard = t.firstCheckDraw = false;
+    for (size_t i = 0; i < values.size(); ++i) t.SetCardValue(int(i), values[i]);
+    t.SetBank(bank);
+    t.SetWaste({waste});
+    t.SetCardValue(t.BoardCount(), waste);  // the bank card shows the same
+    t.SetChecksDone();
     return t;
 }
 

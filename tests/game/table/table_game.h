@@ -39,12 +39,13 @@ struct TableGame : GameTest {
     // with the bank, so every value stays on the table once.
     void MakePlayable(int i) {
         const int want = WasteRank() % 13 + 1;
-        auto& bank = State().CardLeftValue;
+        std::vector<int> bank = State().Bank();
         for (int& v : bank)
             if (CardIndexOf(v) == want) {
-                const int old = State().allCardListCustom[size_t(i)].RealIndex;
-                Card(i).SetCardValue(v);
+                const int old = State().Card(i).RealIndex;
+                SetValue(i, v);
                 v = old;
+                State().SetBank(bank);
                 return;
             }
     }

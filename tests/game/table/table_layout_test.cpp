@@ -188,14 +188,14 @@ TEST_F(TableLayout, ATapOnACardUnderAFlyingCopyPlaysTheCard) {
         BootOn(kShapes[0], 9);
         int a = -1, b = -1;
         for (int i = 0; i < State().BoardCount() && b < 0; ++i)
-            if (CheckCardClick(State().allCardListCustom, i)) (a < 0 ? a : b) = i;
+            if (CheckCardClick(State().Cards(), i)) (a < 0 ? a : b) = i;
         ASSERT_GE(b, 0) << "two open cards";
         // 4 on the waste, then 5 and 6: each plays on the one before.
         SetWaste(V(4));
-        State().allCardListCustom[size_t(a)].SetCardValue(V(5));
-        State().allCardListCustom[size_t(b)].SetCardValue(V(6));
+        State().SetCardValue(a, V(5));
+        State().SetCardValue(b, V(6));
         if (poolUsedUp) Table().view->DropList.clear();
-        const int moves = State().m_MoveCount;
+        const int moves = State().MoveCount();
 
         auto tap = [&](eng::Vec2 at, eng::Node* copyOver) {
             auto& in = engine->GetInput();
@@ -207,7 +207,7 @@ TEST_F(TableLayout, ATapOnACardUnderAFlyingCopyPlaysTheCard) {
             engine->Frame(1.0 / 60);
         };
         tap(Card(a).GetNode().WorldPosition(), nullptr);
-        ASSERT_TRUE(State().allCardListCustom[size_t(a)].IsRemoved);
+        ASSERT_TRUE(State().Card(a).IsRemoved);
         // The copy of the card just played, in flight.
         eng::Node* copy = nullptr;
         for (size_t i = 0; i < Table().view->DropHolder->ChildCount(); ++i) {
@@ -217,8 +217,8 @@ TEST_F(TableLayout, ATapOnACardUnderAFlyingCopyPlaysTheCard) {
         ASSERT_NE(copy, nullptr);
         const eng::Vec2 target = Card(b).GetNode().WorldPosition();
         tap(target, copy);
-        EXPECT_TRUE(State().allCardListCustom[size_t(b)].IsRemoved);
-        EXPECT_EQ(State().m_MoveCount, moves + 2);
+        EXPECT_TRUE(State().Card(b).IsRemoved);
+        EXPECT_EQ(State().MoveCount(), moves + 2);
         engine.reset();
         TearDown();
     }

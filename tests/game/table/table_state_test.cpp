@@ -24,8 +24,9 @@ struct Snapshot {
     std::vector<int> waste;
     std::vector<bool> removed;
     int wasteRank;
-    explicit Snapshot(const TableState& t) : moves(t.m_MoveCount), waste(t.CardRightValue), wasteRank(t.CardRight().CardIndex) {
-        for (const auto& c : t.allCardListCustom) removed.push_back(c.IsRemoved);
+    explicit Snapshot(const TableState& t)
+        : moves(t.MoveCount()), waste(t.Waste()), wasteRank(t.CardRight().CardIndex) {
+        for (const auto& c : t.Cards()) removed.push_back(c.IsRemoved);
     }
     bool operator==(const Snapshot&) const = default;
 };
@@ -39,26 +40,26 @@ TEST(OnCardClick, RefusedPlaysChangeNothingButStartTheClock) {
         const PlayResult r = t.OnCardClick(c.card);
         EXPECT_FALSE(r.accepted) << c.what;
         EXPECT_EQ(Snapshot(t), before) << c.what;
-        EXPECT_TRUE(r.clockStarted && t.isStartTime) << c.what;
+        EXPECT_TRUE(r.clockStarted && t.ClockRunning()) << c.what;
     }
     TableState t = SmallTable();
-    t.allCardListCustom[2].SetCardValue(V(8));
+    t.SetCardValue(2, V(8));
     ASSERT_TRUE(t.OnCardClick(2).accepted);
     EXPECT_FALSE(t.OnCardClick(2).accepted) << "a removed card";
 }
 
 TEST(OnCardClick, AcceptedPlayMovesTheWasteAtOnceAndOpensCards) {
     TableState t = SmallTable();
-    t.allCardListCustom[2].SetCardValue(V(8, 2));
-    t.allCardListCustom[0].isFaceUp = false;
+    t.SetCardValue(2, V(8, 2));
+    t.SetFaceUp(0, false);
     const PlayResult r = t.OnCardClick(2);
     ASSERT_TRUE(r.accepted);
     EXPECT_EQ(r.value, V(8, 2));
-    EXPECT_EQ(t.CardRightValue.back(), V(8, 2));
+    EXPECT_EQ(t.Waste().back(), V(8, 2));
     EXPECT_EQ(t.CardRight().CardIndex, 8) << "the next play compares with the played rank";
-    EXPECT_TRUE(t.allCardListCustom[2].IsRemoved);
+    EXPECT_TRUE(t.Card(2).IsRemoved);
     EXPECT_EQ(r.newlyOpen, (std::vector<int>{0}));
-    EXPECT_EQ(t.m_MoveCount, 1);
+    EXPECT_EQ(t.MoveCount(), 1);
     EXPECT_FALSE(r.wasLastCard);
     EXPECT_TRUE(t.OnCardClick(1).accepted) << "a 7 on the 8";
     EXPECT_TRUE(t.OnCardClick(0).accepted) << "then the 6, opened by the first play";
@@ -66,7 +67,7 @@ TEST(OnCardClick, AcceptedPlayMovesTheWasteAtOnceAndOpensCards) {
 
 TEST(EndTest, TheLastBoardCardWinsTheBoard) {
     TableState t = MakeTable({{}, {}}, {V(8), V(9)}, {}, V(7));
-    t.allCardListCustom[1].RemoveCard();
+    t.RemoveCard(1);
     const PlayResult r = t.OnCardClick(0);
     ASSERT_TRUE(r.accepted);
     EXPECT_TRUE(r.wasLastCard);
@@ -76,7 +77,7 @@ TEST(EndTest, TheLastBoardCardWinsTheBoard) {
 
 TEST(EndTest, EmptyBankAndNoPlayLoses) {
     TableState t = MakeTable({{}, {}}, {V(8), V(1)}, {}, V(7));
-    t.CardLeft().SetCardValue(V(11));
+    t.SetCardValue(t.BoardCount(), V(11));  // the bank card
     ASSERT_TRUE(t.OnCardClick(0).accepted);
     EXPECT_EQ(t.EndTest(), GameOutcome::Lost);
 }
@@ -89,15 +90,15 @@ TEST(EndTest, TheBankCardStillCountsAsAnOpenCardForTheLossTest) {
     EXPECT_FALSE(t.CheckLose());
     EXPECT_EQ(t.EndTest(), GameOutcome::Playing);
     EXPECT_EQ(t.OnDrawClick().kind, DrawKind::EmptyBankLoss);
-    EXPECT_EQ(t.outcome, GameOutcome::Lost);
+    EXPECT_EQ(t.Outcome(), GameOutcome::Lost);
 }
 
 TEST(OnDrawClick, EmptyBankShowsTheLossAtOnceWithoutAMove) {
     TableState t = SmallTable({});
     const DrawResult r = t.OnDrawClick();
     EXPECT_EQ(r.kind, DrawKind::EmptyBankLoss);
-    EXPECT_EQ(t.outcome, GameOutcome::Lost);
-    EXPECT_EQ(t.m_MoveCount, 0);
+    EXPECT_EQ(t.Outcome(), GameOutcome::Lost);
+    EXPECT_EQ(t.MoveCount(), 0);
 }
 
 TEST(OnDrawClick, ADrawThatEmptiesTheBankLosesOnlyWithoutAPlay) {
@@ -108,22 +109,23 @@ TEST(OnDrawClick, ADrawThatEmptiesTheBankLosesOnlyWithoutAPlay) {
         const DrawResult r = t.OnDrawClick();
         ASSERT_EQ(r.kind, DrawKind::Drawn);
         EXPECT_TRUE(r.bankNowEmpty);
-        EXPECT_EQ(t.outcome, GameOutcome::Playing) << "decided when the flight ends";
+        EXPECT_EQ(r.lost, c.lost) << "decided at the draw, not when its flight ends";
+        EXPECT_EQ(t.Outcome(), c.lost ? GameOutcome::Lost : GameOutcome::Playing);
         const DrawFinish f = t.OnDrawFinished();
         EXPECT_EQ(f.lost, c.lost);
-        EXPECT_EQ(t.outcome, c.lost ? GameOutcome::Lost : GameOutcome::Playing);
+        EXPECT_EQ(t.Blocked(), c.lost) << "a lost game stays blocked after the flight";
     }
 }
 
-TEST(OnDrawClick, TheWasteRankFollowsWhenTheFlightEndsAndDrawsWaitForIt) {
+TEST(OnDrawClick, TheWasteRankChangesAtTheDrawAndDrawsWaitForItsFlight) {
     TableState t = SmallTable({V(3), V(4)});
     const DrawResult r = t.OnDrawClick();
     ASSERT_EQ(r.kind, DrawKind::Drawn);
     EXPECT_EQ(r.value, V(3));
-    EXPECT_EQ(t.CardRightValue.back(), V(3));
-    EXPECT_EQ(t.CardRight().CardIndex, 7) << "still the old waste during the flight";
+    EXPECT_EQ(t.Waste().back(), V(3));
+    EXPECT_EQ(t.CardRight().CardIndex, 3) << "the rules hold the drawn card at once";
     EXPECT_EQ(t.OnDrawClick().kind, DrawKind::Ignored);
-    EXPECT_EQ(t.m_MoveCount, 1);
+    EXPECT_EQ(t.MoveCount(), 1);
     EXPECT_EQ(t.OnDrawFinished().wasteValue, V(3));
     EXPECT_EQ(t.CardRight().CardIndex, 3);
     EXPECT_EQ(t.OnDrawClick().kind, DrawKind::Drawn);
@@ -131,12 +133,12 @@ TEST(OnDrawClick, TheWasteRankFollowsWhenTheFlightEndsAndDrawsWaitForIt) {
 
 TEST(OnDrawClick, SkippedPlayIsNotReportedOnTheFirstCheck) {
     TableState t = SmallTable({V(12), V(12, 1)});
-    t.firstCheckDraw = true;
-    t.CardRight().SetCardValue(V(8));
+    t.ResetFirstDraw();
+    t.SetCardValue(t.BoardCount() + 1, V(8));  // the waste card
     ASSERT_TRUE(t.CheckFindNeedCard());
     EXPECT_FALSE(t.OnDrawClick().skippedPlay) << "the 7 or the 9 could play, but this is the game's first check";
     t.OnDrawFinished();
-    t.CardRight().SetCardValue(V(8));
+    t.SetCardValue(t.BoardCount() + 1, V(8));
     EXPECT_TRUE(t.OnDrawClick().skippedPlay);
 }
 
@@ -146,21 +148,20 @@ TEST(NewGame, AFreshDealEndsWithOneAutomaticDraw) {
     const auto lib = LoadBoardLibrary(RF_ASSETS_DIR);
     ASSERT_TRUE(lib.Ok());
     t.SetBoard(FillListCard(lib.library.randomLevels[0][0]), GenerationSettings{});
-    t.m_MoveCount = 9;
+    t.SetMoveCount(9);
     t.NewGame();
-    EXPECT_EQ(t.m_MoveCount, 0);
-    EXPECT_FALSE(t.isStartTime);
+    EXPECT_EQ(t.MoveCount(), 0);
+    EXPECT_FALSE(t.ClockRunning());
     EXPECT_TRUE(t.CardRight().IsRemoved);
-    for (int i = 0; i < t.BoardCount(); ++i)
-        EXPECT_EQ(t.allCardListCustom[size_t(i)].isFaceUp, CheckCardClick(t.allCardListCustom, i));
-    const size_t bankBefore = t.CardLeftValue.size();
+    for (int i = 0; i < t.BoardCount(); ++i) EXPECT_EQ(t.Card(i).isFaceUp, CheckCardClick(t.Cards(), i));
+    const size_t bankBefore = t.Bank().size();
     const DrawResult r = t.OnDrawClick();
     EXPECT_TRUE(r.firstDraw) << "the undo control stays off";
     EXPECT_FALSE(r.skippedPlay);
     EXPECT_TRUE(r.clockStarted);
     t.OnDrawFinished();
-    EXPECT_EQ(t.m_MoveCount, 1);
-    EXPECT_EQ(t.CardLeftValue.size(), bankBefore - 1);
+    EXPECT_EQ(t.MoveCount(), 1);
+    EXPECT_EQ(t.Bank().size(), bankBefore - 1);
     EXPECT_FALSE(t.CardRight().IsRemoved);
     EXPECT_FALSE(t.OnDrawClick().firstDraw);
 }

@@ -10,7 +10,7 @@ namespace {
 // Board: card 0 lies under card 2; cards 1 and 2 are open; the waste shows a 7.
 TableState SmallTable() {
     TableState t = MakeTable({{2}, {}, {}}, {V(6), V(7, 1), V(8, 2)}, {V(10), V(6, 3), V(11)}, V(7));
-    t.allCardListCustom[0].isFaceUp = false;
+    t.SetFaceUp(0, false);
     return t;
 }
 
@@ -19,8 +19,8 @@ struct Picture {
     std::vector<bool> removed, faceUp;
     int wasteRank;
     explicit Picture(const TableState& t)
-        : bank(t.CardLeftValue), waste(t.CardRightValue), wasteRank(t.CardRight().CardIndex) {
-        for (const auto& c : t.allCardListCustom) {
+        : bank(t.Bank()), waste(t.Waste()), wasteRank(t.CardRight().CardIndex) {
+        for (const auto& c : t.Cards()) {
             values.push_back(c.RealIndex);
             removed.push_back(c.IsRemoved);
             faceUp.push_back(c.isFaceUp);
@@ -37,9 +37,11 @@ TEST(Undo, TakesBackAPlayOrADrawExactlyAndCountsOneMoreMove) {
     } cases[] = {{"play", 0, true}, {"draw from the front", 0, false}, {"helpful draw", 100, false}};
     for (const Case& c : cases) {
         TableState t = SmallTable();
-        t.settings.chanceBank = c.chanceBank;
+        GenerationSettings s = t.Settings();
+        s.chanceBank = c.chanceBank;
+        t.SetSettings(s);
         Picture before(t);
-        const int moves = t.m_MoveCount;
+        const int moves = t.MoveCount();
         int value;
         if (c.play) {
             ASSERT_TRUE(t.OnCardClick(2).accepted) << c.what;
@@ -51,19 +53,19 @@ TEST(Undo, TakesBackAPlayOrADrawExactlyAndCountsOneMoreMove) {
         const UndoResult r = t.Undo();
         EXPECT_EQ(r.kind, c.play ? UndoKind::Play : UndoKind::Draw) << c.what;
         EXPECT_EQ(r.value, value) << c.what;
-        EXPECT_TRUE(t.isBlock) << c.what << ": the flight blocks";
+        EXPECT_TRUE(t.Blocked()) << c.what << ": the flight blocks";
         EXPECT_EQ(t.Undo().kind, UndoKind::Refused) << c.what << ": a second undo during the flight";
         if (c.play)
             t.FinishUndoPlay();
         else
             t.FinishUndoDraw();
-        EXPECT_FALSE(t.isBlock);
-        EXPECT_EQ(t.m_MoveCount, moves + 2) << c.what;
-        EXPECT_TRUE(t.NameAction.empty()) << c.what;
+        EXPECT_FALSE(t.Blocked());
+        EXPECT_EQ(t.MoveCount(), moves + 2) << c.what;
+        EXPECT_TRUE(t.UndoRecords().empty()) << c.what;
         if (!c.play) {
             // The drawn card goes on top of the bank, wherever the draw took it from.
-            ASSERT_FALSE(t.CardLeftValue.empty());
-            EXPECT_EQ(t.CardLeftValue.front(), value) << c.what;
+            ASSERT_FALSE(t.Bank().empty());
+            EXPECT_EQ(t.Bank().front(), value) << c.what;
             std::erase(before.bank, value);
             before.bank.insert(before.bank.begin(), value);
             before.values[3] = value;  // the bank card shows it
@@ -77,16 +79,16 @@ TEST(Undo, TakesBackAPlayOrADrawExactlyAndCountsOneMoreMove) {
 
 TEST(Undo, TheFirstDrawCannotBeUndoneButTheRecordGoesAndAMoveCounts) {
     TableState t = SmallTable();
-    t.NameAction = {{1, kNoCard, kNoCard, 0, 0}};  // the automatic first draw: one waste value
+    t.SetUndoRecords({{1, kNoCard, kNoCard, 0, 0}});  // the automatic first draw: one waste value
     const Picture before(t);
-    const int moves = t.m_MoveCount;
+    const int moves = t.MoveCount();
     EXPECT_EQ(t.Undo().kind, UndoKind::Dropped);
-    EXPECT_EQ(t.m_MoveCount, moves + 1);
-    EXPECT_TRUE(t.NameAction.empty());
-    EXPECT_FALSE(t.isBlock);
+    EXPECT_EQ(t.MoveCount(), moves + 1);
+    EXPECT_TRUE(t.UndoRecords().empty());
+    EXPECT_FALSE(t.Blocked());
     EXPECT_EQ(Picture(t), before);
     EXPECT_EQ(t.Undo().kind, UndoKind::Empty);
-    EXPECT_EQ(t.m_MoveCount, moves + 1) << "no record, no move";
+    EXPECT_EQ(t.MoveCount(), moves + 1) << "no record, no move";
 }
 
 using UndoScene = TableGame;
@@ -99,20 +101,20 @@ TEST_F(UndoScene, UndoAfterAPlayFliesTheCardHomeFaceUpAndReopensTheWaste) {
         card = OpenCard();
         MakePlayable(card);
     }
-    const int prevWaste = State().CardRightValue.back();
+    const int prevWaste = State().Waste().back();
     Card(card).OnCardClick();
     Advance(1.1);
-    const int moves = State().m_MoveCount;
+    const int moves = State().MoveCount();
     Table().view->btnRetry.button->Click();
-    EXPECT_TRUE(State().isBlock);
-    EXPECT_EQ(State().CardRightValue.back(), prevWaste) << "the waste goes back at once";
+    EXPECT_TRUE(State().Blocked());
+    EXPECT_EQ(State().Waste().back(), prevWaste) << "the waste goes back at once";
     Advance(0.3);
     Table().view->btnRetry.button->Click();  // during the 0.4 s flight: refused
-    EXPECT_EQ(State().m_MoveCount, moves + 1);
+    EXPECT_EQ(State().MoveCount(), moves + 1);
     Advance(0.15);
-    EXPECT_FALSE(State().isBlock);
-    EXPECT_FALSE(State().allCardListCustom[size_t(card)].IsRemoved);
-    EXPECT_TRUE(CheckCardClick(State().allCardListCustom, card));
+    EXPECT_FALSE(State().Blocked());
+    EXPECT_FALSE(State().Card(card).IsRemoved);
+    EXPECT_TRUE(CheckCardClick(State().Cards(), card));
     EXPECT_FALSE(Card(card).ShowsBack());
     EXPECT_FLOAT_EQ(Card(card).GetNode().Scale().x, 1);
     EXPECT_EQ(State().CardRight().RealIndex, prevWaste);
@@ -127,16 +129,16 @@ TEST_F(UndoScene, AfterTheFreeUndoAVideoPaysAndAnEarlyCloseUndoesNothing) {
     Tutorial().SaveStateTutorial(TutorialFor::EVENT_SKIP, 1);  // the free undo was used
     Table().OnDrawClick();
     Advance(0.3);
-    const auto bank = State().CardLeftValue;
-    const auto waste = State().CardRightValue;
-    const int moves = State().m_MoveCount;
+    const auto bank = State().Bank();
+    const auto waste = State().Waste();
+    const int moves = State().MoveCount();
 
     ads.watchToTheEnd = false;
     Table().view->btnRetry.button->Click();
     Advance(0.3);
     EXPECT_EQ(ads.rewarded, 1);
-    EXPECT_EQ(State().CardRightValue, waste) << "closed early: nothing undone";
-    EXPECT_EQ(State().m_MoveCount, moves);
+    EXPECT_EQ(State().Waste(), waste) << "closed early: nothing undone";
+    EXPECT_EQ(State().MoveCount(), moves);
 
     ads.watchToTheEnd = true;
     Table().view->btnRetry.button->Click();
@@ -144,11 +146,11 @@ TEST_F(UndoScene, AfterTheFreeUndoAVideoPaysAndAnEarlyCloseUndoesNothing) {
     Advance(0.1);
     Table().GiveRewardUndo();  // a second undo during the 0.2 s draw flight is refused
     Advance(0.15);
-    EXPECT_EQ(State().m_MoveCount, moves + 1);
-    EXPECT_EQ(State().CardRightValue.size(), waste.size() - 1);
-    ASSERT_FALSE(State().CardLeftValue.empty());
-    EXPECT_EQ(State().CardLeftValue.front(), waste.back()) << "the card is on top of the bank";
-    EXPECT_EQ(State().CardLeftValue.size(), bank.size() + 1);
+    EXPECT_EQ(State().MoveCount(), moves + 1);
+    EXPECT_EQ(State().Waste().size(), waste.size() - 1);
+    ASSERT_FALSE(State().Bank().empty());
+    EXPECT_EQ(State().Bank().front(), waste.back()) << "the card is on top of the bank";
+    EXPECT_EQ(State().Bank().size(), bank.size() + 1);
 }
 
 TEST_F(UndoScene, TheUndoLessonDecidesFreePaidOrNothing) {
@@ -171,12 +173,12 @@ TEST_F(UndoScene, TheUndoLessonDecidesFreePaidOrNothing) {
         Tutorial().SaveStageTutorial(TutorialFor::EVENT_SKIP, c.lessonStage);
         ads.rewarded = 0;
         ads.watchToTheEnd = false;
-        const size_t records = State().NameAction.size();
+        const size_t records = State().UndoRecords().size();
         Table().GetAdRewardUndo();
         Advance(0.3);
         const std::string what =
             "state " + std::to_string(c.lessonState) + " stage " + std::to_string(c.lessonStage);
-        EXPECT_EQ(State().NameAction.size(), c.undone ? records - 1 : records) << what;
+        EXPECT_EQ(State().UndoRecords().size(), c.undone ? records - 1 : records) << what;
         EXPECT_EQ(ads.rewarded, c.video ? 1 : 0) << what;
         EXPECT_EQ(Tutorial().LoadStateTutorial(TutorialFor::EVENT_SKIP), c.stateAfter) << what;
     }

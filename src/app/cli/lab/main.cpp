@@ -194,7 +194,7 @@ void PlayDeal(const Job& job, int d, const LabOptions& lab, rf::DealSolver& solv
     const bool greedyWon = rf::PlayGreedyGame(g);
     ++out.games;
     out.greedyWins += greedyWon ? 1 : 0;
-    out.greedyMoves += g.m_MoveCount;
+    out.greedyMoves += g.MoveCount();
     if (!lab.solve) return;
 
     Roll roll{std::mt19937_64(dealSeed)};  // the very same deal
