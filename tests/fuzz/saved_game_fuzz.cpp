@@ -36,9 +36,9 @@ int Int(const std::string& s) {
 void CheckDeck(const TableState& t) {
     std::array<int, kDeckSize> seen{};
     for (int i = 0; i < t.BoardCount(); ++i)
-        if (!t.allCardListCustom[size_t(i)].IsRemoved) ++seen[size_t(t.allCardListCustom[size_t(i)].RealIndex)];
-    for (int v : t.CardLeftValue) ++seen[size_t(v)];
-    for (int v : t.CardRightValue) ++seen[size_t(v)];
+        if (!t.Card(i).IsRemoved) ++seen[size_t(t.Card(i).RealIndex)];
+    for (int v : t.Bank()) ++seen[size_t(v)];
+    for (int v : t.Waste()) ++seen[size_t(v)];
     for (int n : seen) RF_FUZZ_CHECK(n == 1);
 }
 
@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TableState t(random);
     t.SetBoard(FillListCard(*board), GenerationSettings{});
     ApplySavedGame(t, *saved);
-    t.isFirstCard = t.firstCheckDraw = false;
+    t.SetChecksDone();
     CheckDeck(t);
     const std::string& moves = lines[7];
-    for (size_t k = 0; k < moves.size() && k < 200 && t.outcome == GameOutcome::Playing; ++k) {
+    for (size_t k = 0; k < moves.size() && k < 200 && t.Outcome() == GameOutcome::Playing; ++k) {
         const unsigned char m = static_cast<unsigned char>(moves[k]);
         if (m % 3 == 0) {
             const UndoResult u = t.Undo();

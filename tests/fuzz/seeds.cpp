@@ -74,7 +74,7 @@ void SavedGames() {
         s.chanceBank = 60;
         t.SetBoard(FillListCard(board), s);
         t.NewGame();
-        for (int step = 0; step < 40 && t.outcome == GameOutcome::Playing; ++step) {
+        for (int step = 0; step < 40 && t.Outcome() == GameOutcome::Playing; ++step) {
             const int p = t.FirstPlayableCard();
             if (step % 9 == 8) {
                 const UndoResult u = t.Undo();
