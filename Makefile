@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PORT ?= 8080
 
-.PHONY: run test setup release debug bench fuzz clean web serve-web
+.PHONY: run test setup release debug bench fuzz clean web serve-web bench-web
 
 run: release
 	./build/release/rankfall $(ARGS)
@@ -42,6 +42,10 @@ web: setup
 
 serve-web: web
 	node tools/serve_web.js build/web $(PORT)
+
+# Start-up, download size, frame times and memory of the page in headless Chromium.
+bench-web: web
+	node bench/measure_web.js build/web
 
 clean:
 	rm -rf build

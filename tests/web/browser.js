@@ -116,4 +116,4 @@ async function touchNode(page, nodePath) {
   return p;
 }
 
-module.exports = {start, driver, waitFor, touchNode, phone, phoneLandscape, site};
+module.exports = {start, driver, waitFor, touchNode, flags, executable, phone, phoneLandscape, site};

@@ -11,4 +11,4 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
 fi
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
-cmake --build --preset web -j "${RF_WEB_JOBS:-4}"
+cmake --build --preset web -j "${RF_WEB_JOBS:-$(( $(nproc) > 4 ? $(nproc) / 2 : 2 ))}"
