@@ -7,7 +7,7 @@
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const {start, driver, waitFor} = require("../tests/web/browser.js");
+const {start, driver, waitFor, nodePoint} = require("../tests/web/browser.js");
 const {query, tableReady, playOneMove} = require("../tests/web/game.js");
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, "..", "build", "web"));
@@ -66,9 +66,10 @@ async function memory(page, cdp) {
   return {jsHeap: heap.usedSize, wasm};
 }
 
-// The table mid-game: frames while cards fly (plays one after another), measured in the
-// game (engine frame, draw list, blit list) and as main-thread time per frame (which adds
-// the browser's own canvas work), then memory.
+// The table mid-game: the second after each of several plays, while the card flies and
+// the next one turns, with nothing else asking the page for anything. Measured in the
+// game (engine frame, draw list, blit list) and as main-thread time per drawn frame,
+// which adds the browser's own canvas work; then memory.
 async function table() {
   const b = await start();
   try {
@@ -77,27 +78,30 @@ async function table() {
     await b.open(query + "&level=6");
     await waitFor(b.page, tableReady, "the deal");
     await playOneMove(b.page);
-    const homeMem = await memory(b.page, cdp);
-    const metric = async () => {
-      const m = (await cdp.send("Performance.getMetrics")).metrics;
-      return Object.fromEntries(m.map((x) => [x.name, x.value]));
-    };
+    const dealtMem = await memory(b.page, cdp);
+    const busy = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+    const frames = async () => (await b.page.evaluate(() => window.rankfall.stats())).frames;
     await b.page.evaluate(() => window.rankfall.resetFrameTimes());
-    const before = await metric();
-    const framesBefore = (await b.page.evaluate(() => window.rankfall.stats())).frames;
-    const t0 = Date.now();
-    for (let i = 0; i < 6; ++i) {
+    let task = 0, drawn = 0, seconds = 0;
+    for (let i = 0; i < 8; ++i) {
       const s = await driver(b.page, {cmd: "state"});
-      if (s.game.table.isEndGame) break;
-      await playOneMove(b.page);
+      const t = s.game.table;
+      if (t.isEndGame) break;
+      const card = t.cards.find((c) => !c.removed && c.clickable &&
+                                       (Math.abs(c.rank - t.wasteRank) === 1 || Math.abs(c.rank - t.wasteRank) === 12));
+      const p = await nodePoint(b.page, card ? card.path + "/Face" : "Canvas/PlayGame/Bank/DrawBtn");
+      const f0 = await frames(), b0 = await busy(), t0 = Date.now();
+      await b.page.touchscreen.tap(p.x, p.y);
+      await b.page.waitForTimeout(1000);
+      task += (await busy()) - b0;
+      drawn += (await frames()) - f0;
+      seconds += (Date.now() - t0) / 1000;
+      await waitFor(b.page, tableReady, "the table to settle");
     }
-    const seconds = (Date.now() - t0) / 1000;
-    const after = await metric();
     const st = await b.page.evaluate(() => window.rankfall.stats());
-    const drawn = st.frames - framesBefore;
-    const taskPerFrame = ((after.TaskDuration - before.TaskDuration) * 1000) / Math.max(1, drawn);
     const mem = await memory(b.page, cdp);
-    return {st, drawn, seconds, taskPerFrame, mem, homeMem};
+    const external = await b.page.evaluate(() => window.rankfall.stats().external);
+    return {st, drawn, seconds, taskPerFrame: (task * 1000) / Math.max(1, drawn), mem, dealtMem, external};
   } finally {
     await b.close();
   }
@@ -123,8 +127,10 @@ async function table() {
   console.log(`  main thread per drawn frame (with the browser's canvas work): ${ms(t.taskPerFrame)}`);
   console.log(`  renderer: ${t.st.render.cachedTextures} textures, ${kb(t.st.render.textureBytes)} of pixels, ${t.st.render.blits} blits a frame`);
   console.log("Memory (after a garbage collection):");
-  console.log(`  after the deal: JS heap ${kb(t.homeMem.jsHeap)} + wasm ${kb(t.homeMem.wasm)} = ${kb(t.homeMem.jsHeap + t.homeMem.wasm)}`);
+  console.log(`  after the deal: JS heap ${kb(t.dealtMem.jsHeap)} + wasm ${kb(t.dealtMem.wasm)} = ${kb(t.dealtMem.jsHeap + t.dealtMem.wasm)}`);
   console.log(`  mid-game:       JS heap ${kb(t.mem.jsHeap)} + wasm ${kb(t.mem.wasm)} = ${kb(t.mem.jsHeap + t.mem.wasm)}`);
+  console.log(`  outside both: textures ${kb(t.st.render.textureBytes)} in the page's canvases, sound ${kb(t.external.soundBytes)} of clips` +
+              (t.external.soundCacheBytes ? `, sound cache ${kb(t.external.soundCacheBytes)} in memory` : ""));
 })().catch((e) => {
   console.error(e);
   process.exit(1);

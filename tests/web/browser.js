@@ -98,9 +98,10 @@ async function waitFor(page, test, what, timeoutMs = 20000) {
   throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(brief).slice(0, 800)}`);
 }
 
-// A finger on the centre of the node at `path`: its rectangle in the protocol's tree, or
-// for a clear touch area (drawn with no alpha, so not in the tree) where `find` puts it.
-async function touchNode(page, nodePath) {
+// Where the centre of the node at `path` is on the page (CSS pixels): its rectangle in
+// the protocol's tree, or for a clear touch area (drawn with no alpha, so not in the tree)
+// where `find` puts it.
+async function nodePoint(page, nodePath) {
   const tree = await driver(page, {cmd: "tree"});
   const node = tree.nodes.find((n) => n.path === nodePath);
   let at;
@@ -111,9 +112,14 @@ async function touchNode(page, nodePath) {
     if (!found.found || found.path !== nodePath || !found.active) throw new Error(`no node to touch at ${nodePath}`);
     at = found.rect ? [found.rect.x + found.rect.w / 2, found.rect.y + found.rect.h / 2] : [found.world.x, found.world.y];
   }
-  const p = await page.evaluate(([x, y]) => window.rankfall.canvasToClient(x, y), at);
+  return page.evaluate(([x, y]) => window.rankfall.canvasToClient(x, y), at);
+}
+
+// A finger on the centre of the node at `path`.
+async function touchNode(page, nodePath) {
+  const p = await nodePoint(page, nodePath);
   await page.touchscreen.tap(p.x, p.y);
   return p;
 }
 
-module.exports = {start, driver, waitFor, touchNode, flags, executable, phone, phoneLandscape, site};
+module.exports = {start, driver, waitFor, nodePoint, touchNode, flags, executable, phone, phoneLandscape, site};

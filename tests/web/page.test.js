@@ -5,7 +5,7 @@
 const assert = require("node:assert/strict");
 const {test} = require("node:test");
 const {start, driver, waitFor, touchNode} = require("./browser.js");
-const {query, homeShown, tableReady, enterTable, playBtn} = require("./game.js");
+const {query, homeShown, tableReady, enterTable, playBtn, playOneMove} = require("./game.js");
 
 test("back is the browser's back and Escape", {timeout: 120000}, async () => {
   const b = await start();
@@ -93,6 +93,37 @@ test("stored data the game cannot read falls back as on the desktop", {timeout: 
     assert.equal(await get("probe_a"), 5);
     assert.equal(await get("probe_b"), "x");
     assert.equal(await b.page.evaluate(() => localStorage.getItem("/data/prefs.db|journal")), null);
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.close();
+  }
+});
+
+test("frames painted where they changed look as frames painted whole", {timeout: 120000}, async () => {
+  const b = await start();
+  try {
+    await b.open(query + "&level=6");
+    await waitFor(b.page, tableReady, "the deal");
+    for (let move = 0; move < 4; ++move) {
+      await playOneMove(b.page);
+      // Between two clock ticks, so that only repainting can differ.
+      const t0 = (await driver(b.page, {cmd: "state"})).game.table.time;
+      await waitFor(b.page, (s) => s.game.table.time !== t0, "the clock's next second");
+      const result = await b.page.evaluate(async () => {
+        const c = document.getElementById("game");
+        const grab = () => c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+        const partial = grab();
+        await window.rankfall.repaintAll();
+        const whole = grab();
+        let differ = 0;
+        for (let i = 0; i < whole.length; i += 4)
+          if (whole[i] !== partial[i] || whole[i + 1] !== partial[i + 1] || whole[i + 2] !== partial[i + 2]) ++differ;
+        return {differ, share: window.rankfall.stats().render};
+      });
+      assert.equal(result.differ, 0, `after move ${move + 1}: pixels a whole repaint changes`);
+    }
+    const render = (await b.page.evaluate(() => window.rankfall.stats())).render;
+    assert.ok(render.partFrames > render.fullFrames, `most frames repaint a part: ${JSON.stringify(render)}`);
     assert.deepEqual(b.errors, []);
   } finally {
     await b.close();

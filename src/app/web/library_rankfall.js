@@ -9,10 +9,11 @@ mergeInto(LibraryManager.library, {
     Module.rfPage.upload(id, w, h, new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4));
   },
   rf_tex_free: function(id) { Module.rfPage.free(id); },
-  rf_draw: function(commands, count, letterbox, viewX, viewY, viewW, viewH, outW, outH) {
+  rf_draw: function(commands, count, letterbox, viewX, viewY, viewW, viewH, outW, outH, rects, rectCount) {
     var first = commands >> 2;
+    var r = rects >> 2;
     Module.rfPage.draw(HEAPF32.subarray(first, first + count * 19), count, letterbox,
-                       viewX, viewY, viewW, viewH, outW, outH);
+                       viewX, viewY, viewW, viewH, outW, outH, HEAP32.subarray(r, r + rectCount * 4), rectCount);
   },
 
   rf_audio_load: function(clip, samples, count, rate) {

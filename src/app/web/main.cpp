@@ -109,6 +109,13 @@ EMSCRIPTEN_KEEPALIVE void rf_resize(int w, int h) {
     g_app->redraw = true;
 }
 
+// The page's canvas lost its pixels (the browser took the context away and gave it back).
+EMSCRIPTEN_KEEPALIVE void rf_invalidate() {
+    if (!g_app) return;
+    g_app->renderer.Invalidate();
+    g_app->redraw = true;
+}
+
 // The safe area in output pixels, lower-left origin; w <= 0 means the whole screen.
 EMSCRIPTEN_KEEPALIVE void rf_safe_area(float x, float y, float w, float h) {
     if (!g_app) return;
@@ -143,7 +150,9 @@ EMSCRIPTEN_KEEPALIVE const char* rf_render_stats() {
     out = "{\"spritePaints\":" + std::to_string(s.spritePaints) + ",\"textRenders\":" + std::to_string(s.textRenders) +
           ",\"cachedTextures\":" + std::to_string(s.cachedTextures) + ",\"textureBytes\":" +
           std::to_string(s.textureBytes) + ",\"paintMs\":" + std::to_string(s.paintSeconds * 1000) +
-          ",\"blits\":" + std::to_string(s.lastBlits) + "}";
+          ",\"blits\":" + std::to_string(s.lastBlits) + ",\"drawn\":" + std::to_string(s.lastDrawn) +
+          ",\"share\":" + std::to_string(s.lastShare) + ",\"fullFrames\":" + std::to_string(s.fullFrames) +
+          ",\"partFrames\":" + std::to_string(s.partFrames) + "}";
     return out.c_str();
 }
 

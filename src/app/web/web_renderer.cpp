@@ -13,7 +13,7 @@ extern "C" {
 void rf_tex_upload(int id, int w, int h, const uint8_t* rgba);
 void rf_tex_free(int id);
 void rf_draw(const float* commands, int count, int letterbox, int viewX, int viewY, int viewW, int viewH, int outW,
-             int outH);
+             int outH, const int* rects, int rectCount);
 }
 
 namespace app {
@@ -288,8 +288,28 @@ void WebRenderer::Draw(const eng::DrawList& list, int outW, int outH) {
         else AddText(item, m);
     }
     stats_.lastBlits = int(blits_.size());
-    rf_draw(reinterpret_cast<const float*>(blits_.data()), int(blits_.size()), int(LetterboxRgb(list)), m.viewX,
-            m.viewY, m.viewW, m.viewH, outW, outH);
+    const unsigned letterbox = LetterboxRgb(list);
+    if (outW != lastW_ || outH != lastH_ || letterbox != lastLetterbox_) lastBlits_.clear();
+    const Repaint plan = PlanRepaint(lastBlits_, blits_, outW, outH);
+    sent_.clear();
+    for (int i : plan.blits) sent_.push_back(blits_[size_t(i)]);
+    rects_.clear();
+    double area = 0;
+    for (const PixelRect& r : plan.rects) {
+        rects_.insert(rects_.end(), {r.x0, r.y0, r.x1, r.y1});
+        area += r.Area();
+    }
+    stats_.lastDrawn = int(sent_.size());
+    stats_.lastShare = plan.full ? 1.0 : area / (double(outW) * double(outH));
+    if (plan.full || !plan.rects.empty()) {
+        ++(plan.full ? stats_.fullFrames : stats_.partFrames);
+        rf_draw(reinterpret_cast<const float*>(sent_.data()), int(sent_.size()), int(letterbox), m.viewX, m.viewY,
+                m.viewW, m.viewH, outW, outH, rects_.data(), plan.full ? 0 : int(plan.rects.size()));
+    }
+    lastBlits_.swap(blits_);
+    lastW_ = outW;
+    lastH_ = outH;
+    lastLetterbox_ = letterbox;
     Evict();
 }
 

@@ -15,21 +15,10 @@
 #include "app/paint/painter.h"
 #include "app/paint/stb_fonts.h"
 #include "app/paint/texture_plan.h"
+#include "app/web/repaint.h"
 #include "engine/draw_list.h"
 
 namespace app {
-
-// One blit, as the page reads it: 19 floats (see library_rankfall.js, rfDraw).
-struct BlitCommand {
-    float texture = 0, alpha = 1;
-    float tx = 0, ty = 0, angle = 0;       // pivot in output pixels, radians clockwise
-    float lx = 0, ly = 0, lw = 0, lh = 0;  // drawn rectangle around the pivot
-    float sx = 0, sy = 0, sw = 0, sh = 0;  // source rectangle in the texture
-    float flipX = 0, flipY = 0;
-    float radial = 0, amount = 0;  // radial fill: the part swept clockwise from 12 o'clock
-    float quadW = 0, quadH = 0;    // the whole quad the sweep runs over
-};
-static_assert(sizeof(BlitCommand) == 19 * sizeof(float));
 
 class WebRenderer {
 public:
@@ -42,7 +31,10 @@ public:
         int cachedTextures = 0;
         size_t textureBytes = 0;
         double paintSeconds = 0;  // painting and uploading
-        int lastBlits = 0;
+        int lastBlits = 0;        // blits in the last frame's list
+        int lastDrawn = 0;        // of which the page drew
+        double lastShare = 0;     // share of the output the last frame repainted
+        int fullFrames = 0, partFrames = 0;
     };
 
     WebRenderer();
@@ -51,9 +43,12 @@ public:
     WebRenderer(const WebRenderer&) = delete;
     WebRenderer& operator=(const WebRenderer&) = delete;
 
-    // Paints what the list lacks, then has the page clear its outW x outH canvas to the
-    // letterbox colour and draw the list back to front.
+    // Paints what the list lacks, then has the page draw the list back to front over the
+    // letterbox colour on its outW x outH canvas: all of it, or where it changed since the
+    // last Draw.
     void Draw(const eng::DrawList& list, int outW, int outH);
+    // The page lost its canvas's pixels: the next Draw paints everything.
+    void Invalidate() { lastBlits_.clear(); }
 
     const Stats& GetStats() const { return stats_; }
     void DropCaches();
@@ -87,6 +82,11 @@ private:
     std::unordered_map<std::string, std::vector<std::unique_ptr<Entry>>> entries_;
     std::list<Entry*> lru_;  // front = most recent
     std::vector<BlitCommand> blits_;
+    std::vector<BlitCommand> lastBlits_;  // what the canvas shows now
+    std::vector<BlitCommand> sent_;
+    std::vector<int> rects_;               // x0, y0, x1, y1 of each rect to repaint
+    int lastW_ = 0, lastH_ = 0;
+    unsigned lastLetterbox_ = 0;
     std::vector<uint8_t> upload_;  // RGBA bytes of the texture being handed over
 };
 

@@ -63,6 +63,12 @@
   }
 
   window.addEventListener("resize", applyScreen);
+  // A canvas whose context the browser took back comes back blank: paint it all again.
+  canvas.addEventListener("contextrestored", () => {
+    if (!running) return;
+    Module._rf_invalidate();
+    wake();
+  });
   window.addEventListener("orientationchange", applyScreen);
   if (window.visualViewport) window.visualViewport.addEventListener("resize", applyScreen);
   // Insets change without a resize too (a rotation on some phones, the browser's own bars).
@@ -103,13 +109,20 @@
   let frames = 0, firstFrameAt = 0;
   const marks = {};  // page times (ms) of the start-up steps, for measurements
 
-  // Commands: 19 floats each, as BlitCommand in web_renderer.h.
-  function draw(cmd, count, letterbox, viewX, viewY, viewW, viewH, w, h) {
+  // Commands: 19 floats each, as BlitCommand in repaint.h. With rects (x0, y0, x1, y1 each)
+  // only those parts are painted again; the canvas keeps the rest from the last frame.
+  function draw(cmd, count, letterbox, viewX, viewY, viewW, viewH, w, h, rects, rectCount) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    ctx.save();
+    if (rectCount > 0) {
+      ctx.beginPath();
+      for (let i = 0; i < rectCount; ++i)
+        ctx.rect(rects[4 * i], rects[4 * i + 1], rects[4 * i + 2] - rects[4 * i], rects[4 * i + 3] - rects[4 * i + 1]);
+      ctx.clip();
+    }
     ctx.fillStyle = "#" + letterbox.toString(16).padStart(6, "0");
     ctx.fillRect(0, 0, w, h);
-    ctx.save();
     ctx.beginPath();
     ctx.rect(viewX, viewY, viewW, viewH);
     ctx.clip();
@@ -390,10 +403,27 @@
     });
   }
 
+  function cacheBytes() {
+    if (!cacheMounted) return 0;
+    try {
+      return FS.readdir(soundCache).filter((f) => f !== "." && f !== "..")
+          .reduce((n, f) => n + FS.stat(soundCache + "/" + f).size, 0);
+    } catch (e) {
+      return 0;
+    }
+  }
+
+  // Once stored, the copies in memory go: the game read them at start and never again.
   function keepSoundCache() {
     if (!cacheMounted) return;
     FS.syncfs(false, (err) => {
       if (err) console.warn("sound cache: not kept: " + err);
+      try {
+        FS.unmount(soundCache);
+        cacheMounted = false;
+      } catch (e) {
+        console.warn("sound cache: " + e);
+      }
     });
   }
 
@@ -467,6 +497,10 @@
         wasmBytes: Module.HEAPU8 ? Module.HEAPU8.length : 0,
         output: {w: outW, h: outH},
         render: JSON.parse(call("rf_render_stats", "string", [], [])),
+        external: {
+          soundBytes: Array.from(audio.clips.values()).reduce((n, c) => n + c.samples.byteLength, 0),
+          soundCacheBytes: cacheBytes(),
+        },
         audio: {
           context: audio.context ? audio.context.state : "none",
           voices: audio.voices.size,
@@ -476,5 +510,15 @@
       };
     },
     resetFrameTimes() { frameMs.length = 0; },
+    // Paints the whole canvas at the next frame; resolves once that frame is drawn.
+    repaintAll() {
+      const before = frames;
+      Module._rf_invalidate();
+      wake();
+      return new Promise((resolve) => {
+        const check = () => (frames > before ? resolve() : requestAnimationFrame(check));
+        requestAnimationFrame(check);
+      });
+    },
   };
 })();
