@@ -91,7 +91,8 @@ async function waitFor(page, test, what, timeoutMs = 20000) {
   const t = last && last.game && last.game.table;
   const brief = t ? {moves: t.moves, isBlock: t.isBlock, isAnimDraw: t.isAnimDraw, isEndGame: t.isEndGame,
                      wasteRank: t.wasteRank, bank: t.bank.length, toast: t.toast, winPopup: t.winPopup,
-                     open: t.cards.filter((c) => c.clickable && !c.removed).map((c) => c.rank)}
+                     open: t.cards.filter((c) => c.clickable && !c.removed).map((c) => c.rank),
+                     navigator: last.game.navigator, ads: last.game.ads && last.game.ads.showing}
                   : Object.assign({}, last && last.game);
   const running = await page.evaluate(() => window.rankfall.stats().running).catch(() => "unknown");
   if (running !== true) brief.pageRunning = running;

@@ -11,10 +11,13 @@ const drawBtn = "Canvas/PlayGame/Bank/DrawBtn";
 // A fixed deal and date, so every run sees the same game.
 const query = "seed=7&date=2024-05-01T10:00";
 
-const homeShown = (s) => s.game && s.game.home && s.game.home.shown && !s.game.fader.covering &&
+// No screen change under way and nothing that would swallow a back.
+const settled = (s) => !s.game.fader.covering && !(s.game.navigator && (s.game.navigator.changing ||
+                                                                          s.game.navigator.backBlocked));
+const homeShown = (s) => s.game && s.game.home && s.game.home.shown && settled(s) &&
                           !(s.game.loading && s.game.loading.shown);
 const tableReady = (s) => s.game && s.game.table && s.game.table.moves >= 1 && !s.game.table.isAnimDraw &&
-                          !s.game.table.isBlock && !s.game.fader.covering;
+                          !s.game.table.isBlock && settled(s);
 
 function neighbours(a, b) { return Math.abs(a - b) === 1 || Math.abs(a - b) === 12; }
 
@@ -53,4 +56,4 @@ async function shot(page, name) {
   await page.screenshot({path: path.join(dir, name + ".png")});
 }
 
-module.exports = {playBtn, drawBtn, query, homeShown, tableReady, playOneMove, playToTheEnd, enterTable, shot};
+module.exports = {playBtn, drawBtn, query, settled, homeShown, tableReady, playOneMove, playToTheEnd, enterTable, shot};

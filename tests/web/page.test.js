@@ -10,13 +10,14 @@ const {query, homeShown, tableReady, enterTable, playBtn, playOneMove} = require
 test("back is the browser's back and Escape", {timeout: 120000}, async () => {
   const b = await start();
   try {
-    await b.open(query);
-    await enterTable(b.page);
+    // Level 7: no lesson whose pointing hand would open (and take a back) meanwhile.
+    await b.open(query + "&level=6");
+    await waitFor(b.page, tableReady, "the deal");
     await b.page.goBack();
     await waitFor(b.page, homeShown, "home after the browser's back");
-    assert.equal(new URL(b.page.url()).search, "?" + query, "the page stays");
+    assert.equal(new URL(b.page.url()).search, "?" + query + "&level=6", "the page stays");
     await touchNode(b.page, playBtn);
-    await waitFor(b.page, tableReady, "the table again");
+    await waitFor(b.page, (s) => tableReady(s) && s.game.navigator.modals.length === 0, "the table again");
     await b.page.keyboard.press("Escape");
     await waitFor(b.page, homeShown, "home after Escape");
     assert.deepEqual(b.errors, []);
