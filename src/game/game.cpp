@@ -5,6 +5,7 @@
 #include "engine/platform.h"
 #include "game/core/game_context.h"
 #include "game/core/scene_manager.h"
+#include "game/daily/daily_scene.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -117,6 +118,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
 
     // The menu screens: loading, home with the level journey, map boxes, and the fader.
     BuildHomeScreens(ctx);
+    BuildDailyScreens(ctx);
 
     FinishShell(shell);
 
@@ -126,6 +128,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
                 nlohmann::json j{{"table", TableJson(*c)}};
                 j.update(HomeStateJson(*c));
                 j["navigator"] = c->navigator.StateJson();
+                if (c->daily) j["daily"] = DailyStateJson(*c);
                 if (c->scene) j["scene"] = SceneStateJson(*c->scene);
                 if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
                 return j;

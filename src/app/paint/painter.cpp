@@ -43,12 +43,17 @@ constexpr NamedInfo kFixed[] = {
     {"map/level/open", Coloured(120, 120, SpriteScaling::Fit, 16)},
     {"map/level/current", Coloured(120, 120, SpriteScaling::Fit, 16)},
     {"map/path_dot", Tinted(24, 24, SpriteScaling::Fit)},
+    {"daily/cell", Coloured(96, 96, SpriteScaling::Fit, 6)},
+    {"daily/veil", Tinted(96, 96, SpriteScaling::Fit)},
+    {"daily/tick", Coloured(96, 96, SpriteScaling::Fit)},
+    {"daily/glow", Coloured(96, 96, SpriteScaling::Fit)},
 };
 
 constexpr std::string_view kTintedIcons[] = {
     "undo",     "hint", "settings", "customize", "back",      "close",   "lock",
     "play",     "check", "arrow_left", "arrow_right", "sound_on", "sound_off", "calendar",
     "map",      "rate", "more",     "quit",      "share",     "video",   "draw",
+    "cup",  // a cup in light greys, tinted to the metal a month earned
 };
 constexpr std::string_view kColouredIcons[] = {
     "star", "star_empty", "hand", "chest", "chest_open", "gift", "key", "coin", "trophy", "marker",
@@ -317,6 +322,7 @@ Pixels Painter::Paint(std::string_view name, int texW, int texH, float pxPerUnit
     else if (Starts(name, "ui/", &rest)) painted = PaintUi(ctx, rest);
     else if (Starts(name, "icon/", &rest)) painted = PaintIcon(ctx, rest);
     else if (Starts(name, "map/", &rest)) painted = PaintMap(ctx, rest);
+    else if (Starts(name, "daily/", &rest)) painted = PaintDaily(ctx, rest);
     if (!painted) {
         // Described but not drawn: a bug in this file, made as visible as a missing name.
         Report("painter: no painting for '" + std::string(name) + "'");

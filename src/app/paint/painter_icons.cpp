@@ -186,6 +186,8 @@ const Metal kGoldMetal{kGoldLight, kGold, kGoldDeep, kGoldRim};
 const Metal kSilver{Hex(0xF7F9FA), Hex(0xCBD2D8), Hex(0xA3ADB6), Hex(0x6F7881)};
 const Metal kBronze{Hex(0xF4C9A0), Hex(0xCD7F32), Hex(0xA5612A), Hex(0x6E4019)};
 const Metal kNone{Hex(0xD0D4D8), Hex(0xAEB3B8), Hex(0x9499A0), Hex(0x777D84)};
+// Light greys: the game tints this cup to the metal a month earned.
+const Metal kTintMetal{Hex(0xFFFFFF), Hex(0xEBEBEB), Hex(0xCCCCCC), Hex(0x9E9E9E)};
 
 // Rim, face gradient and a soft gloss for a solid shape (dist in units).
 template <class Dist>
@@ -456,6 +458,7 @@ bool PaintIcon(PaintCtx& ctx, std::string_view rest) {
         Cup(ctx, kNone, false);
         ctx.r.Fade(0.6f);
     }
+    else if (rest == "cup") Cup(ctx, kTintMetal, false);
     else if (rest == "cup/2") Cup(ctx, kBronze, false);
     else if (rest == "cup/3") Cup(ctx, kSilver, false);
     else if (rest == "cup/4") Cup(ctx, kGoldMetal, false);

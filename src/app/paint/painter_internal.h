@@ -49,6 +49,7 @@ bool PaintCard(PaintCtx& ctx, std::string_view rest);  // after "card/"
 bool PaintUi(PaintCtx& ctx, std::string_view rest);    // after "ui/"
 bool PaintIcon(PaintCtx& ctx, std::string_view rest);  // after "icon/"
 bool PaintMap(PaintCtx& ctx, std::string_view rest);   // after "map/"
+bool PaintDaily(PaintCtx& ctx, std::string_view rest); // after "daily/"
 
 // Parses a non-negative decimal; -1 when rest is not one.
 int ParseIndex(std::string_view rest);

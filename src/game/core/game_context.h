@@ -15,6 +15,8 @@ namespace rf {
 
 class AdsService;
 class AudioController;
+class DailyController;
+class DailyDeals;
 class ConfigController;
 class HomeController;
 class KelpAdsManager;
@@ -63,6 +65,8 @@ struct GameContext {
     MapController* map = nullptr;
     PlayerMark* marker = nullptr;
     SliderMenuOld* slider = nullptr;
+    DailyController* daily = nullptr;  // the calendar
+    DailyDeals* dailyDeals = nullptr;  // proves the day's deal
 };
 
 }  // namespace rf

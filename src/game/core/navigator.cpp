@@ -117,11 +117,15 @@ void Navigator::OnFaderCovered() {
     // A fade nobody asked for here (played on its own) switches to the other side, as the
     // fader always did.
     const bool toTable = running_ ? running_->toTable : !tableSide_;
+    const HomeArrival arrival = running_ ? running_->arrival : HomeArrival::Stay;
     running_.reset();
-    if (toTable)
+    if (toTable) {
         SwitchToTable();
-    else
+    } else {
         SwitchToHome(true);
+        if (arrival == HomeArrival::Calendar || arrival == HomeArrival::CalendarDone)
+            ShowScreen(Screen::Daily, arrival == HomeArrival::CalendarDone);
+    }
     if (const FaderOps* f = Fader(); f && f->uncover) f->uncover();
 }
 
@@ -135,6 +139,7 @@ void Navigator::OnFaderUncovered() {
 void Navigator::SwitchToTable() {
     HideScreen(Screen::Home);
     HideScreen(Screen::MapBoxes);
+    HideScreen(Screen::Daily);  // its Play brought us here
     ShowScreen(Screen::Table, false);  // it resumes the saved game of the mode, or deals
     if (const JourneyOps* j = Journey(); j && j->standOnCurrent) j->standOnCurrent();
     SetTableSide(true);
@@ -196,6 +201,7 @@ void Navigator::OnButtonBackNativeClick() {
             return;
         }
         HideScreen(Screen::Daily);
+        mode_ = GameMode::Arcade;  // a level chosen on the journey now is a level
         ShowScreen(Screen::Home, RememberedPlayGame(Screen::Home));
         return;
     }

@@ -77,8 +77,10 @@ struct JourneyOps {
 };
 
 enum class HomeArrival {
-    Stay,    // home as it is
-    WalkOn,  // the way back from a won level: the marker walks on a second after the request
+    Stay,          // home as it is
+    WalkOn,        // the way back from a won level: the marker walks on a second after the request
+    Calendar,      // home with the daily calendar open over it
+    CalendarDone,  // the same after a finished daily board: a cup just won shows
 };
 
 class Navigator {

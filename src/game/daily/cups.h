@@ -25,6 +25,6 @@ std::array<std::string, 3> CupInfoLines(int solved, int days);
 std::string MonthResultText(int solved, int days);
 
 // The picture of every cup: painted white so the colours above give it its metal.
-inline constexpr const char* kCupSprite = "daily/cup";
+inline constexpr const char* kCupSprite = "icon/cup";
 
 }  // namespace rf
