@@ -43,15 +43,19 @@ TEST(HomeThroughDriver, AFirstLevelWonByTapsWalksTheMarkerOnToTheNextLevel) {
     EXPECT_EQ(d.Send({{"cmd", "tap"}, {"node", "Canvas/PopupWin/Panel/btnNext"}})["clicked"],
               "Canvas/PopupWin/Panel/btnNext");
 
-    for (int i = 0; i < 60 && !(g = Game(d))["home"]["shown"].get<bool>(); ++i)
-        d.Send({{"cmd", "advance"}, {"seconds", 0.25}});
+    // Home at once through the fader, the marker's walk a second after Next.
+    double waited = 0;
+    for (; waited < 15 && !(g = Game(d))["home"]["shown"].get<bool>(); waited += 0.05)
+        d.Send({{"cmd", "advance"}, {"seconds", 0.05}});
     ASSERT_TRUE(g["home"]["shown"].get<bool>()) << "Next leads back home";
+    EXPECT_LE(waited, 1.0) << "home within the fade, not after a win animation";
     EXPECT_FALSE(g["table"]["shown"].get<bool>());
-    d.Send({{"cmd", "advance"}, {"seconds", 1.3}});
+    EXPECT_EQ(g["home"]["playText"], "Level 2") << "the win made level 2 the one to play";
+    d.Send({{"cmd", "advance"}, {"seconds", 1.2 - waited}});
     g = Game(d);
     EXPECT_TRUE(g["marker"]["walking"].get<bool>());
     EXPECT_EQ(g["marker"]["target"], 1);
-    d.Send({{"cmd", "advance"}, {"seconds", 1.5}});
+    d.Send({{"cmd", "advance"}, {"seconds", 1.0}});
     g = Game(d);
     EXPECT_FALSE(g["marker"]["walking"].get<bool>());
     EXPECT_EQ(g["marker"]["level"], 1);

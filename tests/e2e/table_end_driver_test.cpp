@@ -30,8 +30,15 @@ TEST(TableEndThroughDriver, TheOutcomesPopupOpensAndItsButtonGoesOn) {
             EXPECT_EQ(d.Send({{"cmd", "prefs.get"}, {"key", "status_level_4"}})["value"], 1);
             json r = d.Send({{"cmd", "tap"}, {"node", "Canvas/PopupWin/Panel/btnNext"}});
             EXPECT_EQ(r["clicked"], "Canvas/PopupWin/Panel/btnNext");
-            EXPECT_TRUE(Table(d)["winAnim"].get<bool>());
-            d.Send({{"cmd", "advance"}, {"seconds", 14}});
+            d.Send({{"cmd", "advance"}, {"seconds", 1}});
+            json g = d.Send({{"cmd", "state"}})["game"];
+            EXPECT_TRUE(g["home"]["shown"].get<bool>()) << "Next leads home at once";
+            EXPECT_FALSE(g["table"]["winAnim"].get<bool>());
+            d.Send({{"cmd", "advance"}, {"seconds", 2}});
+            EXPECT_EQ(d.Send({{"cmd", "state"}})["game"]["marker"]["level"], 4) << "the marker walked on";
+            r = d.Send({{"cmd", "tap"}, {"node", "Canvas/Home/SafeArea/PlayBlock/PlayBtn"}});
+            EXPECT_EQ(r["clicked"], "Canvas/Home/SafeArea/PlayBlock/PlayBtn");
+            d.Send({{"cmd", "advance"}, {"seconds", 6}});
             t = Table(d);
             EXPECT_EQ(t["level"], 4) << "the next level is dealt";
         } else {

@@ -25,6 +25,8 @@ void LosePopup::Start() {
     view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
     view->animator->OnCue(
         "ShowWindow", [this] { ShowWindow(); }, this);
+    view->animator->OnCue(
+        "Hidden", [this] { Hide(); }, this);
     ctx.navigator.RegisterModal({"LosePopUp", view->root, [this] { return IsShown(); }, [this] { Hide(); }},
                                 this);
 }

@@ -42,6 +42,8 @@ void PopupController::Start() {
         "StarSound", [this] { StarSound(); }, this);
     view->animator->OnCue(
         "ConfetiSound", [this] { ConfetiSound(); }, this);
+    view->animator->OnCue(
+        "Hidden", [this] { HidePopup(); }, this);
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { CheckRotate(); }, this);
     ctx.navigator.RegisterModal(
         {"PopupWin", view->root, [this] { return IsShown(); }, [this] { HidePopup(); }}, this);
@@ -98,9 +100,11 @@ void PopupController::NextLevel() {
     MaybeInterstitial();
     view->animator->Play("HidenWinPopup");
     // The gift (every tenth level) and rate-us branches come with their popups. The way back
-    // to the map: the saved game goes and the table leaves through the win animation.
+    // to the map: the saved game goes, the fader takes the player home at once, and the
+    // marker walks on to the level the win opened a second later. The win animation is
+    // RunWin's, which the layout's Next and Menu buttons would run.
     ctx.prefs.SetInt(keys::Save(ctx.navigator.GameModeSave()), 0);
-    if (table) table->RunWin();
+    ctx.navigator.GoHome(HomeArrival::WalkOn);
 }
 
 void PopupController::OnBtnRetry() {

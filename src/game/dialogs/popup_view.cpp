@@ -55,7 +55,7 @@ eng::Node* MakeRoot(eng::Node* parent, const std::string& name, eng::CanvasGroup
     return root;
 }
 
-// The panel springs in; the way out shrinks it.
+// The panel springs in; the way out shrinks it, and at its "Hidden" cue the popup goes.
 void AddPanelClips(eng::Animator& a, const std::string& show, std::vector<eng::AnimCue> cues,
                    std::vector<eng::AnimTrack> extra) {
     eng::AnimClip in;
@@ -68,6 +68,7 @@ void AddPanelClips(eng::Animator& a, const std::string& show, std::vector<eng::A
     eng::AnimClip out;
     out.name = "HidenWinPopup";
     out.tracks.push_back({"Panel", eng::AnimProperty::Scale, {{0, 1}, {0.2f, 0.7f}}});
+    out.cues.push_back({0.2f, "Hidden"});
     out.Normalise();
     a.AddClip(std::move(out));
 }

@@ -106,8 +106,9 @@ void PlayGameController::HideWinAnimation() {
 }
 
 void PlayGameController::DealNextLevel() {
-    // The way back to the map: home, where the marker walks on (a scene started on a level
-    // stays on the table and deals the next one).
+    // The way back to the map, as after Next: home, where the marker walks on (a scene
+    // started on a level, or one without a home screen, stays on the table and deals the
+    // level the win opened).
     if (IsArcade() && !ctx.start.level && ctx.navigator.HasScreen(Screen::Home)) {
         ctx.navigator.GoHome(HomeArrival::WalkOn);
         return;

@@ -73,10 +73,12 @@ TEST(TwoGames, AWinInOneLeavesTheOtherAsItWas) {
     const nlohmann::json before = Snapshot(other);
 
     played.Table().ShowWin();
-    played.Ctx().winPopup->view->btnNext.button->Click();
-    played.engine->Advance(2);
-    ASSERT_TRUE(played.Table().isWin);
     ASSERT_EQ(played.Ctx().prefs.GetInt(keys::StatusLevel(2)), 3);
+    played.Ctx().winPopup->view->btnNext.button->Click();
+    played.engine->Advance(3);  // home, and the marker's walk
+    ASSERT_TRUE(played.Table().isWin);
+    ASSERT_EQ(played.Ctx().progress.CurrentLevel(), 3);
+    ASSERT_EQ(played.Ctx().marker->currentLevel, 3);
 
     other.engine->Frame(0);
     nlohmann::json after = Snapshot(other);

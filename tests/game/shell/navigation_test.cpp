@@ -145,5 +145,37 @@ TEST_F(Navigation, EnteringTheTableIsOneCallFromAnyMenuScreen) {
     EXPECT_EQ(Home().PlayButtonText(), "Level 8");
 }
 
+// After a win's Next the level to play is already the next one: Play, tapped on the very
+// first frame the home screen takes touches (before the marker has even set off), deals it.
+TEST_F(Navigation, PlayTappedTheFirstMomentHomeTakesTouchesAfterNextDealsTheNextLevel) {
+    BootHome();
+    Tap(*View().playBtn.node);
+    Advance(1);
+    ASSERT_TRUE(TableUp());
+    ASSERT_EQ(Table().LevelIndex(), 0);
+    Table().ShowWin();
+    Advance(1);
+    Ctx().winPopup->view->btnNext.button->Click();
+    const eng::Node* play = View().playBtn.node;
+    auto touchesReachPlay = [&] {
+        const eng::Vec2 at = play->WorldPosition();
+        for (const eng::Node* n = engine->GetInput().HitTest(at.x, at.y); n; n = n->Parent())
+            if (n == play) return true;
+        return false;
+    };
+    double waited = 0;
+    for (; waited < 3 && !touchesReachPlay(); waited += 1.0 / 60) engine->Frame(1.0 / 60);
+    ASSERT_TRUE(touchesReachPlay()) << "home never took touches";
+    EXPECT_LT(waited, 1.0) << "home takes touches within a second of Next";
+    EXPECT_FALSE(Mark().isMove) << "the marker has not set off yet";
+    Tap(*play);
+    Advance(1);
+    ASSERT_TRUE(TableUp());
+    EXPECT_EQ(Table().LevelIndex(), 1) << "the level the win opened is dealt";
+    EXPECT_FALSE(Table().isEndGame) << "a fresh deal";
+    EXPECT_EQ(Mark().currentLevel, 1) << "the marker stands on it";
+    EXPECT_EQ(LastLevelPlay(), 1);
+}
+
 }  // namespace
 }  // namespace rf::test

@@ -6,6 +6,9 @@
 #include "game/core/progress.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
+#include "game/map/player_mark.h"
+#include "game/shell/home_controller.h"
+#include "game/shell/screen_fader.h"
 #include "game/table/rectange_anim.h"
 #include "table_game.h"
 
@@ -98,13 +101,36 @@ TEST_F(EndScene, ALossShowsTheLoseScreenWithTheLevelsBestWinningTime) {
     }
 }
 
-TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
+// The win popup's Next, as it is written: the saved game goes and the fader takes the player
+// home at once (the win animation is not played on the way).
+TEST_F(EndScene, NextGoesHomeAtOnceAndTheMarkerWalksOn) {
     Boot(2);
     FinishDeal();
     Table().ShowWin();
     PopupController& popup = *Ctx().winPopup;
     popup.view->btnNext.button->Click();
-    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(prefs.GetInt(keys::Save(0), -1), 0);
+    EXPECT_FALSE(Table().view->EndAnim->ActiveSelf()) << "no win animation on the way";
+    EXPECT_TRUE(Ctx().fader->Covering());
+    Advance(0.25);
+    EXPECT_FALSE(popup.IsShown()) << "the popup shrank away";
+    Advance(0.2);
+    EXPECT_TRUE(Ctx().home->IsShowing) << "home once the screen is covered";
+    EXPECT_FALSE(Table().isShow);
+    EXPECT_TRUE(Ctx().marker->AutoWalkPending());
+    Advance(0.6);
+    EXPECT_TRUE(Ctx().marker->isMove) << "the walk starts a second after Next";
+    EXPECT_EQ(Ctx().marker->pointLevel, 3);
+}
+
+// The win animation, RunWin's: the cards placed and circled on time, and its end goes on to
+// the next level (a scene started on a level deals it on the table).
+TEST_F(EndScene, TheWinAnimationEndsOnTheNextLevel) {
+    Boot(2);
+    FinishDeal();
+    Table().ShowWin();
+    Table().RunWin();
+    EXPECT_FALSE(Ctx().winPopup->IsShown());
     EXPECT_TRUE(Table().isAnimDraw) << "no hints while the animation runs";
     RectangeAnim& anim = *Table().rectangeAnim;
     ASSERT_EQ(anim.cards.size(), 52u);
@@ -120,7 +146,7 @@ TEST_F(EndScene, NextLeavesThroughTheWinAnimationAndDealsTheNextLevel) {
     Advance(1.65);
     EXPECT_EQ(Table().LevelIndex(), 2);
     Advance(0.2);
-    EXPECT_EQ(Table().LevelIndex(), 3) << "the way back deals the next level";
+    EXPECT_EQ(Table().LevelIndex(), 3) << "the way on deals the next level";
     EXPECT_TRUE(Table().ShowAds);
     EXPECT_FALSE(Table().view->EndAnim->ActiveSelf());
 }
@@ -133,7 +159,7 @@ TEST_F(EndScene, ATapOrBackDuringTheWinAnimationSkipsToItsEnd) {
         Boot(2);
         FinishDeal();
         Table().ShowWin();
-        Ctx().winPopup->view->btnNext.button->Click();
+        Table().RunWin();
         Advance(1.0);
         ASSERT_TRUE(Table().view->EndAnim->ActiveSelf());
         ASSERT_LT(Table().rectangeAnim->index, 52) << "still placing cards";
