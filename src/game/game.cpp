@@ -8,6 +8,7 @@
 #include "game/daily/daily_scene.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
+#include "game/dialogs/main_setting_controller.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
@@ -80,6 +81,19 @@ nlohmann::json TableJson(const GameContext& ctx) {
     return j;
 }
 
+// The lessons' overlays lie over the table and the menu screens, under the loading screen
+// and the fader, which cover everything.
+void PlaceTutorialOverScreens(eng::Node& root, eng::Node& tutorial) {
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        const std::string& name = root.Child(i)->Name();
+        if (name != "Loading" && name != "ScreenFader") continue;
+        const int at = int(i);
+        tutorial.SetSiblingIndex(tutorial.SiblingIndex() < at ? at - 1 : at);
+        return;
+    }
+    tutorial.SetAsLastSibling();
+}
+
 }  // namespace
 
 GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
@@ -101,7 +115,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     platform.GetSettings();
     engine.GetAudio().SetMasterVolume(ctx.sound->IsOnAudio() ? 1.f : 0.f);
 
-    ctx.tutorial = &engine.CreateNode("TutorialManager")->AddComponent<TutorialManager>(ctx);
+    ctx.tutorial = &TutorialManager::Build(ctx, &engine.Root());
 
     PlayGameController& table = PlayGameController::Build(ctx, &engine.Root());
     ctx.table = &table;
@@ -119,16 +133,21 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     // The menu screens: loading, home with the level journey, map boxes, and the fader.
     BuildHomeScreens(ctx);
     BuildDailyScreens(ctx);
+    PlaceTutorialOverScreens(engine.Root(), ctx.tutorial->GetNode());
+    // The settings panel opens over home or the table (it moves over them when it opens).
+    MainSettingController* settings = &MainSettingController::Build(ctx, &engine.Root());
 
     FinishShell(shell);
 
     GameContext* c = &ctx;
     eng::SimulatedAdNetwork* network = shell.network;
-    return {[c, network] {
+    return {[c, network, settings] {
                 nlohmann::json j{{"table", TableJson(*c)}};
                 j.update(HomeStateJson(*c));
                 j["navigator"] = c->navigator.StateJson();
                 if (c->daily) j["daily"] = DailyStateJson(*c);
+                if (c->tutorial) j["tutorial"] = c->tutorial->StateJson();
+                j["settings"] = settings->StateJson();
                 if (c->scene) j["scene"] = SceneStateJson(*c->scene);
                 if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
                 return j;

@@ -39,6 +39,10 @@ constexpr NamedInfo kFixed[] = {
     {"ui/progress_bg", Coloured(400, 36, SpriteScaling::Sliced)},
     {"ui/progress_fill", Coloured(400, 36, SpriteScaling::Sliced)},
     {"ui/badge", Coloured(36, 36, SpriteScaling::Fit)},
+    {"ui/switch/on", Coloured(120, 68, SpriteScaling::Fit, 6)},
+    {"ui/switch/off", Coloured(120, 68, SpriteScaling::Fit, 6)},
+    {"ui/tick/on", Coloured(64, 64, SpriteScaling::Fit, 5)},
+    {"ui/tick/off", Coloured(64, 64, SpriteScaling::Fit, 5)},
     {"map/level/locked", Coloured(120, 120, SpriteScaling::Fit, 16)},
     {"map/level/open", Coloured(120, 120, SpriteScaling::Fit, 16)},
     {"map/level/current", Coloured(120, 120, SpriteScaling::Fit, 16)},
@@ -54,9 +58,10 @@ constexpr std::string_view kTintedIcons[] = {
     "play",     "check", "arrow_left", "arrow_right", "sound_on", "sound_off", "calendar",
     "map",      "rate", "more",     "quit",      "share",     "video",   "draw",
     "cup",  // a cup in light greys, tinted to the metal a month earned
+    "rotate",   "hand_left", "hand_right", "social",
 };
 constexpr std::string_view kColouredIcons[] = {
-    "star", "star_empty", "hand", "chest", "chest_open", "gift", "key", "coin", "trophy", "marker",
+    "star", "star_empty", "hand", "pointer", "chest", "chest_open", "gift", "key", "coin", "trophy", "marker",
 };
 
 constexpr unsigned kBgCentre[5] = {0x2E8B57, 0x1E3A5F, 0x7A2839, 0x4A5568, 0xC9A66B};

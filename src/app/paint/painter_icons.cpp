@@ -113,6 +113,45 @@ float SoundOn(Vec2 p) {
     return sdf::Union(d, sdf::Arc(p, {50, 48}, 26, -45, 45, 6.5f));
 }
 
+// Rotate with the device: an upright phone between two turning arrows.
+float RotateIcon(Vec2 p) {
+    float d = sdf::Outline(sdf::RoundRect(p, Box{35, 26, 61, 70}, 6), 6);
+    d = sdf::Union(d, sdf::Segment(p, {45, 63}, {51, 63}, 2.5f));
+    const Vec2 c{48, 48};
+    d = sdf::Union(d, sdf::Arc(p, c, 38, 195, 250, 6.5f));
+    d = sdf::Union(d, ArrowHead(p, c + Vec2{std::cos(Radians(262)), std::sin(Radians(262))} * 38,
+                                {0.99f, -0.14f}, 14, 10));
+    d = sdf::Union(d, sdf::Arc(p, c, 38, 15, 70, 6.5f));
+    return sdf::Union(d, ArrowHead(p, c + Vec2{std::cos(Radians(82)), std::sin(Radians(82))} * 38,
+                                   {-0.99f, 0.14f}, 14, 10));
+}
+
+// An open hand, palm towards the player; the right hand has its thumb on the left.
+float OpenHand(Vec2 p, bool right) {
+    if (!right) p.x = 96 - p.x;
+    float d = sdf::RoundRect(p, Box{32, 46, 72, 86}, 14);
+    const float tips[4] = {22, 14, 16, 26};
+    for (int i = 0; i < 4; ++i) {
+        const float x = 37 + 10 * float(i);
+        d = sdf::SmoothUnion(d, sdf::Segment(p, {x, 52}, {x, tips[i]}, 5.2f), 2.5f);
+    }
+    d = sdf::SmoothUnion(d, sdf::Segment(p, {36, 70}, {18, 48}, 5.8f), 4);
+    // Gaps between the fingers keep them apart at this size.
+    for (int i = 0; i < 3; ++i) {
+        const float x = 42 + 10 * float(i);
+        d = sdf::Subtract(d, sdf::Segment(p, {x, 10}, {x, 44}, 0.9f));
+    }
+    return d;
+}
+
+// Our page: a speech bubble with a heart cut out of it.
+float Social(Vec2 p) {
+    float d = sdf::RoundRect(p, Box{12, 16, 84, 68}, 16);
+    const Vec2 tail[3] = {{26, 62}, {44, 62}, {24, 84}};
+    d = sdf::SmoothUnion(d, sdf::Polygon(p, tail) - 1.5f, 3);
+    return sdf::Subtract(d, sdf::Heart(p, {48, 42}, 30));
+}
+
 float SoundOff(Vec2 p) {
     float d = Speaker(p);
     d = sdf::Union(d, sdf::Segment(p, {62, 38}, {82, 58}, 4.5f));
@@ -245,6 +284,30 @@ void Hand(PaintCtx& ctx) {
     };
     ctx.r.Fill(kGrid, crease, WithAlpha(outline, 0.85f));
     // Fingernail on the pointing finger.
+    ctx.r.Fill(kGrid, [&](Vec2 p) { return sdf::RoundRect(at(p), {42, 17}, {4, 4.5f}, 3); }, WithAlpha(kWhite, 0.55f));
+    ctx.r.Fill(kGrid, [&](Vec2 p) { return cuff(p) - 2.4f; }, Hex(0x2B5C8A));
+    ctx.r.Fill(kGrid, cuff, Linear{{0, 76}, {0, 96}, Hex(0x7FB3E0), Hex(0x4A86C0)});
+}
+
+// The lesson pointer: the same hand held straight up, its fingertip at (48, 5.5) so the game
+// can stand it on what it points at.
+void Pointer(PaintCtx& ctx) {
+    auto at = [](Vec2 p) { return p - Vec2{6, 0}; };
+    const Rgba outline = Hex(0x8A5534), skin = Hex(0xFCD5B0), skinShade = Hex(0xF0B58A);
+    auto hand = [&](Vec2 p) { return HandShape(at(p)); };
+    auto cuff = [&](Vec2 p) { return sdf::RoundRect(at(p), {58, 87}, {19, 8}, 3.5f); };
+    ctx.r.Shadow(kGrid, [&](Vec2 p) { return std::min(hand(p), cuff(p)); }, 2.5f, {2.5f, 3.0f}, WithAlpha(kBlack, 0.25f));
+    ctx.r.Fill(kGrid, [&](Vec2 p) { return hand(p) - 2.6f; }, outline);
+    ctx.r.Fill(kGrid, hand, Linear{{30, 20}, {70, 80}, skin, skinShade});
+    auto crease = [&](Vec2 p) {
+        const Vec2 q = at(p);
+        float d = sdf::Segment(q, {51, 52}, {49, 58}, 0.9f);
+        d = sdf::Union(d, sdf::Segment(q, {62, 55}, {61, 60}, 0.9f));
+        d = sdf::Union(d, sdf::Segment(q, {72, 60}, {71, 64}, 0.9f));
+        d = sdf::Union(d, sdf::Segment(q, {37, 64}, {42, 70}, 0.9f));
+        return sdf::Intersect(d, HandShape(q) + 1.5f);
+    };
+    ctx.r.Fill(kGrid, crease, WithAlpha(outline, 0.85f));
     ctx.r.Fill(kGrid, [&](Vec2 p) { return sdf::RoundRect(at(p), {42, 17}, {4, 4.5f}, 3); }, WithAlpha(kWhite, 0.55f));
     ctx.r.Fill(kGrid, [&](Vec2 p) { return cuff(p) - 2.4f; }, Hex(0x2B5C8A));
     ctx.r.Fill(kGrid, cuff, Linear{{0, 76}, {0, 96}, Hex(0x7FB3E0), Hex(0x4A86C0)});
@@ -436,6 +499,10 @@ bool PaintIcon(PaintCtx& ctx, std::string_view rest) {
         {"share", Share},
         {"video", Video},
         {"draw", Draw},
+        {"rotate", RotateIcon},
+        {"hand_left", [](Vec2 p) { return OpenHand(p, false); }},
+        {"hand_right", [](Vec2 p) { return OpenHand(p, true); }},
+        {"social", Social},
     };
     for (const Line& l : kLines) {
         if (l.name == rest) {
@@ -446,6 +513,7 @@ bool PaintIcon(PaintCtx& ctx, std::string_view rest) {
     if (rest == "star") Star(ctx);
     else if (rest == "star_empty") StarEmpty(ctx);
     else if (rest == "hand") Hand(ctx);
+    else if (rest == "pointer") Pointer(ctx);
     else if (rest == "chest") Chest(ctx, false);
     else if (rest == "chest_open") Chest(ctx, true);
     else if (rest == "gift") Gift(ctx);

@@ -105,6 +105,61 @@ void Badge(PaintCtx& ctx) {
                WithAlpha(kWhite, 0.35f));
 }
 
+// The sound switch: a pill track with a white knob, gold and knob right when on, a grey
+// groove and knob left when off.
+void Switch(PaintCtx& ctx, bool on) {
+    const Box b = ctx.Body();
+    const float h = b.y1 - b.y0, R = h * 0.5f;
+    auto track = [&](Vec2 p) { return sdf::RoundRect(p, b, R); };
+    ctx.r.Shadow(b, track, 3.0f, {0, 2.5f}, WithAlpha(kBlack, 0.22f));
+    if (on) {
+        ctx.r.Fill(b, track, kGoldRim);
+        const Box face = Inflate(b, -2.5f);
+        ctx.r.Fill(face, [&](Vec2 p) { return sdf::RoundRect(p, face, R - 2.5f); },
+                   Linear3{{0, face.y0}, {0, face.y1}, kGoldLight, kGold, kGoldDeep});
+    } else {
+        ctx.r.Fill(b, track, Hex(0x6F757B));
+        const Box face = Inflate(b, -2.5f);
+        ctx.r.Fill(face, [&](Vec2 p) { return sdf::RoundRect(p, face, R - 2.5f); },
+                   Linear{{0, face.y0}, {0, face.y1}, Hex(0x8E949A), Hex(0xB4B9BE)});
+    }
+    // Inner shade along the top: the knob sits in a groove.
+    const Box moved{b.x0, b.y0 + 4, b.x1, b.y1 + 4};
+    ctx.r.Fill(b, [&](Vec2 p) { return sdf::Subtract(track(p), sdf::RoundRect(p, moved, R)); }, WithAlpha(kBlack, 0.14f));
+    const float kr = R - 6;
+    const Vec2 c{on ? b.x1 - R : b.x0 + R, (b.y0 + b.y1) * 0.5f};
+    auto knob = [&](Vec2 p) { return sdf::Circle(p, c, kr); };
+    ctx.r.Shadow(b, knob, 3.0f, {0, 2.5f}, WithAlpha(kBlack, 0.3f));
+    ctx.r.Fill(b, knob, Linear{{0, c.y - kr}, {0, c.y + kr}, kWhite, Hex(0xE8E8E8)});
+    ctx.r.Fill(b, [&](Vec2 p) { return sdf::Ellipse(p, {c.x, c.y - kr * 0.45f}, kr * 0.6f, kr * 0.3f); },
+               WithAlpha(kWhite, 0.6f));
+}
+
+// A check mark in a rounded box: an empty white box, or gold with a white tick.
+void Tick(PaintCtx& ctx, bool on) {
+    const Box b = ctx.Body();
+    const float R = (b.x1 - b.x0) * 0.24f;
+    auto box = [&](Vec2 p) { return sdf::RoundRect(p, b, R); };
+    ctx.r.Shadow(b, box, 3.0f, {0, 2.0f}, WithAlpha(kBlack, 0.22f));
+    const Box face = Inflate(b, -3.0f);
+    auto faceShape = [&](Vec2 p) { return sdf::RoundRect(p, face, R - 3.0f); };
+    if (on) {
+        ctx.r.Fill(b, box, kGoldRim);
+        ctx.r.Fill(face, faceShape, Linear3{{0, face.y0}, {0, face.y1}, kGoldLight, kGold, kGoldDeep});
+        const float w = b.x1 - b.x0;
+        auto at = [&](float x, float y) { return Vec2{b.x0 + w * x, b.y0 + w * y}; };
+        auto tick = [&](Vec2 p) {
+            return sdf::Union(sdf::Segment(p, at(0.26f, 0.52f), at(0.43f, 0.69f), w * 0.075f),
+                              sdf::Segment(p, at(0.43f, 0.69f), at(0.75f, 0.33f), w * 0.075f));
+        };
+        ctx.r.Shadow(b, tick, 1.5f, {0, 1.5f}, WithAlpha(kGoldRim, 0.6f));
+        ctx.r.Fill(b, tick, kWhite);
+    } else {
+        ctx.r.Fill(b, box, Hex(0xB8B8B8));
+        ctx.r.Fill(face, faceShape, Linear{{0, face.y0}, {0, face.y1}, Hex(0xF3F3F3), kWhite});
+    }
+}
+
 // ---- map badges ---------------------------------------------------------------------------
 
 void LevelBadge(PaintCtx& ctx, int kind) {  // 0 locked, 1 open, 2 current
@@ -188,6 +243,10 @@ bool PaintUi(PaintCtx& ctx, std::string_view rest) {
         ProgressFill(ctx);
     } else if (rest == "badge") {
         Badge(ctx);
+    } else if (rest == "switch/on" || rest == "switch/off") {
+        Switch(ctx, rest == "switch/on");
+    } else if (rest == "tick/on" || rest == "tick/off") {
+        Tick(ctx, rest == "tick/on");
     } else {
         return false;
     }

@@ -318,6 +318,13 @@ int SceneManager::GetHandMode() const {
 }
 void SceneManager::SetHand(int isLeft) {
     ctx.prefs.SetInt(keys::ISLEFT, isLeft);
+    std::erase_if(handListeners_, [](const HandListener& l) { return !l.owner.Alive(); });
+    const std::vector<HandListener> listeners = handListeners_;  // a listener may add another
+    for (const HandListener& l : listeners)
+        if (l.owner.Alive()) l.fn(isLeft == 0);
+}
+void SceneManager::AddHandListener(std::function<void(bool left)> fn, eng::Owner owner) {
+    handListeners_.push_back({std::move(fn), std::move(owner)});
 }
 int SceneManager::GetHand() const {
     return ctx.prefs.GetInt(keys::ISLEFT);

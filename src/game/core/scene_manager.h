@@ -110,9 +110,13 @@ public:
     // ---- settings and customisation keys
     void ChangeOrient();
     int getOrient() const;
+    // Locks the screen to portrait or lets it turn, as "ORIENT_MODE" says, and sets OrientMode.
+    void ApplyOrientation();
     int GetHandMode() const;
-    void SetHand(int isLeft);
+    void SetHand(int isLeft);  // stores "ISLEFT" and tells the hand listeners
     int GetHand() const;
+    // Called after every SetHand with the hand now chosen (true: left); dies with `owner`.
+    void AddHandListener(std::function<void(bool left)> fn, eng::Owner owner);
     int GetCardBack() const;
     void SetCardBack(int back);
     int GetCardFace() const;
@@ -128,11 +132,15 @@ public:
 
 private:
     void SeedKeys();
-    void ApplyOrientation();
     void OpenFirstScreen();
     bool AdsDisabled() const;
     eng::Node* CreateFromResource(ObjectManager nameObj, TypeInit typeInit, eng::Vec2 size,
                                   eng::NodeHandle& previous);
+    struct HandListener {
+        std::function<void(bool)> fn;
+        eng::Owner owner;
+    };
+    std::vector<HandListener> handListeners_;
 };
 
 }  // namespace rf

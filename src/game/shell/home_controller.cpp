@@ -67,6 +67,7 @@ void HomeController::Start() {
         this);
     ApplyLayout();
     RegisterScreen();
+    if (ctx.tutorial) ctx.tutorial->SetTarget(TutorialTarget::PlayButton, v.playBtn.node, {}, this);
 }
 
 void HomeController::RegisterScreen() {
@@ -85,7 +86,10 @@ void HomeController::ShowHome(bool isplay) {
     Prefs& prefs = ctx.prefs;
     if (ctx.scene) ctx.scene->ShowBanner(!prefs.IsAdsDisable());
     if (ctx.audio && !ctx.audio->IsPlaying("menu")) ctx.audio->Play("menu", true, 0);
-    if (ctx.tutorial) ctx.tutorial->SetGameBoardArea(false);
+    if (ctx.tutorial) {
+        ctx.tutorial->SetGameBoardArea(false);
+        ctx.tutorial->PutAwayBoardTutorials();  // a lesson of a board left behind never shows here
+    }
     if (prefs.isNewCardBacks()) {
         view->customizeAttention->SetActive(true);
         view->customizeAnimator->Play(kCustomizeAttention);

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "game/core/menu_widgets.h"
+#include "game/core/pref_keys.h"
+#include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
+#include "game/dialogs/tutorial_manager.h"
 #include "game/map/slider_menu_old.h"
 #include "game/shell/home_controller.h"
 
@@ -64,6 +67,10 @@ void LoadingController::HideLoading() {
         // The banner may show from now on, so the home screen's banner request is heard.
         if (scene) scene->StartShowBanner = true;
         if (ctx.home) ctx.home->ShowHome(false);
+        // The consent question joins here with the services, and its Agree leads to the map
+        // lesson. Until it is asked, a start without consent goes to the map lesson at once.
+        if (ctx.tutorial && ctx.prefs.GetInt(keys::USER_ACCEPT_GDPR) <= 0)
+            ctx.tutorial->ShowTutorial(TutorialFor::MAP);
     }
     fading_ = true;
 }
