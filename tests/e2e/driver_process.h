@@ -89,11 +89,23 @@ inline std::string TempDir(const std::string& tag) {
     return dir.string();
 }
 
-// A simple player for the table through the driver: taps the first playable card (one rank
-// from the waste, King and Ace joining), else the bank, then lets the flight end.
+// Where a node is now: a lesson may have lifted it into its overlay.
+inline std::string PathOf(DriverProcess& d, const std::string& name) {
+    return d.Send({{"cmd", "find"}, {"name", name}})["path"].get<std::string>();
+}
+
+// A simple player for the table through the driver: does what a lesson on screen asks (taps
+// the control it lifted), else taps the first playable card (one rank from the waste, King
+// and Ace joining), else the bank, then lets the flight end.
 inline void PlayOneMove(DriverProcess& d) {
     auto neighbours = [](int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 12; };
-    const nlohmann::json t = d.Send({{"cmd", "state"}})["game"]["table"];
+    const nlohmann::json g = d.Send({{"cmd", "state"}})["game"];
+    if (g.contains("tutorial") && !g["tutorial"]["lifted"].empty()) {
+        d.Send({{"cmd", "tap"}, {"node", g["tutorial"]["lifted"][0]["button"].get<std::string>()}});
+        d.Send({{"cmd", "advance"}, {"seconds", 0.5}});
+        return;
+    }
+    const nlohmann::json& t = g["table"];
     std::string target;
     for (const auto& c : t["cards"])
         if (!c["removed"].get<bool>() && c["clickable"].get<bool>() &&
@@ -101,6 +113,6 @@ inline void PlayOneMove(DriverProcess& d) {
             target = c["path"].get<std::string>() + "/Face";
             break;
         }
-    d.Send({{"cmd", "tap"}, {"node", target.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : target}});
+    d.Send({{"cmd", "tap"}, {"node", target.empty() ? PathOf(d, "DrawBtn") : target}});
     d.Send({{"cmd", "advance"}, {"seconds", target.empty() ? 0.4 : 1.1}});
 }

@@ -29,8 +29,14 @@ TEST(HomeThroughDriver, AFirstLevelWonByTapsWalksTheMarkerOnToTheNextLevel) {
     EXPECT_FALSE(g["loading"]["shown"].get<bool>());
     EXPECT_EQ(g["home"]["playText"], "Level 1");
     EXPECT_EQ(g["marker"]["level"], 0);
+    // A new player: the map lesson points at Play, lifted over its dim.
+    EXPECT_EQ(g["tutorial"]["shown"], json::array({"MAP"}));
+    const std::string lifted = PathOf(d, "PlayBtn");
+    EXPECT_EQ(g["tutorial"]["lifted"][0]["path"], lifted);
+    EXPECT_NE(lifted, kPlay);
 
-    EXPECT_EQ(d.Send({{"cmd", "tap"}, {"node", kPlay}})["clicked"], kPlay);
+    // The press ends the lesson: the button is back home by the time the reply is written.
+    EXPECT_EQ(d.Send({{"cmd", "tap"}, {"node", lifted}})["clicked"], kPlay);
     d.Send({{"cmd", "advance"}, {"seconds", 3}});
     g = Game(d);
     ASSERT_TRUE(g["table"]["shown"].get<bool>());
@@ -74,6 +80,7 @@ TEST(HomeThroughDriver, AFirstLevelWonByTapsWalksTheMarkerOnToTheNextLevel) {
 TEST(HomeThroughDriver, TheMapScreenOpensAndTheSafeAreaMovesThePanel) {
     const std::string data = TempDir("home-map");
     DriverProcess d(RANKFALL_BIN, {"--data-dir", data, "--size", "800x1280"});
+    d.Send({{"cmd", "prefs.set"}, {"key", "tutorial_MAP"}, {"value", 1}});  // not a new player
     d.Send({{"cmd", "advance"}, {"seconds", 2}});
     json r = d.Send({{"cmd", "safearea"}, {"x", 0}, {"y", 0}, {"w", 800}, {"h", 1180}});
     EXPECT_EQ(r["safeArea"]["h"], 1180);

@@ -88,11 +88,11 @@ void MainSettingView::Build(eng::Node* parent) {
     soundLabel.SetAlign(eng::TextAlign::Left);
     SoundToggle = &AddImage(MakeNode(Sound, "SoundToggle", {}, {120, 68}), "ui/switch/on");
 
-    Orient = MakeNode(panel, "Orient", {}, {300, 150});
+    Orient = MakeNode(panel, "Orient", {}, {270, 150});
     orientButton = &Plate(Orient);
-    AddImage(MakeNode(Orient, "Icon", {-50, 14}, {72, 72}), "icon/rotate", kDarkText);
-    Auto = &AddImage(MakeNode(Orient, "Auto", {60, 14}, {46, 46}), "ui/tick/off");
-    Label(Orient, "Caption", {0, -48}, {290, 32}, "Rotate screen", 24, true);
+    AddImage(MakeNode(Orient, "Icon", {-44, 14}, {72, 72}), "icon/rotate", kDarkText);
+    Auto = &AddImage(MakeNode(Orient, "Auto", {56, 14}, {46, 46}), "ui/tick/off");
+    Label(Orient, "Caption", {0, -48}, {260, 32}, "Rotate screen", 24, true);
 
     Hand = MakeNode(panel, "Hand", {}, {320, 150});
     leftButton = &HandChoice(Hand, "HandLeftBtn", "icon/hand_left", "Left hand", HandLeft);
@@ -143,9 +143,11 @@ void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait) {
     const bool mainMenu = btnMainMenu.node->ActiveSelf();
     auto soundRow = [&](float w) {
         Sound->SetSize({w, 112});
-        Sound->Find("Icon")->SetPosition({-w / 2 + 60, 0});
-        Sound->Find("Label")->SetPosition({-w / 2 + 110 + 130, 2});
-        Sound->Find("SoundToggle")->SetPosition({w / 2 - 90, 0});
+        const float pad = w < 500 ? 50.f : 60.f;
+        Sound->Find("Icon")->SetPosition({-w / 2 + pad, 0});
+        Sound->Find("Label")->SetPosition({-w / 2 + pad + 45 + 130, 2});
+        Sound->Find("SoundToggle")->SetPosition({w / 2 - pad - 25, 0});
+        Sound->Find("Label")->GetComponent<eng::Text>()->SetFontSize(w < 500 ? 32.f : 36.f);
     };
 
     if (portrait) {
@@ -158,8 +160,8 @@ void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait) {
         title->GetNode().SetPosition({0, top - 70});
         soundRow(600);
         Sound->SetPosition({0, top - 190});
-        Orient->SetPosition({-150, top - 360});
-        Hand->SetPosition({160, top - 360});
+        Orient->SetPosition({-165, top - 360});
+        Hand->SetPosition({155, top - 360});
         looksCaption->SetPosition({0, top - 478});
         const float looksY = top - 640;
         CardFace->SetPosition({-210, looksY});
@@ -173,29 +175,29 @@ void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait) {
         backBtn.node->SetPosition({mainMenu ? 146.f : 0.f, exitY});
         toast->SetPosition({0, top - 560});
     } else {
-        const Vec2 size{std::min(roomW - 40, 1180.f), std::min(roomH - 40, 720.f)};
+        const Vec2 size{std::min(roomW - 40, 1180.f), std::min(roomH - 40, 680.f)};
         panel->SetSize(size);
         panel->SetPosition(safeCentre);
         // The choices and looks on the left, sound and the way out in a column on the right.
-        const float top = size.y / 2, leftX = -size.x / 2 + 410, rightX = size.x / 2 - 210;
+        const float top = size.y / 2, leftX = -size.x / 2 + 410, rightX = size.x / 2 - 220;
         title->GetNode().SetPosition({0, top - 60});
-        Orient->SetPosition({leftX - 170, top - 200});
-        Hand->SetPosition({leftX + 170, top - 200});
+        Orient->SetPosition({leftX - 185, top - 200});
+        Hand->SetPosition({leftX + 145, top - 200});
         looksCaption->SetPosition({leftX, top - 314});
         const float looksY = top - 476;
         CardFace->SetPosition({leftX - 220, looksY});
         CardBack->SetPosition({leftX, looksY});
         Background->SetPosition({leftX + 220, looksY});
-        soundRow(340);
+        soundRow(360);
         Sound->SetPosition({rightX, top - 200});
-        facebookBtn.node->SetSize({340, kButtonH});
+        facebookBtn.node->SetSize({360, kButtonH});
         facebookBtn.node->SetPosition({rightX, top - 340});
         btnMainMenu.node->SetPosition({rightX, top - 462});
-        backBtn.node->SetSize({340, kButtonH});
+        backBtn.node->SetSize({360, kButtonH});
         backBtn.node->SetPosition({rightX, mainMenu ? top - 584 : top - 462});
         toast->SetPosition({leftX, top - 314});
     }
-    btnMainMenu.node->SetSize({portrait ? 280.f : 340.f, kButtonH});
+    btnMainMenu.node->SetSize({portrait ? 280.f : 360.f, kButtonH});
     // Texts follow their buttons' widths.
     for (UiButton* b : {&facebookBtn, &btnMainMenu}) {
         const float w = b->node->Size().x;

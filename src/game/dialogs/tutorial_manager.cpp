@@ -40,6 +40,14 @@ void FadeIn(eng::CanvasGroup& g, double dt) {
 // How tall a node stands on screen.
 float WorldHeight(const eng::Node& n) { return n.Size().y * std::abs(n.WorldScale().y); }
 
+// The button a lifted control is pressed by: itself, or the first one inside it.
+const eng::Node* ButtonIn(const eng::Node& n) {
+    if (n.GetComponent<eng::Button>()) return &n;
+    for (size_t i = 0; i < n.ChildCount(); ++i)
+        if (const eng::Node* b = ButtonIn(*n.Child(i))) return b;
+    return nullptr;
+}
+
 eng::Vec2 Rotate(eng::Vec2 v, float degrees) {
     const float r = degrees * eng::kDegToRad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
@@ -514,9 +522,11 @@ nlohmann::json TutorialManager::StateJson() const {
     nlohmann::json lifted = nlohmann::json::array();
     for (const Lifted& l : listBufferOldParents) {
         const eng::Node* n = l.node.Get();
+        const eng::Node* button = n ? ButtonIn(*n) : nullptr;
         lifted.push_back({{"tutorial", std::string(TutorialName(l.tutorial))},
                           {"control", std::string(TutorialTargetName(l.target))},
-                          {"path", n ? n->Path() : ""}});
+                          {"path", n ? n->Path() : ""},
+                          {"button", button ? button->Path() : ""}});
     }
     const eng::Node* pointsAt = nextPositionHandler.Get();
     return {
@@ -541,13 +551,13 @@ void TutorialManager::ShowMap() {
     Activate(kMap);
     if (view) {
         TutorialOverlay& o = view->overlays[size_t(kMap)];
-        if (Lift(kMap, TutorialTarget::PlayButton)) {
-            PlaceHandOn(o.hand, *TargetNode(TutorialTarget::PlayButton), -190);
-        }
-        o.hand.group->SetAlpha(1);
+        // A lesson that could not lift its control must not take every touch.
+        const bool lifted = Lift(kMap, TutorialTarget::PlayButton);
+        if (lifted) PlaceHandOn(o.hand, *TargetNode(TutorialTarget::PlayButton), -190);
+        o.hand.group->SetAlpha(lifted ? 1.f : 0.f);
         o.hand.animator->Play("HandFocus");
         o.hand.node->SetAsLastSibling();
-        SetDim(kMap, true);
+        SetDim(kMap, lifted);
         o.animator->Play("ShowTutorial");
     }
     Report(-1);
@@ -629,12 +639,12 @@ void TutorialManager::ShowSecondLevel() {
             StopHandRoutine(kSecond);
             if (o) {
                 o->node->SetActive(true);
-                if (Lift(kSecond, TutorialTarget::BankButton))
-                    PlaceHandOn(o->hand, *TargetNode(TutorialTarget::BankButton), -180);
-                o->hand.group->SetAlpha(1);
+                const bool lifted = Lift(kSecond, TutorialTarget::BankButton);
+                if (lifted) PlaceHandOn(o->hand, *TargetNode(TutorialTarget::BankButton), -180);
+                o->hand.group->SetAlpha(lifted ? 1.f : 0.f);
                 o->hand.node->SetAsLastSibling();
                 view->SetCaption(int(kSecond), "No match? Tap the deck", "to draw a new card");
-                SetDim(kSecond, true);
+                SetDim(kSecond, lifted);
                 o->animator->Play("ShowTutorial");
             }
             SaveProgressTutorial(kSecond);
@@ -686,10 +696,11 @@ void TutorialManager::ShowEvent(TutorialFor t) {
         o.hand.node->SetRotation(-180);
         o.hand.animator->Play("HandFocus");
         if (const Target& tg = targets_[size_t(target)]; tg.owner.Alive() && tg.reveal) tg.reveal();
-        if (Lift(t, target)) PlaceHandOn(o.hand, *TargetNode(target), -180);
-        o.hand.group->SetAlpha(1);
+        const bool lifted = Lift(t, target);
+        if (lifted) PlaceHandOn(o.hand, *TargetNode(target), -180);
+        o.hand.group->SetAlpha(lifted ? 1.f : 0.f);
         o.hand.node->SetAsLastSibling();
-        SetDim(t, true);
+        SetDim(t, lifted);
         o.animator->Play("ShowTutorial");
     }
     SaveProgressTutorial(t);

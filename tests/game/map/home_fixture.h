@@ -35,10 +35,14 @@ struct HomeGame : ::testing::Test {
     eng::Audio audio{eng::MakeHeadlessAudioBackend()};
     std::unique_ptr<eng::Engine> engine;
     GameHooks hooks;
+    // The player has been through the map lesson, which otherwise takes every touch on home
+    // but Play's. Tests of the lesson clear it.
+    bool mapLessonDone = true;
 
     // Builds the game and runs its first frame. Keys stored before this are what a player
     // left from earlier runs.
     void Boot(std::optional<int> level = std::nullopt, int screenW = 800, int screenH = 1280) {
+        if (mapLessonDone && !prefs.HasKey("tutorial_MAP")) prefs.SetInt("tutorial_MAP", 1);
         platform.SetAssetsDir(RF_ASSETS_DIR);
         platform.SetScreenSize(screenW, screenH);
         platform.Seed(11);

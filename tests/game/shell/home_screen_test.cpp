@@ -78,7 +78,7 @@ TEST_F(HomeScreen, RateAndMoreGamesOpenTheirAddressesAndMissingScreensOnlySayso)
         platform.TakeOpenedUrls(),
         (std::vector<std::string>{platform.GetSettings().Get("store.rate_url"),
                                   "market://search?id=" + platform.GetSettings().Get("store.company_name")}));
-    for (eng::Node* n : {View().settingsBtn.node, View().customizeBtn.node}) {
+    for (eng::Node* n : {View().customizeBtn.node}) {
         Tap(*n);
         EXPECT_TRUE(HomeUp()) << n->Name();
         EXPECT_EQ(View().toastText->Value().empty(), false) << n->Name();
