@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -88,6 +90,15 @@ struct HomeGame : ::testing::Test {
     int Status(int level) { return prefs.GetInt(keys::StatusLevel(level), 0); }
     int LastLevelPlay() { return prefs.GetInt(std::string(keys::LAST_LEVEL_PLAY), -1); }
     bool HomeUp() { return Home().IsShowing && Home().Alpha->Alpha() == 1.f; }
+    std::vector<std::string> Sounds() { return audio.TakePlayedLog(); }
+    static bool Has(const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+    bool LogHas(const std::string& part) {
+        for (const auto& line : platform.TakeLog())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
     bool TableUp() { return Table().isShow && Table().view && Ctx().navigator.IsOpen(Screen::Table); }
 };
 

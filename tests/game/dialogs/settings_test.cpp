@@ -1,0 +1,179 @@
+// The settings screen in the whole game: back over home and over the table, what its
+// switches show after a restart, the orientation and hand choices, the previews, the social
+// page and the shortcuts to the looks.
+#include <gtest/gtest.h>
+
+#include "game/dialogs/main_setting_controller.h"
+#include "game/dialogs/main_setting_view.h"
+#include "game/map/home_fixture.h"
+
+namespace rf::test {
+namespace {
+
+struct Settings : HomeGame {
+    MainSettingController& Panel() {
+        return *engine->Find("Canvas/MainSetting")->GetComponent<MainSettingController>();
+    }
+    MainSettingView& PView() { return *Panel().view; }
+    void OpenFromHome() {
+        BootHome();
+        Tap(*View().settingsBtn.node);
+        Advance(0.4);
+        ASSERT_TRUE(Panel().isShow);
+    }
+    std::vector<std::string> Modals() { return Ctx().navigator.OpenModals(); }
+};
+
+TEST_F(Settings, BackOverHomeClosesThePanelOnly) {
+    OpenFromHome();
+    EXPECT_FALSE(PView().btnMainMenu.node->ActiveSelf()) << "no board to leave";
+    EXPECT_EQ(Modals(), std::vector<std::string>{"MainSetting"});
+    Key("back");
+    EXPECT_FALSE(Panel().isShow);
+    EXPECT_FALSE(platform.QuitRequested()) << "back from home quits only when nothing lies over it";
+    Advance(0.5);
+    EXPECT_EQ(PView().group->Alpha(), 0.f);
+    EXPECT_TRUE(HomeUp());
+    // The panel's own back button does the same, with its sound.
+    Tap(*View().settingsBtn.node);
+    Advance(0.4);
+    Sounds();
+    Tap(*PView().backBtn.node);
+    EXPECT_FALSE(Panel().isShow);
+    EXPECT_TRUE(Has(Sounds(), "button"));
+    Key("back");
+    EXPECT_TRUE(platform.QuitRequested()) << "with the panel gone, back is home's again";
+}
+
+TEST_F(Settings, SoundOffIsKeptAcrossARestartAndTheSwitchFlipsTheRightWay) {
+    prefs.SetString("IS_OFF_MUSIC", "TRUE");
+    OpenFromHome();
+    EXPECT_EQ(audio.MasterVolume(), 0.f) << "silent from the start";
+    EXPECT_EQ(PView().SoundToggle->Sprite(), "ui/switch/off");
+    Tap(*PView().Sound);
+    EXPECT_EQ(prefs.GetString("IS_OFF_MUSIC"), "FALSE");
+    EXPECT_EQ(PView().SoundToggle->Sprite(), "ui/switch/on");
+    EXPECT_EQ(audio.MasterVolume(), 1.f);
+    Tap(*PView().Sound);
+    EXPECT_EQ(prefs.GetString("IS_OFF_MUSIC"), "TRUE");
+    EXPECT_EQ(audio.MasterVolume(), 0.f) << "off at once";
+
+    // What the panel showed last is not what it shows after the store changed under it.
+    Key("back");
+    prefs.SetString("IS_OFF_MUSIC", "FALSE");
+    prefs.SetInt("ISLEFT", 0);
+    prefs.SetInt("ORIENT_MODE", 0);
+    Tap(*View().settingsBtn.node);
+    EXPECT_EQ(PView().SoundToggle->Sprite(), "ui/switch/on");
+    EXPECT_EQ(PView().HandLeft->Sprite(), MainSettingController::Checked);
+    EXPECT_EQ(PView().HandRight->Sprite(), MainSettingController::Uncheck);
+    EXPECT_EQ(PView().Auto->Sprite(), MainSettingController::Checked);
+}
+
+TEST_F(Settings, OrientationGoesFromUprightToTurningAndBack) {
+    OpenFromHome();
+    platform.SetScreenSize(1280, 800);  // a wide window: only an unlocked screen turns
+    Advance(0.1);
+    EXPECT_FALSE(engine->Canvas().landscape);
+    EXPECT_EQ(PView().Auto->Sprite(), MainSettingController::Uncheck);
+
+    Tap(*PView().Orient);
+    EXPECT_EQ(prefs.GetInt("ORIENT_MODE"), 0);
+    EXPECT_EQ(PView().Auto->Sprite(), MainSettingController::Checked);
+    EXPECT_EQ(platform.Orientation(), eng::OrientationLock::Auto);
+    EXPECT_EQ(Scene().OrientMode, SceneManager::GameOrient::Auto);
+    Advance(0.1);
+    EXPECT_TRUE(engine->Canvas().landscape);
+    EXPECT_GT(PView().panel->Size().x, PView().panel->Size().y) << "the panel turned with the screen";
+
+    // The orientation button is where the landscape layout put it.
+    Tap(*PView().Orient);
+    EXPECT_EQ(prefs.GetInt("ORIENT_MODE"), 1);
+    EXPECT_EQ(PView().Auto->Sprite(), MainSettingController::Uncheck);
+    EXPECT_EQ(platform.Orientation(), eng::OrientationLock::Portrait);
+    EXPECT_EQ(Scene().OrientMode, SceneManager::GameOrient::Portrait);
+    Advance(0.1);
+    EXPECT_FALSE(engine->Canvas().landscape);
+    EXPECT_LT(PView().panel->Size().x, PView().panel->Size().y);
+}
+
+TEST_F(Settings, TheHandChoiceStoresTheOppositeOfTheLeftFlag) {
+    OpenFromHome();
+    EXPECT_EQ(PView().HandRight->Sprite(), MainSettingController::Checked) << "seeded: right";
+    Tap(*PView().Hand->Find("HandLeftBtn"));
+    EXPECT_EQ(prefs.GetInt("ISLEFT"), 0);
+    EXPECT_EQ(PView().HandLeft->Sprite(), MainSettingController::Checked);
+    EXPECT_EQ(PView().HandRight->Sprite(), MainSettingController::Uncheck);
+    Tap(*PView().Hand->Find("HandRightBtn"));
+    EXPECT_EQ(prefs.GetInt("ISLEFT"), 1);
+    EXPECT_EQ(PView().HandRight->Sprite(), MainSettingController::Checked);
+}
+
+TEST_F(Settings, PreviewsShowTheStoredLooksAndTheFirstForIndexesOutsideTheirLists) {
+    struct Case {
+        int face, back, bg;
+        const char *faceSprite, *backSprite, *bgSprite;
+    } cases[] = {
+        {0, 0, 0, "card/face/0/8", "card/back/0", "bg/0"},
+        {3, 7, 4, "card/face/3/8", "card/back/7", "bg/4"},
+        {16, -1, 5, "card/face/0/8", "card/back/0", "bg/0"},
+        {-2, 16, 99, "card/face/0/8", "card/back/0", "bg/0"},
+    };
+    OpenFromHome();
+    for (const Case& c : cases) {
+        Key("back");
+        prefs.SetInt("CARD_FACE", c.face);
+        prefs.SetInt("CARD_BACK", c.back);
+        prefs.SetInt("BACK_GROUND", c.bg);
+        Tap(*View().settingsBtn.node);
+        EXPECT_EQ(PView().CardFaceImg->Sprite(), c.faceSprite) << c.face;
+        EXPECT_EQ(PView().CardPackImg->Sprite(), c.backSprite) << c.back;
+        EXPECT_EQ(PView().BackGroundImg->Sprite(), c.bgSprite) << c.bg;
+    }
+}
+
+TEST_F(Settings, TheSocialPageOpensOnlyWithAnAddressAndAnId) {
+    OpenFromHome();
+    ASSERT_TRUE(PView().facebookBtn.node->ActiveSelf());
+    platform.TakeOpenedUrls();
+    Tap(*PView().facebookBtn.node);
+    const eng::Settings& s = platform.GetSettings();
+    EXPECT_EQ(platform.TakeOpenedUrls(), std::vector<std::string>{s.Get("social.page_url") + s.Get("social.page_id")});
+
+    Key("back");
+    platform.GetSettings().Set("social.page_url", "");
+    Tap(*View().settingsBtn.node);
+    EXPECT_FALSE(PView().facebookBtn.node->ActiveSelf()) << "no address: no button";
+    Panel().OpenFacebook();
+    EXPECT_TRUE(platform.TakeOpenedUrls().empty());
+}
+
+TEST_F(Settings, ShortcutsOpenTheLooksOnceTheyAreThereAndSaySoUntilThen) {
+    OpenFromHome();
+    Tap(*PView().CardFace->Find("Frame"));
+    EXPECT_TRUE(Panel().isShow) << "nothing to open: the panel stays";
+    EXPECT_EQ(PView().toastText->Value(), "New card faces are on their way");
+    Advance(0.3);
+    EXPECT_EQ(PView().toastGroup->Alpha(), 1.f);
+
+    // A catalogue registered with the navigator opens in the panel's place, told where the
+    // panel was opened from.
+    int shown = 0;
+    bool shownFromTable = true;
+    eng::Node* owner = engine->CreateNode("BackGroundStandIn");
+    ScreenOps ops;
+    ops.isOpen = [&shown] { return shown > 0; };
+    ops.show = [&](bool isPlayGame) {
+        ++shown;
+        shownFromTable = isPlayGame;
+    };
+    ops.hide = [] {};
+    Ctx().navigator.RegisterScreen(Screen::BackGround, ops, owner);
+    Tap(*PView().Background->Find("Frame"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(shownFromTable);
+    EXPECT_FALSE(Panel().isShow);
+}
+
+}  // namespace
+}  // namespace rf::test
