@@ -21,13 +21,23 @@ const tableReady = (s) => s.game && s.game.table && s.game.table.moves >= 1 && !
 
 function neighbours(a, b) { return Math.abs(a - b) === 1 || Math.abs(a - b) === 12; }
 
+// Where a control is now: a lesson may have lifted it over its dim (a new player's Play).
+async function pathOf(page, name) { return (await driver(page, {cmd: "find", name})).path; }
+
 // One move by touch: the first open card one rank from the waste card, else the bank;
 // then waits as a player would for the card to land (a flying card takes the touches on
 // its way), until the table takes the next touch.
 async function playOneMove(page) {
-  const t = (await driver(page, {cmd: "state"})).game.table;
+  const g = (await driver(page, {cmd: "state"})).game;
+  // A lesson on screen asks for one control: the player does what it asks.
+  if (g.tutorial && g.tutorial.lifted.length > 0) {
+    await touchNode(page, g.tutorial.lifted[0].button);
+    await page.waitForTimeout(500);
+    return waitFor(page, (s) => s.game.table.isEndGame || tableReady(s), "the table to settle");
+  }
+  const t = g.table;
   const card = t.cards.find((c) => !c.removed && c.clickable && neighbours(c.rank, t.wasteRank));
-  await touchNode(page, card ? card.path + "/Face" : drawBtn);
+  await touchNode(page, card ? card.path + "/Face" : await pathOf(page, "DrawBtn"));
   await waitFor(page, (s) => s.game.table.moves > t.moves || s.game.table.isEndGame, "the move to land");
   await page.waitForTimeout(card ? 1100 : 400);
   return waitFor(page, (s) => s.game.table.isEndGame || tableReady(s), "the table to settle");
@@ -44,7 +54,7 @@ async function playToTheEnd(page) {
 
 async function enterTable(page) {
   await waitFor(page, homeShown, "the home screen");
-  await touchNode(page, playBtn);
+  await touchNode(page, await pathOf(page, "PlayBtn"));
   return waitFor(page, tableReady, "the deal");
 }
 
@@ -56,4 +66,4 @@ async function shot(page, name) {
   await page.screenshot({path: path.join(dir, name + ".png")});
 }
 
-module.exports = {playBtn, drawBtn, query, settled, homeShown, tableReady, playOneMove, playToTheEnd, enterTable, shot};
+module.exports = {playBtn, drawBtn, pathOf, query, settled, homeShown, tableReady, playOneMove, playToTheEnd, enterTable, shot};

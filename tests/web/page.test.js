@@ -5,7 +5,7 @@
 const assert = require("node:assert/strict");
 const {test} = require("node:test");
 const {start, driver, waitFor, touchNode} = require("./browser.js");
-const {query, homeShown, tableReady, enterTable, playBtn, playOneMove} = require("./game.js");
+const {query, homeShown, tableReady, enterTable, pathOf, playOneMove} = require("./game.js");
 
 test("back is the browser's back and Escape", {timeout: 120000}, async () => {
   const b = await start();
@@ -16,7 +16,7 @@ test("back is the browser's back and Escape", {timeout: 120000}, async () => {
     await b.page.goBack();
     await waitFor(b.page, homeShown, "home after the browser's back");
     assert.equal(new URL(b.page.url()).search, "?" + query + "&level=6", "the page stays");
-    await touchNode(b.page, playBtn);
+    await touchNode(b.page, await pathOf(b.page, "PlayBtn"));
     await waitFor(b.page, (s) => tableReady(s) && s.game.navigator.modals.length === 0, "the table again");
     await b.page.keyboard.press("Escape");
     await waitFor(b.page, homeShown, "home after Escape");
@@ -35,7 +35,7 @@ test("sound starts with the first touch and follows the sound switch", {timeout:
     const silent = await audio();
     assert.equal(silent.context, "none", "no sound before a touch");
     assert.ok(silent.voices >= 1, "the menu music keeps its time meanwhile");
-    await touchNode(b.page, playBtn);
+    await touchNode(b.page, await pathOf(b.page, "PlayBtn"));
     await b.page.waitForFunction(() => window.rankfall.stats().audio.sounding >= 1);
     assert.equal((await audio()).context, "running");
     assert.equal((await audio()).master, 1);
@@ -146,8 +146,9 @@ test("the driver protocol speaks in the page as on the desktop", {timeout: 60000
     assert.ok((await driver(b.page, {cmd: "prefs.set", key: "probe", value: "a b"})).ok);
     assert.deepEqual(await driver(b.page, {cmd: "prefs.get", key: "probe"}), {ok: true, key: "probe", value: "a b"});
     assert.equal(await b.page.evaluate(() => localStorage.getItem("/data/prefs.db|k:probe")), "t:a b");
+    const playPath = await pathOf(b.page, "PlayBtn");
     const tree = await driver(b.page, {cmd: "tree"});
-    assert.ok(tree.nodes.some((n) => n.path === playBtn));
+    assert.ok(tree.nodes.some((n) => n.path === playPath));
     assert.deepEqual(b.errors, []);
   } finally {
     await b.close();
