@@ -12,6 +12,7 @@
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
+#include "game/economy/economy_scene.h"
 #include "game/services/kelp_ads_manager.h"
 #include "game/shell/home_scene.h"
 #include "game/shell/shell_scene.h"
@@ -130,6 +131,9 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     ctx.winPopup = &popup;
     ctx.losePopup = &lose;
 
+    // Keys, gold, the chest screen and the gift, over the table.
+    BuildEconomy(ctx);
+
     // The menu screens: loading, home with the level journey, map boxes, and the fader.
     BuildHomeScreens(ctx);
     BuildDailyScreens(ctx);
@@ -148,6 +152,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
                 if (c->daily) j["daily"] = DailyStateJson(*c);
                 if (c->tutorial) j["tutorial"] = c->tutorial->StateJson();
                 j["settings"] = settings->StateJson();
+                j["economy"] = EconomyStateJson(*c);
                 if (c->scene) j["scene"] = SceneStateJson(*c->scene);
                 if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
                 return j;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "game/core/after_win.h"
 #include "game/core/navigator.h"
 #include "game/core/prefs.h"
 #include "game/core/progress.h"
@@ -17,6 +18,10 @@ class AdsService;
 class AudioController;
 class DailyController;
 class DailyDeals;
+class ChestGameManager;
+class CustmizePopup;
+class FlyCurrencyAfterCollect;
+class GiftPopupService;
 class ConfigController;
 class HomeController;
 class KelpAdsManager;
@@ -43,6 +48,7 @@ struct GameContext {
     Prefs prefs;            // the game's view of the engine's store
     Progress progress;      // the level to play, records, stars, times: the one owner
     Navigator navigator;    // screen changes, popups, back: the one owner
+    AfterWinSteps afterWin; // what follows a won level's Next: gift, rate-us, chest, then home
 
     // ---- services, set by BuildGame as it makes them; null in a scene built without one
     SceneManager* scene = nullptr;
@@ -53,6 +59,10 @@ struct GameContext {
     SoundManager* sound = nullptr;
     TutorialManager* tutorial = nullptr;
     SafeAreaDetection* safeArea = nullptr;
+    ChestGameManager* economy = nullptr;        // keys, gold, the chest screen
+    FlyCurrencyAfterCollect* coins = nullptr;   // coin bursts into the gold counters
+    GiftPopupService* gifts = nullptr;          // the gift every tenth level
+    CustmizePopup* customize = nullptr;         // the card backs won as gifts; the worn back
 
     // ---- screens. A controller that wants another screen shown goes through the
     // navigator; these are for the builders, the driver's state and tests.

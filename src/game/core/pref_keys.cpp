@@ -74,7 +74,7 @@ constexpr std::array kTable{
 
     // Economy and customisation
     IntKey (k::CHEST_GAME_KEY_COUNT, Plain, 0, O::Economy),
-    IntKey (k::CHEST_MONEY_COUNT, Plain,  0, O::None),  // held for the gold balance
+    IntKey (k::CHEST_MONEY_COUNT, Plain,  0, O::Economy),  // the gold balance
     IntKey (k::CARD_BACK,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0),
     IntKey (k::CARD_FACE,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0),
     IntKey (k::BACK_GROUND,       Plain,  0, O::Shell | O::Customize, SceneCreation, 0),
