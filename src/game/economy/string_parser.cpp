@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -118,9 +119,13 @@ int StringParser::GetSeconds(const std::string& time, const Log& log) {
 }
 
 std::string StringParser::GetPercentString(int maxLenght, float f) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, f);
-    std::string s(buf, r.ptr);
+    // The shortest text that reads back as the same float ("12.5", not "12.500000").
+    char buf[64] = "0";
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    std::string s(buf);
     if (maxLenght >= 0 && int(s.size()) > maxLenght) s.resize(size_t(maxLenght));
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
