@@ -54,15 +54,14 @@ void BuildHomeScreens(GameContext& ctx) {
     ctx.slider = home.view->journey.slider;
 
     // The map boxes screen.
-    MapController& map = MapController::Build(ctx, &root, 5);
+    MapController& map = MapController::Build(ctx, &root, ctx.progress.Config().MapNumber);
     map.OffSet = 40;
     ctx.map = &map;
 
-    // A start level opens the table at once: no loading screen, and the table side is up.
+    // A start level opens the table at once: no loading screen.
     if (!ctx.start.level) ctx.loading = &LoadingController::Build(ctx, &root);
-    ScreenFader& fader = ScreenFader::Build(ctx, &root);
-    if (ctx.start.level) fader.area = ScreenFader::Area::GAME;
-    ctx.fader = &fader;
+    // The scene start tells the navigator (and so the fader) which side is up.
+    ctx.fader = &ScreenFader::Build(ctx, &root);
 }
 
 }  // namespace rf
