@@ -64,7 +64,7 @@ constexpr std::array kTable{
     TextKey(k::CALENDAR,          Plain,  O::Daily, OwnerStart),
     IntKey (k::KEY_CURRENT_YEAR,  Plain,  0, O::Daily, OwnerStart),
     IntKey (k::FIRST_INSTALL,     Plain,  0, O::Daily, OwnerStart),
-    IntKey (k::SET_DATE,          Plain,  0, O::None),
+    IntKey (k::SET_DATE,          Plain,  0, O::Daily | O::Table),
 
     // Tutorial, settings and sound
     IntKey (p::TUTORIAL,          Name,   0, O::Dialogs | O::Table),

@@ -11,6 +11,8 @@ public:
     virtual bool IsArcade() const = 0;   // it plays the levels of the map, not the daily board
     virtual void NewGame(bool isRetr) = 0;
     virtual void RunWin() = 0;  // the win animation
+    virtual void OnButtonBackClick() = 0;  // leaves the table for home
+    virtual bool IsWin() const = 0;        // the last finished game was won
 };
 
 }  // namespace rf

@@ -61,6 +61,7 @@ bool DailyDealSearch::Step(DealSolver& solver) {
         choice_.seed = seed;
         choice_.attempt = attempt;
         choice_.proven = true;
+        choice_.line = r.line;
         done_ = true;
     } else {
         if (r.answer == SolveAnswer::Unknown && fallback_ < 0) fallback_ = attempt;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "content/board_layout.h"
 #include "game/table/deal_solver.h"
@@ -58,6 +59,7 @@ struct DailyDealChoice {
     bool proven = false;  // the solver found a winning line for it
     int attempts = 0;     // seeds tried
     long nodes = 0;       // solver positions over all the seeds tried
+    std::vector<SolverStep> line;  // proven: a won line, the automatic first draw first
 };
 
 class DailyDealSearch {

@@ -72,7 +72,17 @@ nlohmann::json DailyStateJson(const GameContext& ctx) {
     };
     if (const DailyDeals* deals = ctx.dailyDeals) {
         if (const auto c = deals->Chosen())
-            j["deal"] = {{"day", deals->Day()}, {"proven", c->proven}, {"seedIndex", c->attempt}, {"tries", c->attempts}};
+        {
+            // The proven line (plays by board card, draws), for scripted checks.
+            nlohmann::json line = nlohmann::json::array();
+            for (const SolverStep& s : c->line)
+                line.push_back(s.kind == SolverStep::Kind::Draw ? nlohmann::json("draw") : nlohmann::json(s.card));
+            j["deal"] = {{"day", deals->Day()},
+                         {"proven", c->proven},
+                         {"seedIndex", c->attempt},
+                         {"tries", c->attempts},
+                         {"line", std::move(line)}};
+        }
         else
             j["deal"] = nullptr;
     }

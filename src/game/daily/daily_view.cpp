@@ -181,6 +181,9 @@ void DailyView::Layout(const eng::CanvasInfo& c, bool landscape, float bottomRoo
         closeBtn.node->SetPosition({-availW * 0.5f + kMargin + 48, 0});
         trophyBtn.node->SetPosition({availW * 0.5f - kMargin - 48, 0});
         title->GetNode().SetPosition({0, 0});
+        title->GetNode().SetSize({440, 70});
+        title->SetFontSize(52);
+        title->SetValue("Daily Challenge");
 
         const float gap = 24;
         const float room = availH - kHeaderH - 20 - 16;
@@ -220,7 +223,11 @@ void DailyView::Layout(const eng::CanvasInfo& c, bool landscape, float bottomRoo
     header->SetPosition({colX, colTop - kHeaderH * 0.5f * s});
     closeBtn.node->SetPosition({-kDayWideW * 0.5f + 48, 0});
     trophyBtn.node->SetPosition({kDayWideW * 0.5f - 48, 0});
+    // Between the two buttons the title takes two lines.
     title->GetNode().SetPosition({0, 0});
+    title->GetNode().SetSize({kDayWideW - 2 * 104, 100});
+    title->SetFontSize(38);
+    title->SetValue("Daily\nChallenge");
     BGBottom->SetScale(s);
     BGBottom->SetSize({kDayWideW, kDayWideH});
     BGBottom->SetPosition({colX, colTop - kHeaderH * s - 16 - kDayWideH * 0.5f * s});

@@ -34,7 +34,8 @@ void LosePopup::Start() {
 void LosePopup::ShowTimes(int current, int best) {
     view->currentTime->SetValue(FormatClock(current));
     view->bestTime->SetValue(TimeOrDash(best));
-    view->LevelText->SetValue("Level " + std::to_string(Level() + 1));
+    const bool daily = table && !table->IsArcade();
+    view->LevelText->SetValue(daily ? std::string("Daily Challenge") : "Level " + std::to_string(Level() + 1));
 }
 
 void LosePopup::Show() {

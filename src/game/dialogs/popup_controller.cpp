@@ -1,11 +1,14 @@
 #include "game/dialogs/popup_controller.h"
 
+#include <algorithm>
+
 #include "engine/platform.h"
 #include "game/core/ads_service.h"
 #include "game/core/map_data.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
+#include "game/daily/daily_controller.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
 
@@ -17,6 +20,19 @@ bool WantsInterstitial(int levelIndex, bool adsDisabled) {
 
 std::string TimeOrDash(int seconds) {
     return seconds > 0 ? FormatClock(seconds) : "--:--:--";
+}
+
+int DailyStars(int seconds, int timeRate) {
+    if (seconds < 2 * timeRate) return 3;
+    if (seconds < 3 * timeRate) return 2;
+    return 1;
+}
+
+std::array<int, 4> DailyTimeDigits(int seconds) {
+    // Four digits hold 99:59; a longer game shows that.
+    const int t = std::clamp(seconds, 0, 99 * 60 + 59);
+    const int minutes = t / 60, secs = t % 60;
+    return {minutes / 10, minutes % 10, secs / 10, secs % 10};
 }
 
 PopupController::PopupController(GameContext& c, std::unique_ptr<PopupView> v)
@@ -36,6 +52,7 @@ int PopupController::Level() const {
 void PopupController::Start() {
     view->btnNext.button->AddListener([this] { NextLevel(); }, this);
     view->btnRetry.button->AddListener([this] { OnBtnRetry(); }, this);
+    view->btnMenu.button->AddListener([this] { OnMenuClick(); }, this);
     view->animator->OnCue(
         "WindowWinSound", [this] { WindowWinSound(); }, this);
     view->animator->OnCue(
@@ -71,7 +88,21 @@ void PopupController::Open() {
     view->root->SetPosition({0, 0});
 }
 
+void PopupController::ShowArcadeView(bool arcade) {
+    dailyView_ = !arcade;
+    view->LevelText->GetNode().SetActive(arcade);
+    view->DailyText->GetNode().SetActive(!arcade);
+    view->currentTime->GetNode().Parent()->SetActive(arcade);
+    view->bestTime->GetNode().Parent()->SetActive(arcade);
+    view->dailyTime->SetActive(!arcade);
+    view->btnNext.node->SetActive(arcade);
+    view->btnMenu.node->SetActive(!arcade);
+    view->starRow->SetActive(true);
+    view->starRow->SetScale(1);
+}
+
 void PopupController::ShowPopUpModeArcade(int time) {
+    ShowArcadeView(true);
     const int level = Level();
     view->currentTime->SetValue(FormatClock(time));
     view->LevelText->SetValue("Level " + std::to_string(level + 1));
@@ -114,6 +145,65 @@ void PopupController::OnBtnRetry() {
     MaybeInterstitial();
     view->animator->Play("HidenWinPopup");
     if (table) table->NewGame(true);
+}
+
+void PopupController::showPopupDaily(int time, int dailyscore, const std::string& daily) {
+    (void)dailyscore;  // the stars come from the time alone
+    Open();
+    ShowArcadeView(false);
+    view->DailyText->SetValue("Daily Challenge  " + daily);
+    // The star row turns into view about its horizontal axis.
+    view->starRow->SetScale({1, 0});
+    GetEngine().Tweens().Scale(*view->starRow, {1, 1}, 0.15f);
+    const int stars = DailyStars(time, ctx.progress.TimeRate());
+    for (int i = 0; i < 3; ++i) view->stars[size_t(i)]->SetSprite(i < stars ? "icon/star" : "icon/star_empty");
+
+    // One best time for every day.
+    const int best = ctx.prefs.GetInt(keys::BEST_SCORE);
+    const bool record = best == 0 || time < best;
+    view->cupBest->SetActive(record);
+    if (record) {
+        ctx.prefs.SetInt(keys::BEST_SCORE, time);
+        view->cupAnimator->Play("CupBest");
+    }
+    const std::array<int, 4> digits = DailyTimeDigits(time);
+    for (size_t i = 0; i < 4; ++i) view->TimeScore[i]->SetValue(std::to_string(digits[i]));
+
+    view->btnRetry.button->SetInteractable(true);
+    view->btnMenu.button->SetInteractable(true);
+    view->animator->Play("WinScreenShow");
+    ApplySizeRule();
+    if (ctx.daily) ctx.daily->saveDaily(time, stars);
+}
+
+void PopupController::OnMenuClick() {
+    switch (ctx.navigator.Mode()) {
+        case GameMode::Arcade:
+            if (table) table->RunWin();
+            return;
+        case GameMode::Classis:
+            if (table) table->OnButtonBackClick();
+            return;
+        case GameMode::Daily:
+            // The popup goes first; home comes under the fader with the calendar over it.
+            HidePopup();
+            PlaySound(ctx, "button");
+            ctx.navigator.GoHome(HomeArrival::CalendarDone);
+            return;
+    }
+}
+
+void PopupController::OnButtonNextClick() {
+    PlaySound(ctx, "button");
+    if (ctx.navigator.IsArcade()) {
+        if (table && table->IsWin()) {
+            table->RunWin();
+            return;
+        }
+    } else {
+        HidePopup();
+    }
+    if (table) table->NewGame(false);
 }
 
 void PopupController::HidePopup() {

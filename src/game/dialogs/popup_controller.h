@@ -2,6 +2,7 @@
 // the stars of the win, and Next and Retry. Next decides what follows a won level.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ namespace rf {
 bool WantsInterstitial(int levelIndex, bool adsDisabled);
 // A time label, or a dash for "no time yet" (0 seconds).
 std::string TimeOrDash(int seconds);
+// Stars of a daily board won in `seconds`: three under two time steps, two under three, else one.
+int DailyStars(int seconds, int timeRate);
+// The daily time's four digits, minutes and seconds; 99:59 from 100 minutes on.
+std::array<int, 4> DailyTimeDigits(int seconds);
 
 class PopupController final : public eng::Behaviour {
 public:
@@ -36,6 +41,12 @@ public:
     void NextLevel();   // btnNext
     void OnBtnRetry();  // btnRetry
     void HidePopup();
+    // The daily board's result: the stars by its time, the best daily time, and the day
+    // recorded in the calendar. `daily` is the day as the table keeps it.
+    void showPopupDaily(int time, int dailyscore, const std::string& daily);
+    void OnMenuClick();        // Menu: leaves the board by mode (the daily board for the calendar)
+    void OnButtonNextClick();  // the next board, by mode
+    bool IsDailyView() const { return dailyView_; }
     bool IsShown() const { return view->Alpha->Alpha() == 1.f; }
 
     void ConfetiSound();
@@ -51,7 +62,10 @@ private:
     void MaybeInterstitial();
     int Level() const;  // the level index in play
 
+    void ShowArcadeView(bool arcade);
+
     std::unique_ptr<PopupView> ownedView_;
+    bool dailyView_ = false;
 };
 
 }  // namespace rf

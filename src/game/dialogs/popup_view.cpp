@@ -83,7 +83,11 @@ void PopupView::Build(eng::Node* parent) {
     title = &AddText(Panel, "Title", {0, 262}, {540, 70}, "Well done!", 56, true, kDarkText);
     LevelText = &AddText(Panel, "Level", {0, 206}, {540, 40}, "Level 1", 32, false, kSoftText);
 
+    DailyText = &AddText(Panel, "DailyText", {0, 206}, {540, 40}, "Daily Challenge", 32, false, kSoftText);
+    DailyText->GetNode().SetActive(false);
+
     eng::Node* row = MakeNode(Panel, "Stars", {0, 104}, {420, 140});
+    starRow = row;
     const float xs[] = {-138, 0, 138}, ys[] = {-8, 10, -8}, size[] = {108, 128, 108};
     for (int i = 0; i < 3; ++i) {
         eng::Node* s = MakeNode(row, "Star" + std::to_string(i), {xs[i], ys[i]}, {size[i], size[i]});
@@ -105,8 +109,20 @@ void PopupView::Build(eng::Node* parent) {
         cupAnimator->AddClip(std::move(cup));
     }
 
+    // The daily time: four digits in the place of the two times.
+    dailyTime = MakeNode(Panel, "DailyTime", {0, -30}, {360, 110});
+    AddText(dailyTime, "Caption", {0, 30}, {240, 34}, "TIME", 24, true, kSoftText);
+    const float digitX[4] = {-78, -36, 36, 78};
+    for (int i = 0; i < 4; ++i)
+        TimeScore[size_t(i)] =
+            &AddText(dailyTime, "Digit" + std::to_string(i), {digitX[i], -16}, {40, 64}, "0", 56, true, kDarkText);
+    AddText(dailyTime, "Colon", {0, -14}, {24, 64}, ":", 56, true, kDarkText);
+    dailyTime->SetActive(false);
+
     btnRetry = MakeButton(Panel, "btnRetry", {-138, -246}, 252, "Retry", false);
     btnNext = MakeButton(Panel, "btnNext", {138, -246}, 252, "Next", true);
+    btnMenu = MakeButton(Panel, "btnMenu", {138, -246}, 252, "Menu", true);
+    btnMenu.node->SetActive(false);
 
     std::vector<eng::AnimTrack> starTracks;
     for (int i = 0; i < 3; ++i) {

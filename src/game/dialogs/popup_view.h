@@ -33,6 +33,14 @@ struct PopupView {
     eng::Animator* cupAnimator = nullptr;  // "CupBest"
     PopupButton btnRetry, btnNext;
 
+    // The daily board's result: the day instead of the level, the time as MM:SS, Menu in
+    // place of Next (Retry stays).
+    eng::Node* starRow = nullptr;
+    eng::Text* DailyText = nullptr;
+    eng::Node* dailyTime = nullptr;
+    std::array<eng::Text*, 4> TimeScore{};  // tens and units of minutes, tens and units of seconds
+    PopupButton btnMenu;
+
     void Build(eng::Node* parent);
 };
 

@@ -8,6 +8,8 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
+#include "game/daily/daily_deal.h"
+#include "game/daily/daily_deals.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -169,7 +171,7 @@ void PlayGameController::SetPerLevelControls() {
 }
 
 void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
-    levelInPlay_ = std::max(0, ctx.progress.CurrentLevel());
+    levelInPlay_ = LevelToPlay();
     if (IsArcade()) ctx.progress.SetCurrentLevel(levelInPlay_);  // "last_level_play"
     view->btnRetry.button->SetInteractable(false);
     TutorialManager* tut = ctx.tutorial;
@@ -272,7 +274,22 @@ void PlayGameController::FillListCard() {
     view->Layout(GetEngine().Canvas(), board);
 }
 
+int PlayGameController::LevelToPlay() const {
+    const int level = std::max(0, ctx.progress.CurrentLevel());
+    return IsArcade() ? level : DailyBoardLevel(level);
+}
+
+void PlayGameController::UseDealSource() {
+    if (!IsArcade() && ctx.dailyDeals && board) {
+        state.SetRandom(ctx.dailyDeals->DealSource(*board, state.Settings()));
+        return;
+    }
+    eng::Platform& platform = GetEngine().GetPlatform();
+    state.SetRandom([&platform](int lo, int hi) { return platform.RandomInt(lo, hi); });
+}
+
 void PlayGameController::OnInitNewCardValue() {
+    UseDealSource();
     state.NewGame();
     for (size_t i = 0; i + 2 < allCardListCustom.size(); ++i) {
         CardController* c = allCardListCustom[i];
@@ -557,7 +574,7 @@ void PlayGameController::StopTimeCount() {
 
 void PlayGameController::LoadLevelText() {
     // A table not in play shows the level it would deal.
-    if (!isShow) levelInPlay_ = std::max(0, ctx.progress.CurrentLevel());
+    if (!isShow) levelInPlay_ = LevelToPlay();
     const int level = LevelIndex();
     if (IsArcade()) {
         view->LevelText->SetValue("Level " + std::to_string(level + 1));

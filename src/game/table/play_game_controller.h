@@ -116,6 +116,8 @@ public:
     void ShowWin();
     void UnlockNextLevel(bool isDebug);
     void RunWin() override;  // the win animation, popup hidden
+    void OnButtonBackClick() override;  // home; a daily board's way back opens the calendar
+    bool IsWin() const override { return isWin; }
     void ShowWinAnim();
     void OnWinAnimEnd();
     void SkipWinAnim();  // to the end at once, as if it had run
@@ -123,7 +125,9 @@ public:
     void ShowLose();
     void RunLose();
     void ShowTextEnd();
+    // The daily board's day: kept as "day/month/year" and stored with the saved game.
     void showDaily(int day, int month, int year);
+    int DailyDay() const { return dailyDay_; }  // day of year, 0 before any
 
     // --- clock and texts
     int MoveCount() const { return state.MoveCount(); }
@@ -198,6 +202,11 @@ private:
     std::unique_ptr<PlayGameView> ownedView_;
     int levelInPlay_ = 0;
     GenerationSettings generation_;  // the level's settings, before its board is laid out
+    int dailyDay_ = 0;
+    // The level the table deals now: the level to play, or for the daily board its level.
+    int LevelToPlay() const;
+    // The deal's random source: the day's proven seed on a daily board, else the game's.
+    void UseDealSource();
     eng::InvokeId endCall_ = 0;      // the end's pictures, due when the flight lands
     bool winRecorded_ = false;
     eng::RoutineId dealRoutine_, bankRoutine_, hintRoutine_;

@@ -5,6 +5,8 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
+#include "game/daily/daily_calendar.h"
+#include "game/daily/daily_controller.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -30,6 +32,12 @@ void PlayGameController::RecordWin() {
     if (winRecorded_) return;
     winRecorded_ = true;
     StopTimeCount();  // the time of the win is the time of the last play
+    if (!IsArcade()) {
+        // A daily board belongs to the calendar, which its result view records; the levels,
+        // their records and their events are not touched.
+        IsSave(false);
+        return;
+    }
     const int number = LevelIndex() + 1;
     LogLevelUp(GetEngine(), ctx.prefs, number);
     GetEngine().Log("levelup " + std::to_string(number));
@@ -50,7 +58,12 @@ void PlayGameController::ShowWin() {
     if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
     isWin = true;
     PlaySound(ctx, "win");
-    if (ctx.winPopup) ctx.winPopup->ShowPopup(state.Time(), true, "");
+    if (ctx.winPopup) {
+        if (IsArcade())
+            ctx.winPopup->ShowPopup(state.Time(), true, "");
+        else
+            ctx.winPopup->showPopupDaily(state.Time(), 0, CurrentDaily);
+    }
     isEndGame = true;
 }
 
@@ -123,8 +136,11 @@ void PlayGameController::ShowLose() {
     isWin = false;
     if (IsSave()) IsSave(false);  // cleared with the losing action already
     if (LosePopUp) {
-        // The level's best winning time, the one the win popup keeps; a loss never writes it.
-        const int best = ctx.progress.BestTime(LevelIndex());
+        // The level's best winning time, the one the win popup keeps (on a daily board the
+        // day's, from the calendar); a loss never writes it.
+        const int best = IsArcade() ? ctx.progress.BestTime(LevelIndex())
+                         : ctx.daily ? ctx.daily->calendar.Entry(dailyDay_).time
+                                     : 0;
         LosePopUp->ShowTimes(state.Time(), best);
         LosePopUp->Show();
     }
@@ -151,6 +167,12 @@ void PlayGameController::ShowTextEnd() {
 
 void PlayGameController::showDaily(int day, int month, int year) {
     CurrentDaily = std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
+    dailyDay_ = DayOfYear(year, month, day);
+}
+
+void PlayGameController::OnButtonBackClick() {
+    PlaySound(ctx, "button");
+    ctx.navigator.GoHome(IsArcade() ? HomeArrival::Stay : HomeArrival::Calendar);
 }
 
 }  // namespace rf

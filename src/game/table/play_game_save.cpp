@@ -1,10 +1,12 @@
 // The saved game in progress: written once by every play, draw and undo, when it is made,
 // read once when the table starts a game. Format and checks are in saved_game.h.
+#include <algorithm>
 #include <exception>
 
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
+#include "game/daily/daily_deals.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -30,7 +32,9 @@ void PlayGameController::SaveAllGame() {
     // An ended game is never stored: resumed, it would be a dead board.
     if (state.Outcome() != GameOutcome::Playing || isEndGame || allCardListCustom.size() < 2) return;
     Prefs& prefs = ctx.prefs;
-    WriteSavedGame(prefs, ModeSave(), MakeSavedGame(state, LevelIndex()));
+    SavedGameTexts saved = MakeSavedGame(state, LevelIndex());
+    if (!IsArcade()) saved.setDate = dailyDay_;  // a daily game resumes only on its own day
+    WriteSavedGame(prefs, ModeSave(), saved);
 }
 
 void PlayGameController::StartGame() {
@@ -78,6 +82,13 @@ bool PlayGameController::LoadGame() {
     CurrentLevel = LevelIndex() + 1;
 
     ApplySavedGame(state, *saved);
+    if (!IsArcade() && ctx.dailyDeals && board) {
+        // The day's source, where it stood: past the deal and the draws standing in the waste.
+        int played = 0;
+        for (int i = 0; i < state.BoardCount(); ++i) played += state.Card(i).IsRemoved ? 1 : 0;
+        const int draws = std::max(0, int(state.Waste().size()) - played);
+        state.SetRandom(ctx.dailyDeals->ResumeSource(*board, state.Settings(), draws));
+    }
     ShowTime(state.Time());
     ShowMove(state.MoveCount());
     // The clock runs on from the saved second; the first tick is a full second away.

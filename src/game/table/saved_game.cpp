@@ -82,14 +82,16 @@ SavedGameTexts MakeSavedGame(const TableState& t, int mapLevel) {
 }
 
 void WriteSavedGame(Prefs& prefs, int m, const SavedGameTexts& s) {
+    std::vector<std::pair<std::string, int>> ints = {{keys::Save(m), 1},
+                                                     {keys::Move(m), s.move},
+                                                     {keys::TimePlay(m), s.timePlay},
+                                                     {keys::MapLevel(m), s.mapLevel}};
+    if (s.setDate > 0) ints.emplace_back(keys::SET_DATE, s.setDate);
     prefs.Store().SetMany({{keys::CardLeft(m), s.cardLeft},
                            {keys::CardRight(m), s.cardRight},
                            {keys::CardAll(m), s.cardAll},
                            {keys::UndoData(m), s.undoData}},
-                          {{keys::Save(m), 1},
-                           {keys::Move(m), s.move},
-                           {keys::TimePlay(m), s.timePlay},
-                           {keys::MapLevel(m), s.mapLevel}});
+                          ints);
 }
 
 SavedGameTexts ReadSavedGame(const Prefs& prefs, int m) {

@@ -26,6 +26,7 @@ struct SavedGameTexts {
     std::string cardAll;    // board cards: "17-1;33-0;" (value, still on the board)
     int mapLevel = 0;
     std::string undoData;  // "0-0-17-;1-;"
+    int setDate = 0;       // a daily game's day of year, stored as "setDate" with it; 0: none
 };
 
 // ---- texts ----
@@ -34,7 +35,7 @@ std::string FormatCardAll(const TableState& t);
 std::string FormatUndoData(const TableState& t);
 SavedGameTexts MakeSavedGame(const TableState& t, int mapLevel);
 
-// Writes "SAVE" + m = 1 and the seven others in one transaction.
+// Writes "SAVE" + m = 1 and the seven others in one transaction, with "setDate" when set.
 void WriteSavedGame(Prefs& prefs, int mode, const SavedGameTexts& s);
 // Reads the seven values of mode m (missing keys read as 0 or the empty text).
 SavedGameTexts ReadSavedGame(const Prefs& prefs, int mode);

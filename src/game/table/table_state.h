@@ -118,6 +118,10 @@ public:
     // The game is over whatever the board says (the end of a game told from outside).
     void Finish(GameOutcome outcome);
 
+    // The source of the next deal's values and of the helpful-draw rolls (a daily board
+    // brings the proven one of its day).
+    void SetRandom(RandomInt random) { random_ = std::move(random); }
+
     // One clock second (AddTime); the controller's repeating timer calls it while the clock runs.
     void AddTime() { ++m_Time; }
     void SetClockRunning(bool on) { isStartTime = on; }
