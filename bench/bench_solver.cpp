@@ -1,6 +1,6 @@
 // Exact solver speed per board group: deals per second, and the 95th percentile and worst
-// time of one deal. Deals are dealt as the levels of the group deal them (the shipped
-// difficulty table), boards taken in turn, from a fixed seed.
+// time of one deal. Deals are dealt as the group's levels deal them on a fresh install (each
+// level's pre-assigned board and chances), levels taken in turn, from a fixed seed.
 //   Arg 0: group (0 NOOB .. 4 MASTER); Arg 1: 1 = also search the fewest draws.
 #include <benchmark/benchmark.h>
 
@@ -27,21 +27,23 @@ struct Roll {
 std::vector<rf::SolverDeal> GroupDeals(int group) {
     static const rf::BoardLibraryLoad lib = rf::LoadBoardLibrary(RF_ASSETS_DIR);
     static const rf::ConfigLoad cfg = rf::LoadConfigGameBoard(RF_ASSETS_DIR);
-    std::vector<rf::GenerationSettings> levels;
+    const auto& boards = lib.library.randomLevels[size_t(group)];
+    rf::MemoryBoardPrefs prefs;
+    rf::LoadMapForLevels(cfg.config, rf::GroupSizes(lib.library), prefs);
+    std::vector<std::pair<rf::GenerationSettings, const rf::BoardLayout*>> levels;
     for (int level = 2; level <= 99; ++level) {
         rf::GenerationSettings s;
         rf::SetSettingGeneration(s, level, cfg.config);
-        if (int(s.levelGenerateBoard) == group) levels.push_back(s);
+        const int b = prefs.GetInt(rf::LastGameBoardKey(level), 0);
+        if (int(s.levelGenerateBoard) == group && b >= 0 && b < int(boards.size())) levels.emplace_back(s, &boards[size_t(b)]);
     }
-    if (levels.empty()) levels.emplace_back();
-    const auto& boards = lib.library.randomLevels[size_t(group)];
     std::vector<rf::SolverDeal> deals;
-    if (boards.empty()) return deals;
+    if (levels.empty()) return deals;
     Roll roll{std::mt19937_64(uint64_t(group) * 1000 + 17)};
     rf::TableState t(std::ref(roll));
     for (int d = 0; d < kDealsPerGroup; ++d) {
-        rf::GenerationSettings s = levels[size_t(d) % levels.size()];
-        t.SetBoard(rf::FillListCard(boards[size_t(d) % boards.size()]), s);
+        const auto& [s, board] = levels[size_t(d) % levels.size()];
+        t.SetBoard(rf::FillListCard(*board), s);
         t.NewGame();
         Roll rolls = roll;
         deals.push_back(rf::DealFromTable(t, std::ref(rolls)));
@@ -53,7 +55,7 @@ void BM_Solve(benchmark::State& state) {
     const int group = int(state.range(0));
     const std::vector<rf::SolverDeal> deals = GroupDeals(group);
     if (deals.empty()) {
-        state.SkipWithError("no boards in this group");
+        state.SkipWithError("no level deals this group");
         return;
     }
     rf::SolveOptions o;

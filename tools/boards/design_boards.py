@@ -5,9 +5,11 @@ Boards are described as shapes on a half-card grid (u steps of 52 units across, 
 75 units up); each layer lies on top of the ones before it. The covering lists come from the
 geometry with the same rule the game's loader checks: a card is covered by the cards of later
 layers whose rectangles overlap it. Run it again after changing a shape, then check the result
-with `rankfall-lab validate` and `rankfall-lab boards --deals N`.
+with `rankfall-lab validate` and `rankfall-lab levels`. Board files the index no longer lists
+are removed.
 
 Usage: design_boards.py [--assets DIR] [--preview DIR]   (--preview writes one PNG per board)
+       design_boards.py --candidates DIR   (the shipped boards and many more shapes, for retune.py)
 """
 import argparse
 import json
@@ -244,59 +246,116 @@ def card(rank, suit):
     return (RANKS[rank - 1], SUITS[suit])
 
 # Five groups, easiest first: the card count grows from ~16 to ~40 and the boards get deeper.
+# One board per level in level order (NOOB serves levels 3..20, each other group the next
+# twenty); tools/boards/retune.py chose them and writes this table.
 GROUPS = {
     "NOOB": [
-        ("noob_01_pyramid", "pyramid", pyramid(7, 3)),
-        ("noob_02_three_peaks", "peaks", peaks(3, 3)),
-        ("noob_03_diamond", "diamond", diamond(4.0, 3, 3, 0.15)),
+        ("noob_01_bridge", "bridge", bridge(3, 2, 3)),
+        ("noob_02_ring", "ring", ring(6, 3, 2, 0.35)),
+        ("noob_03_cross", "cross", cross(2, 1, 2)),
         ("noob_04_towers", "towers", towers([2, 3, 3, 3, 3, 2])),
         ("noob_05_heart", "heart", heart(4, 2, 0.35)),
-        ("noob_06_arch", "arch", arch(450, 3)),
-        ("noob_07_ring", "ring", ring(6, 3, 2, 0.35)),
-        ("noob_08_wings", "wings", wings(2.25, 3, 1, 2, 0.15)),
+        ("noob_06_zigzag", "zigzag", zigzag(9, 1, 2)),
+        ("noob_07_pyramid", "pyramid", pyramid(11, 2)),
+        ("noob_08_diamond", "diamond", diamond(8.0, 3, 2, 0.15)),
+        ("noob_09_towers", "towers", towers([4, 4, 4, 4, 4, 4])),
+        ("noob_10_ring", "ring", ring(7, 3, 3, 0.35)),
+        ("noob_11_wings", "wings", wings(2.25, 3, 1, 2, 0.15)),
+        ("noob_12_four_peaks", "peaks", peaks(4, 3)),
+        ("noob_13_towers", "towers", towers([3, 4, 4, 4, 4, 3])),
+        ("noob_14_arch", "arch", arch(420, 3)),
+        ("noob_15_pyramid", "pyramid", pyramid(7, 3)),
+        ("noob_16_twin_peaks", "peaks", peaks(2, 4)),
+        ("noob_17_arch", "arch", arch(480, 3)),
+        ("noob_18_arch", "arch", arch(450, 3)),
     ],
     "LOW": [
-        ("low_01_pyramid", "pyramid", pyramid(8, 3)),
-        ("low_02_four_peaks", "peaks", peaks(4, 3)),
-        ("low_03_diamond", "diamond", diamond(6.0, 3, 3, 0.25)),
-        ("low_04_towers", "towers", towers([3, 4, 4, 4, 4, 3])),
-        ("low_05_heart", "heart", heart(4, 3, 0.3)),
-        ("low_06_ring", "ring", ring(7, 3, 3, 0.35)),
-        ("low_07_wings", "wings", wings(2.25, 3, 1, 3, 0.15)),
-        ("low_08_bridge", "bridge", bridge(4, 3, 4)),
-        ("low_09_arch", "arch", arch(480, 3)),
+        ("low_01_pyramid", "pyramid", pyramid(6, 4)),
+        ("low_02_three_peaks", "peaks", peaks(3, 3)),
+        ("low_03_ring", "ring", ring(6, 3, 3, 0.45)),
+        ("low_04_bridge", "bridge", bridge(3, 3, 4)),
+        ("low_05_ring", "ring", ring(8, 3, 3, 0.35)),
+        ("low_06_pyramid", "pyramid", pyramid(8, 3)),
+        ("low_07_bridge", "bridge", bridge(5, 2, 5)),
+        ("low_08_pyramid", "pyramid", pyramid(9, 3)),
+        ("low_09_zigzag", "zigzag", zigzag(9, 1, 3)),
+        ("low_10_zigzag", "zigzag", zigzag(10, 1, 3)),
+        ("low_11_ring", "ring", ring(7, 3, 3, 0.45)),
+        ("low_12_towers", "towers", towers([4, 4, 4, 4, 4, 4, 4])),
+        ("low_13_diamond", "diamond", diamond(6.0, 3, 3, 0.25)),
+        ("low_14_bridge", "bridge", bridge(3, 2, 5)),
+        ("low_15_diamond", "diamond", diamond(4.0, 3, 3, 0.15)),
+        ("low_16_towers", "towers", towers([3, 3, 3, 3, 3, 3, 3, 3])),
+        ("low_17_pyramid", "pyramid", pyramid(7, 4)),
+        ("low_18_bridge", "bridge", bridge(4, 3, 4)),
+        ("low_19_arch", "arch", arch(500, 3)),
+        ("low_20_towers", "towers", towers([3, 4, 4, 4, 3])),
     ],
     "MEDIUM": [
-        ("medium_01_pyramid", "pyramid", pyramid(8, 4)),
-        ("medium_02_three_peaks", "peaks", peaks(3, 4)),
-        ("medium_03_diamond", "diamond", diamond(7.0, 3, 4, 0.2)),
-        ("medium_04_towers", "towers", towers([4, 5, 5, 5, 5, 4])),
-        ("medium_05_heart", "heart", heart(4, 3, 0.25)),
-        ("medium_06_ring", "ring", ring(7, 3, 3, 0.45)),
-        ("medium_07_wings", "wings", wings(2.25, 3, 1, 4, 0.15)),
-        ("medium_08_zigzag", "zigzag", zigzag(10, 1, 3)),
-        ("medium_09_arch", "arch", arch(500, 3)),
+        ("medium_01_heart", "heart", heart(4.5, 3, 0.35)),
+        ("medium_02_heart", "heart", heart(4, 3, 0.25)),
+        ("medium_03_heart", "heart", heart(4, 3, 0.3)),
+        ("medium_04_pyramid", "pyramid", pyramid(6, 5)),
+        ("medium_05_ring", "ring", ring(6, 4, 3, 0.35)),
+        ("medium_06_zigzag", "zigzag", zigzag(11, 1, 3)),
+        ("medium_07_wings", "wings", wings(2.25, 3, 1, 3, 0.15)),
+        ("medium_08_ring", "ring", ring(8, 4, 3, 0.35)),
+        ("medium_09_heart", "heart", heart(5.0, 3, 0.35)),
+        ("medium_10_pyramid", "pyramid", pyramid(7, 5)),
+        ("medium_11_diamond", "diamond", diamond(7.0, 3, 4, 0.2)),
+        ("medium_12_ring", "ring", ring(6, 4, 3, 0.45)),
+        ("medium_13_pyramid", "pyramid", pyramid(10, 3)),
+        ("medium_14_ring", "ring", ring(7, 4, 3, 0.35)),
+        ("medium_15_zigzag", "zigzag", zigzag(9, 1, 4)),
+        ("medium_16_arch", "arch", arch(480, 4)),
+        ("medium_17_arch", "arch", arch(450, 4)),
+        ("medium_18_towers", "towers", towers([4, 5, 5, 5, 5, 4])),
+        ("medium_19_hourglass", "hourglass", hourglass(6, 3, 3, 0.1)),
+        ("medium_20_pyramid", "pyramid", pyramid(8, 4)),
     ],
     "HARD": [
         ("hard_01_pyramid", "pyramid", pyramid(9, 4)),
-        ("hard_02_diamond", "diamond", diamond(6.5, 3, 4, 0.15)),
-        ("hard_03_towers", "towers", towers([4, 6, 6, 6, 6, 4])),
-        ("hard_04_heart", "heart", heart(4.5, 4, 0.25)),
-        ("hard_05_wings", "wings", wings(2.0, 4.5, 1, 5, 0.45)),
-        ("hard_06_bridge", "bridge", bridge(6, 3, 5)),
-        ("hard_07_twin_peaks", "peaks", peaks(2, 5)),
-        ("hard_08_zigzag", "zigzag", zigzag(11, 1, 3)),
-        ("hard_09_hourglass", "hourglass", hourglass(7, 3, 4, 0.1)),
+        ("hard_02_diamond", "diamond", diamond(6.0, 3, 3, 0.15)),
+        ("hard_03_twin_peaks", "peaks", peaks(2, 5)),
+        ("hard_04_diamond", "diamond", diamond(8.0, 3, 3, 0.15)),
+        ("hard_05_diamond", "diamond", diamond(4.0, 4, 5, 0.15)),
+        ("hard_06_towers", "towers", towers([6, 6, 6, 6, 6])),
+        ("hard_07_towers", "towers", towers([5, 6, 6, 6, 5])),
+        ("hard_08_wings", "wings", wings(2.25, 3, 1, 4, 0.15)),
+        ("hard_09_heart", "heart", heart(5.5, 2, 0.25)),
+        ("hard_10_three_peaks", "peaks", peaks(3, 4)),
+        ("hard_11_towers", "towers", towers([3, 4, 4, 4, 4, 4, 4, 3])),
+        ("hard_12_bridge", "bridge", bridge(3, 3, 5)),
+        ("hard_13_heart", "heart", heart(5, 4, 0.3)),
+        ("hard_14_towers", "towers", towers([5, 5, 5, 5, 5, 5, 5, 5])),
+        ("hard_15_bridge", "bridge", bridge(4, 3, 5)),
+        ("hard_16_bridge", "bridge", bridge(6, 3, 5)),
+        ("hard_17_wings", "wings", wings(2.0, 4.5, 1, 5, 0.45)),
+        ("hard_18_cross", "cross", cross(2, 2, 3)),
+        ("hard_19_pyramid", "pyramid", pyramid(10, 4)),
+        ("hard_20_heart", "heart", heart(4.5, 4, 0.25)),
     ],
     "MASTER": [
-        ("master_01_pyramid", "pyramid", pyramid(11, 4)),
-        ("master_02_diamond", "diamond", diamond(8.0, 4, 5, 0.25)),
-        ("master_03_towers", "towers", towers([5, 5, 5, 5, 5, 5, 5, 5])),
-        ("master_04_heart", "heart", heart(5, 4, 0.3)),
-        ("master_05_wings", "wings", wings(2.5, 4, 1, 4, 0.2)),
-        ("master_06_bridge", "bridge", bridge(6, 4, 5)),
-        ("master_07_zigzag", "zigzag", zigzag(11, 1, 4)),
-        ("master_08_hourglass", "hourglass", hourglass(8, 3, 4, 0.15)),
+        ("master_01_cross", "cross", cross(4, 1, 3)),
+        ("master_02_wings", "wings", wings(2.5, 4.5, 1, 5, 0.3)),
+        ("master_03_bridge", "bridge", bridge(7, 3, 5)),
+        ("master_04_diamond", "diamond", diamond(6.5, 3, 4, 0.15)),
+        ("master_05_hourglass", "hourglass", hourglass(7, 3, 4, 0.1)),
+        ("master_06_diamond", "diamond", diamond(8.0, 4, 3, 0.15)),
+        ("master_07_diamond", "diamond", diamond(8.0, 4, 5, 0.25)),
+        ("master_08_wings", "wings", wings(2.5, 4.5, 1, 3, 0.15)),
+        ("master_09_wings", "wings", wings(2.25, 4, 1, 4, 0.15)),
+        ("master_10_pyramid", "pyramid", pyramid(9, 5)),
+        ("master_11_hourglass", "hourglass", hourglass(6, 4, 3, 0.1)),
+        ("master_12_zigzag", "zigzag", zigzag(11, 1, 4)),
+        ("master_13_towers", "towers", towers([6, 6, 6, 6, 6, 6, 6])),
+        ("master_14_bridge", "bridge", bridge(4, 4, 5)),
+        ("master_15_pyramid", "pyramid", pyramid(11, 4)),
+        ("master_16_bridge", "bridge", bridge(3, 4, 5)),
+        ("master_17_bridge", "bridge", bridge(6, 4, 5)),
+        ("master_18_towers", "towers", towers([4, 6, 6, 6, 6, 4])),
+        ("master_19_wings", "wings", wings(2.5, 4, 1, 4, 0.2)),
+        ("master_20_hourglass", "hourglass", hourglass(8, 3, 4, 0.15)),
     ],
 }
 
@@ -418,18 +477,120 @@ def png(path, cards, w, h):
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
+# ---------------------------------------------------------------- candidates
+# Shapes over a range of sizes, for the retune to pick from: `--candidates DIR` writes them
+# as a library the board lab can measure (`rankfall-lab chances --assets DIR`). Each lands in
+# the group its card count suggests; the retune may move a board one group up or down.
+
+def home_group(cards):
+    for limit, group in ((20, "NOOB"), (25, "LOW"), (30, "MEDIUM"), (36, "HARD")):
+        if cards < limit:
+            return group
+    return "MASTER"
+
+def candidate_shapes():
+    """(name, shape, call) of every candidate; `call` is the shape call as GROUPS spells it."""
+    out = []
+    def add(name, shape, call):
+        out.append((name, shape, call))
+    for base in range(6, 13):
+        for layers in range(2, 6):
+            if layers < base:
+                add(f"pyramid_{base}x{layers}", "pyramid", f"pyramid({base}, {layers})")
+    for count in range(2, 6):
+        for rows in range(3, 7):
+            add(f"peaks_{count}x{rows}", "peaks", f"peaks({count}, {rows})")
+    for a in (4.0, 5.0, 6.0, 7.0, 8.0):
+        for b in (3, 4):
+            for layers in range(2, 6):
+                for shrink in (0.15, 0.25):
+                    add(f"diamond_{a:g}x{b}x{layers}_{int(shrink * 100)}", "diamond", f"diamond({a}, {b}, {layers}, {shrink})")
+    for cols in range(5, 9):
+        for h in range(2, 7):
+            add(f"towers_{cols}x{h}", "towers", f"towers({[h] * cols})")
+            add(f"towers_{cols}x{h}_stepped", "towers", f"towers({[h - 1] + [h] * (cols - 2) + [h - 1]})")
+    for scale in (4.0, 4.5, 5.0, 5.5):
+        for layers in range(2, 5):
+            for shrink in (0.25, 0.35):
+                add(f"heart_{scale:g}x{layers}_{int(shrink * 100)}", "heart", f"heart({scale}, {layers}, {shrink})")
+    for a in (6, 7, 8):
+        for b in (3, 4):
+            for layers in (2, 3):
+                for thick in (0.35, 0.45):
+                    add(f"ring_{a}x{b}x{layers}_{int(thick * 100)}", "ring", f"ring({a}, {b}, {layers}, {thick})")
+    for a in (2.0, 2.25, 2.5):
+        for b in (3, 4, 4.5):
+            for layers in range(2, 6):
+                for shrink in (0.15, 0.3):
+                    add(f"wings_{a:g}x{b:g}x{layers}_{int(shrink * 100)}", "wings", f"wings({a}, {b}, 1, {layers}, {shrink})")
+    for span in range(3, 8):
+        for pillar in range(2, 5):
+            for layers in range(3, 6):
+                add(f"bridge_{span}x{pillar}x{layers}", "bridge", f"bridge({span}, {pillar}, {layers})")
+    for n in range(9, 13):
+        for layers in range(2, 5):
+            add(f"zigzag_{n}x{layers}", "zigzag", f"zigzag({n}, 1, {layers})")
+    for a in (6, 7, 8):
+        for b in (3, 4):
+            for layers in range(3, 6):
+                for shrink in (0.1, 0.15):
+                    add(f"hourglass_{a}x{b}x{layers}_{int(shrink * 100)}", "hourglass", f"hourglass({a}, {b}, {layers}, {shrink})")
+    for radius in (420, 450, 480, 520):
+        for layers in (3, 4):
+            add(f"arch_{radius}x{layers}", "arch", f"arch({radius}, {layers})")
+    for arm in range(2, 6):
+        for half in (1, 2):
+            for layers in (2, 3):
+                add(f"cross_{arm}x{half}x{layers}", "cross", f"cross({arm}, {half}, {layers})")
+    return out
+
+def candidates():
+    """(group, name, shape, layers) of the shipped boards and of every other candidate that
+    fits the screen, one per distinct card arrangement."""
+    seen, out = set(), []
+    shipped = [(g, name, shape, layers) for g, boards in GROUPS.items() for name, shape, layers in boards]
+    for g, name, shape, layers in shipped:
+        _, cards, _ = build(name, shape, layers)
+        seen.add(tuple(sorted((c["x"], c["y"], c["rotation"], c["layer"]) for c in cards)))
+        out.append((g, name, shape, layers))
+    for name, shape, call in candidate_shapes():
+        layers = eval(call)  # calls of the shape functions above, written by this script
+        try:
+            board, cards, (w, h, (sp, sl)) = build(name, shape, layers)
+        except SystemExit:
+            continue  # cards of one layer overlap: not a board
+        if not 13 <= len(cards) <= 45 or min(sp, sl) < MIN_SCALE or len(board["layers"]) < 2:
+            continue
+        key = tuple(sorted((c["x"], c["y"], c["rotation"], c["layer"]) for c in cards))
+        if key in seen:
+            continue
+        seen.add(key)
+        CALLS[name] = call
+        SHAPE_OF[name] = shape
+        out.append((home_group(len(cards)), name, shape, layers))
+    return out
+
+
+CALLS, SHAPE_OF = {}, {}  # candidate name -> its shape call and shape, filled by candidates()
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--assets", default=os.path.normpath(os.path.join(here, "..", "..", "assets")))
     ap.add_argument("--preview")
     ap.add_argument("--only", help="write only this group (designing)")
+    ap.add_argument("--candidates", metavar="DIR", help="write the candidate library for the retune to DIR")
     args = ap.parse_args()
+    if args.candidates:
+        args.assets = args.candidates
     bdir = os.path.join(args.assets, "boards")
     index = {"manualLevels": [], "randomLevels": []}
 
+    written = set()
+
     def emit(rel, board, cards, stats):
         path = os.path.join(bdir, rel)
+        written.add(os.path.normpath(path))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
             f.write(dump(board))
@@ -444,7 +605,12 @@ def main():
         rel = f"manual/{name}.json"
         emit(rel, board, cards, stats)
         index["manualLevels"].append(rel)
-    for group, boards in GROUPS.items():
+    groups = GROUPS
+    if args.candidates:
+        groups = {g: [] for g in GROUPS}
+        for g, name, shape, layers in candidates():
+            groups[g].append((name, shape, layers))
+    for group, boards in groups.items():
         rels = []
         for name, shape, layers in boards:
             board, cards, stats = build(name, shape, layers)
@@ -454,6 +620,14 @@ def main():
         index["randomLevels"].append({"group": group, "boards": rels})
     with open(os.path.join(bdir, "index.json"), "w") as f:
         f.write(json.dumps(index, indent=2) + "\n")
+    # A board renamed or dropped leaves no file behind that the index does not list.
+    for folder in ["manual"] + [g.lower() for g in GROUPS]:
+        d = os.path.join(bdir, folder)
+        for name in sorted(os.listdir(d)) if os.path.isdir(d) else []:
+            path = os.path.normpath(os.path.join(d, name))
+            if name.endswith(".json") and path not in written:
+                os.remove(path)
+                print(f"removed {os.path.relpath(path, bdir)}")
 
 def dump(board):
     """JSON with one card per line: diffs stay readable."""

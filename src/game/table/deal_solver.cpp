@@ -102,6 +102,10 @@ public:
         }
         used_ = 0;
     }
+    // Starts loading the slot a position will be looked up in.
+    void Prefetch(uint64_t present, uint64_t key) const {
+        __builtin_prefetch(&slots_[Hash(present, key) & (slots_.size() - 1)]);
+    }
     // Largest budget this position failed under, -1 when unknown.
     int Failed(uint64_t present, uint64_t key) const {
         for (size_t i = Hash(present, key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
@@ -348,9 +352,10 @@ struct DealSolver::Impl {
             aborted = true;
             return false;
         }
+        const uint64_t key = taken | uint64_t(waste) << 52;
+        memo.Prefetch(present, key);  // the bound below hides the memory's latency
         const int slack = std::min(budget, m) - draws;
         if (DrawsBound(c, waste, slack) > slack) return false;
-        const uint64_t key = taken | uint64_t(waste) << 52;
         if (memo.Failed(present, key) >= budget) return false;
         if (Stranded(c, present, waste, open)) {
             memo.Fail(present, key, m);

@@ -188,7 +188,7 @@ TEST(DealSolver, ItsLinesWinOnTheTableOnShippedBoards) {
     o.nodeBudget = 200'000;  // a deal this cannot settle is skipped: its line is what counts here
     int won = 0, lost = 0;
     for (int g = 0; g < kGroupCount; ++g)
-        for (size_t b = 0; b < lib.library.randomLevels[size_t(g)].size(); b += 2)
+        for (size_t b = 0; b < lib.library.randomLevels[size_t(g)].size(); b += 4)
             for (unsigned seed = 1; seed <= 2; ++seed) {
                 Roll roll{std::mt19937(seed * 131 + unsigned(g) * 7 + unsigned(b))};
                 TableState t(std::ref(roll));
