@@ -35,7 +35,8 @@ std::vector<rf::SolverDeal> GroupDeals(int group) {
         rf::GenerationSettings s;
         rf::SetSettingGeneration(s, level, cfg.config);
         const int b = prefs.GetInt(rf::LastGameBoardKey(level), 0);
-        if (int(s.levelGenerateBoard) == group && b >= 0 && b < int(boards.size())) levels.emplace_back(s, &boards[size_t(b)]);
+        if (int(s.levelGenerateBoard) == group && b >= 0 && b < int(boards.size()))
+            levels.emplace_back(s, &boards[size_t(b)]);
     }
     std::vector<rf::SolverDeal> deals;
     if (levels.empty()) return deals;
@@ -61,21 +62,25 @@ void BM_Solve(benchmark::State& state) {
     rf::SolveOptions o;
     o.fewestDraws = state.range(1) != 0;
     rf::DealSolver solver;
-    std::vector<double> ms;
+    std::vector<double> ms, positions;  // positions: the same spread without the machine's load
     ms.reserve(size_t(kDealsPerGroup) * 4);
+    positions.reserve(size_t(kDealsPerGroup) * 4);
     long yes = 0, unknown = 0, nodes = 0;
     size_t next = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const rf::SolveResult r = solver.Solve(deals[next], o);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         yes += r.answer == rf::SolveAnswer::Yes ? 1 : 0;
         unknown += r.answer == rf::SolveAnswer::Unknown ? 1 : 0;
         nodes += r.nodes;
+        positions.push_back(double(r.nodes));
 
         next = (next + 1) % deals.size();
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(positions.begin(), positions.end());
     const double n = double(ms.size());
     state.counters["deals/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["p95_ms"] = ms[size_t(0.95 * (n - 1))];
@@ -83,8 +88,11 @@ void BM_Solve(benchmark::State& state) {
     state.counters["yes%"] = 100.0 * double(yes) / n;
     state.counters["unknown"] = double(unknown);
     state.counters["nodes/deal"] = double(nodes) / n;
+    state.counters["p95_nodes"] = positions[size_t(0.95 * (n - 1))];
+    state.counters["worst_nodes"] = positions.back();
 
-    state.SetLabel(std::string(rf::LevelsGenerationName(rf::LevelsGeneration(group))) + (o.fewestDraws ? ", fewest draws" : ", yes/no"));
+    state.SetLabel(std::string(rf::LevelsGenerationName(rf::LevelsGeneration(group))) +
+                   (o.fewestDraws ? ", fewest draws" : ", yes/no"));
 }
 BENCHMARK(BM_Solve)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})

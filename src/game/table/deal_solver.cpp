@@ -9,8 +9,12 @@ namespace {
 constexpr int kMaxCards = 64;
 constexpr int kMaxBank = 52;  // taken bank positions share a word with the waste rank and the budget
 
-inline uint64_t Bit(int i) { return uint64_t(1) << i; }
-inline int Low(uint64_t m) { return std::countr_zero(m); }
+inline uint64_t Bit(int i) {
+    return uint64_t(1) << i;
+}
+inline int Low(uint64_t m) {
+    return std::countr_zero(m);
+}
 // Without the popcnt instruction std::popcount is a library call; this is faster inline.
 inline int Pop(uint64_t x) {
 #if defined(__POPCNT__)
@@ -164,9 +168,12 @@ private:
 
 const char* SolveAnswerName(SolveAnswer a) {
     switch (a) {
-        case SolveAnswer::Yes: return "yes";
-        case SolveAnswer::No: return "no";
-        case SolveAnswer::Unknown: break;
+        case SolveAnswer::Yes:
+            return "yes";
+        case SolveAnswer::No:
+            return "no";
+        case SolveAnswer::Unknown:
+            break;
     }
     return "unknown";
 }
@@ -209,10 +216,10 @@ struct DealSolver::Impl {
     uint64_t below[kMaxCards] = {};  // cards card i lies on, directly or through others
     uint8_t rank[kMaxCards] = {};    // 0 = Ace .. 12 = King
     uint8_t bankRank[kMaxBank] = {};
-    uint64_t ofRank[13] = {};        // board cards of each rank
-    uint64_t boardNear[13] = {};     // board cards neighbouring each rank
-    uint64_t bankNear[13] = {};      // bank positions neighbouring each rank
-    uint64_t bankOf[13] = {};        // bank positions of each rank
+    uint64_t ofRank[13] = {};     // board cards of each rank
+    uint64_t boardNear[13] = {};  // board cards neighbouring each rank
+    uint64_t bankNear[13] = {};   // bank positions neighbouring each rank
+    uint64_t bankOf[13] = {};     // bank positions of each rank
     DrawRule rule[kMaxBank] = {};
     int scriptedAt = -1;
     const SolverDeal* deal = nullptr;
@@ -264,7 +271,8 @@ struct DealSolver::Impl {
             if (d.bank[size_t(j)] < 0 || d.bank[size_t(j)] >= kDeckSize) return false;
             bankRank[j] = RankOf(d.bank[size_t(j)]);
             bankOf[bankRank[j]] |= Bit(j);
-            if (scriptedAt < 0 && d.scriptedValue >= 0 && d.bank[size_t(j)] == d.scriptedValue) scriptedAt = j;
+            if (scriptedAt < 0 && d.scriptedValue >= 0 && d.bank[size_t(j)] == d.scriptedValue)
+                scriptedAt = j;
             const int roll = j < int(d.drawRolls.size()) ? d.drawRolls[size_t(j)] : 99;
             rule[j] = d.scriptedValue >= 0 ? Scripted : (roll < d.chanceBank ? Helpful : Front);
         }
@@ -320,7 +328,8 @@ struct DealSolver::Impl {
         if (waste >= 0) ++runs[waste];
         const int byRuns = RunBound(runs) - (waste >= 0 ? 1 : 0);
         if (slack >= 0 && (byRuns > slack || c.total <= slack)) return byRuns;
-        return std::max(byRuns, c.total - MostPlaysFed(c.board, runs, slack >= 0 ? c.total - slack : c.total));
+        return std::max(byRuns,
+                        c.total - MostPlaysFed(c.board, runs, slack >= 0 ? c.total - slack : c.total));
     }
 
     // Some card can never play again: too few neighbours are left to reach the waste before
@@ -346,7 +355,8 @@ struct DealSolver::Impl {
 
     // `open`: the cards of `present` that nothing lies on; `c` counts `present` and the bank
     // positions not in `taken`, of which there are `draws`.
-    bool Search(uint64_t present, uint64_t open, uint64_t taken, int draws, int waste, const Left& c, int budget) {
+    bool Search(uint64_t present, uint64_t open, uint64_t taken, int draws, int waste, const Left& c,
+                int budget) {
         if (!present) return true;
         if (++nodes > nodeBudget) {
             aborted = true;
@@ -362,8 +372,9 @@ struct DealSolver::Impl {
             return false;
         }
 
-        // Plays first, the most promising first: those that open most cards, then those whose
-        // rank most board cards follow on.
+        // Plays first, the most promising first: those that open most cards and hold down
+        // most cards beneath them; on a par, those with fewest board cards of neighbouring
+        // rank (a rank with many leaves more ways to come back to it later).
         int order[kMaxCards], score[kMaxCards];
         uint64_t opens[kMaxCards];
         int count = 0;
@@ -379,7 +390,8 @@ struct DealSolver::Impl {
                 }
             order[count] = i;
             opens[count] = opened;
-            score[count] = 8 * opening + c.board[(rank[i] + 1) % 13] + c.board[(rank[i] + 12) % 13];
+            score[count] = 8 * opening + 2 * Pop(below[i] & rest) - c.board[(rank[i] + 1) % 13] -
+                           c.board[(rank[i] + 12) % 13];
             ++count;
         }
         for (int a = 1; a < count; ++a)  // few candidates: insertion sort, stable for ties
@@ -393,7 +405,8 @@ struct DealSolver::Impl {
             Left after = c;
             --after.board[rank[i]];
             --after.total;
-            if (Search(present & ~Bit(i), (open & ~Bit(i)) | opens[a], taken, draws, rank[i], after, budget)) {
+            if (Search(present & ~Bit(i), (open & ~Bit(i)) | opens[a], taken, draws, rank[i], after,
+                       budget)) {
                 line.push_back({SolverStep::Kind::Play, i, deal->values[size_t(i)]});
                 return true;
             }
@@ -429,7 +442,8 @@ struct DealSolver::Impl {
     }
 
     static int DrawsIn(const std::vector<SolverStep>& l) {
-        return int(std::count_if(l.begin(), l.end(), [](const SolverStep& s) { return s.kind == SolverStep::Kind::Draw; }));
+        return int(std::count_if(l.begin(), l.end(),
+                                 [](const SolverStep& s) { return s.kind == SolverStep::Kind::Draw; }));
     }
 
     SolveResult Solve(const SolverDeal& d, const SolveOptions& o) {
@@ -476,7 +490,9 @@ struct DealSolver::Impl {
 DealSolver::DealSolver() : impl_(std::make_unique<Impl>()) {}
 DealSolver::~DealSolver() = default;
 
-SolveResult DealSolver::Solve(const SolverDeal& deal, const SolveOptions& options) { return impl_->Solve(deal, options); }
+SolveResult DealSolver::Solve(const SolverDeal& deal, const SolveOptions& options) {
+    return impl_->Solve(deal, options);
+}
 
 SolveResult SolveDeal(const SolverDeal& deal, const SolveOptions& options) {
     DealSolver s;

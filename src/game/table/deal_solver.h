@@ -34,13 +34,13 @@ namespace rf {
 struct SolverDeal {
     // Per board card in list order: the board cards lying on it (CardRelated). At most 64.
     std::vector<std::vector<int>> coveredBy;
-    std::vector<int> values;     // RealIndex per board card
-    std::vector<int> bank;       // CardLeftValue as dealt, before the automatic first draw
+    std::vector<int> values;  // RealIndex per board card
+    std::vector<int> bank;    // CardLeftValue as dealt, before the automatic first draw
     // drawRolls[k]: the roll (0..99) of draw k, k = 0 the automatic first draw. A missing
     // roll counts as 99 (helpful only at chanceBank 100).
     std::vector<int> drawRolls;
-    int chanceBank = 0;          // percent
-    int scriptedValue = -1;      // first lesson: every draw takes this value while the bank has it
+    int chanceBank = 0;      // percent
+    int scriptedValue = -1;  // first lesson: every draw takes this value while the bank has it
 };
 
 // ---- building a deal ----
@@ -67,8 +67,8 @@ struct SolverStep {
 };
 
 struct SolveOptions {
-    long nodeBudget = 2'000'000;    // positions searched for the yes/no answer
-    bool fewestDraws = true;        // after a win is found, search for the line with fewest draws
+    long nodeBudget = 2'000'000;  // positions searched for the yes/no answer
+    bool fewestDraws = true;      // after a win is found, search for the line with fewest draws
     // Further positions for that search, which proves every line with fewer draws lost and
     // costs far more than the answer itself; past it the line with fewest draws found so far
     // stands and fewestProved stays false.

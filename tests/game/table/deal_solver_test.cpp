@@ -1,3 +1,5 @@
+#include "game/table/deal_solver.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -6,7 +8,6 @@
 #include <tuple>
 
 #include "content/board_layout.h"
-#include "game/table/deal_solver.h"
 #include "game/table/table_state.h"
 #include "table_fixture.h"
 
@@ -39,7 +40,8 @@ TEST(DealSolver, SmallDealsWithKnownAnswers) {
     const Case cases[] = {
         {"a King on an Ace", Deal({{}}, {V(13)}, {V(1)}), SolveAnswer::Yes, 1},
         {"an Ace on a King", Deal({{}}, {V(1, 2)}, {V(13, 3)}), SolveAnswer::Yes, 1},
-        {"a run across the King-Ace join", Deal({{1}, {2}, {}}, {V(2), V(1), V(13)}, {V(12)}), SolveAnswer::Yes, 1},
+        {"a run across the King-Ace join", Deal({{1}, {2}, {}}, {V(2), V(1), V(13)}, {V(12)}),
+         SolveAnswer::Yes, 1},
         {"a Queen is no neighbour of an Ace", Deal({{}}, {V(12)}, {V(1)}), SolveAnswer::No, -1},
         {"equal ranks never play", Deal({{}}, {V(7)}, {V(7, 1)}), SolveAnswer::No, -1},
         {"the 6 opens the 5 beneath it", Deal({{1}, {}}, {V(5), V(6)}, {V(7)}), SolveAnswer::Yes, 1},
@@ -47,7 +49,8 @@ TEST(DealSolver, SmallDealsWithKnownAnswers) {
         {"a second draw reaches the 4", Deal({{1}, {}}, {V(6), V(5)}, {V(7), V(4)}), SolveAnswer::Yes, 2},
         {"an empty bank loses at the first draw", Deal({{}}, {V(5)}, {}), SolveAnswer::No, -1},
         // The 6 must not go on the first 4: it is the bridge 6 -> 5 -> 4 once the 7 comes.
-        {"holding a play back", Deal({{}, {}, {1}}, {V(5), V(6), V(4, 1)}, {V(4, 2), V(7)}), SolveAnswer::Yes, 2},
+        {"holding a play back", Deal({{}, {}, {1}}, {V(5), V(6), V(4, 1)}, {V(4, 2), V(7)}), SolveAnswer::Yes,
+         2},
         // The 4 first, then the 6 on the 7; the 6 first strands the 4.
         {"order of plays matters", Deal({{}, {}}, {V(6), V(4)}, {V(5), V(7)}), SolveAnswer::Yes, 2},
         {"the wrong order is all there is", Deal({{}, {}}, {V(6), V(4)}, {V(5), V(8)}), SolveAnswer::No, -1},
@@ -75,8 +78,11 @@ TEST(DealSolver, FindsTheLineWithFewestDraws) {
     EXPECT_EQ(r.draws, 2);
     EXPECT_TRUE(r.fewestProved);
     EXPECT_EQ(r.drawsLowerBound, 2);
-    const std::vector<SolverStep> want = {{Kind::Draw, 0, V(4, 2)}, {Kind::Draw, 1, V(7)}, {Kind::Play, 1, V(6)},
-                                          {Kind::Play, 0, V(5)}, {Kind::Play, 2, V(4, 1)}};
+    const std::vector<SolverStep> want = {{Kind::Draw, 0, V(4, 2)},
+                                          {Kind::Draw, 1, V(7)},
+                                          {Kind::Play, 1, V(6)},
+                                          {Kind::Play, 0, V(5)},
+                                          {Kind::Play, 2, V(4, 1)}};
     EXPECT_EQ(r.line, want);
 
     SolveOptions any;
@@ -103,11 +109,11 @@ TEST(DealSolver, HelpfulDrawsFollowTheRolls) {
         int draws;
     };
     const Case cases[] = {
-        {0, {0, 0}, 2},     // no help at chance 0
-        {100, {99, 99}, 1}, // chance 100 always helps
-        {50, {49, 0}, 1},   // below the chance: helpful
-        {50, {50, 0}, 2},   // at the chance: not
-        {100, {}, 1},       // missing rolls count as 99
+        {0, {0, 0}, 2},      // no help at chance 0
+        {100, {99, 99}, 1},  // chance 100 always helps
+        {50, {49, 0}, 1},    // below the chance: helpful
+        {50, {50, 0}, 2},    // at the chance: not
+        {100, {}, 1},        // missing rolls count as 99
     };
     for (const Case& c : cases) {
         const SolveResult r = SolveDeal(Deal({{}}, {V(5)}, {V(10), V(4)}, c.chance, c.rolls));
@@ -152,7 +158,9 @@ TEST(DealSolver, ANodeBudgetAnswersUnknownInsteadOfSearchingOn) {
     EXPECT_EQ(r.answer, SolveAnswer::Unknown);
     EXPECT_TRUE(r.line.empty());
     EXPECT_LE(r.nodes, 6);
-    EXPECT_NE(SolveDeal(d).answer, SolveAnswer::Unknown) << "the default budget settles it";
+    SolveOptions plenty;
+    plenty.fewestDraws = false;
+    EXPECT_NE(SolveDeal(d, plenty).answer, SolveAnswer::Unknown) << "the default budget settles it";
 }
 
 // ---- against the table's own rules ----
@@ -186,6 +194,7 @@ TEST(DealSolver, ItsLinesWinOnTheTableOnShippedBoards) {
     DealSolver solver;
     SolveOptions o;
     o.nodeBudget = 200'000;  // a deal this cannot settle is skipped: its line is what counts here
+    o.fewestDraws = false;
     int won = 0, lost = 0;
     for (int g = 0; g < kGroupCount; ++g)
         for (size_t b = 0; b < lib.library.randomLevels[size_t(g)].size(); b += 4)
@@ -292,7 +301,8 @@ TEST(DealSolver, AgreesWithAPlainSearchOnSmallRandomDeals) {
         t.SetWaste({});
 
         size_t next = 0;
-        const SolverDeal d = DealFromTable(t, [&rolls, &next](int, int) { return rolls[next++ % rolls.size()]; });
+        const SolverDeal d =
+            DealFromTable(t, [&rolls, &next](int, int) { return rolls[next++ % rolls.size()]; });
         const SolveResult r = solver.Solve(d);
         const BruteForce b = SearchTable(t);
         ASSERT_NE(r.answer, SolveAnswer::Unknown) << deal;

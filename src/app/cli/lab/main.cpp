@@ -58,12 +58,13 @@ struct LabOptions {
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: rankfall-lab boards [--deals N] [--solve] [--per-board] [--per-level] [common options]\n"
-                 "       rankfall-lab levels [--deals N] [--no-solve] [common options]\n"
-                 "       rankfall-lab chances [--deals N] [--no-solve] [common options]\n"
-                 "       rankfall-lab validate [--assets DIR]\n"
-                 "common options: --assets DIR, --seed S, --threads T, --budget NODES, --fewest-budget NODES\n");
+    std::fprintf(
+        stderr,
+        "usage: rankfall-lab boards [--deals N] [--solve] [--per-board] [--per-level] [common options]\n"
+        "       rankfall-lab levels [--deals N] [--no-solve] [common options]\n"
+        "       rankfall-lab chances [--deals N] [--no-solve] [common options]\n"
+        "       rankfall-lab validate [--assets DIR]\n"
+        "common options: --assets DIR, --seed S, --threads T, --budget NODES, --fewest-budget NODES\n");
     return 2;
 }
 
@@ -124,7 +125,8 @@ bool ParseArgs(int argc, char** argv, LabOptions& o) {
             return false;
         }
     }
-    return o.command == "boards" || o.command == "levels" || o.command == "chances" || o.command == "validate";
+    return o.command == "boards" || o.command == "levels" || o.command == "chances" ||
+           o.command == "validate";
 }
 
 // ---- deals ----
@@ -146,11 +148,11 @@ struct Roll {
 // board of its group) dealt with one or more settings in turn.
 struct Job {
     std::string label;
-    uint64_t key = 0;                               // part of every deal's seed
-    std::vector<const rf::BoardLayout*> boards;     // more than one: each deal picks one at random
-    std::vector<rf::GenerationSettings> settings;   // deal d uses settings[d % size]
+    uint64_t key = 0;                              // part of every deal's seed
+    std::vector<const rf::BoardLayout*> boards;    // more than one: each deal picks one at random
+    std::vector<rf::GenerationSettings> settings;  // deal d uses settings[d % size]
     int scriptedDraw = -1;
-    bool drawOnlyOnce = false;                      // the first lesson has no draw control
+    bool drawOnlyOnce = false;  // the first lesson has no draw control
 };
 
 struct Tally {
@@ -184,7 +186,8 @@ void PlayDeal(const Job& job, int d, const LabOptions& lab, rf::DealSolver& solv
     const uint64_t seed = lab.seed;
     const uint64_t dealSeed = Mix(seed ^ Mix(job.key) ^ Mix(uint64_t(d) + 0x1234));
     Roll pick{std::mt19937_64(Mix(dealSeed))};
-    const rf::BoardLayout& board = *job.boards[job.boards.size() == 1 ? 0 : size_t(pick(0, int(job.boards.size())))];
+    const rf::BoardLayout& board =
+        *job.boards[job.boards.size() == 1 ? 0 : size_t(pick(0, int(job.boards.size())))];
     const rf::GenerationSettings& s = job.settings[size_t(d) % job.settings.size()];
     const auto cards = rf::FillListCard(board);
 
@@ -259,7 +262,9 @@ std::vector<Tally> Measure(const std::vector<Job>& jobs, const LabOptions& o, do
     for (int i = 0; i < threads; ++i) pool.emplace_back(work);
 
     const bool bar = isatty(STDERR_FILENO);
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     bool drawn = false;
     while (done.load() < total) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -268,9 +273,10 @@ std::vector<Tally> Measure(const std::vector<Job>& jobs, const LabOptions& o, do
         const int width = 40, filled = int(double(width) * double(n) / double(total));
         const double secs = elapsed();
         const double left = n ? secs * double(total - n) / double(n) : 0.0;
-        std::fprintf(stderr, "\r[%s%s] %3d%% %ld/%ld deals, %d threads, %.0f s left ", std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(width - filled), '.').c_str(), int(100.0 * double(n) / double(total)), n, total, threads,
-                     left);
+        std::fprintf(stderr, "\r[%s%s] %3d%% %ld/%ld deals, %d threads, %.0f s left ",
+                     std::string(size_t(filled), '#').c_str(),
+                     std::string(size_t(width - filled), '.').c_str(), int(100.0 * double(n) / double(total)),
+                     n, total, threads, left);
         drawn = true;
     }
     for (auto& th : pool) th.join();
@@ -293,7 +299,9 @@ Content LoadContent(const std::string& assets) {
     return c;
 }
 
-std::string GroupName(int g) { return std::string(rf::LevelsGenerationName(rf::LevelsGeneration(g))); }
+std::string GroupName(int g) {
+    return std::string(rf::LevelsGenerationName(rf::LevelsGeneration(g)));
+}
 
 // The levels as a fresh install deals them: lessons 0 and 1, then each level's settings and
 // the board the one-time pre-assignment gives it (none: chosen at random on first play).
@@ -314,8 +322,8 @@ std::vector<Level> Levels(const Content& c) {
         s.typeGenerationLevel = rf::TypeGenerationMode::MANUAL;
         s.indexGameBoard = lesson;
         rf::SetSettingGeneration(s, lesson, c.cfg.config);
-        l.job = {manual[size_t(lesson)].name, uint64_t(lesson), {&manual[size_t(lesson)]}, {s}, manual[size_t(lesson)].scriptedDraw,
-                 lesson == 0};
+        l.job = {manual[size_t(lesson)].name,         uint64_t(lesson), {&manual[size_t(lesson)]}, {s},
+                 manual[size_t(lesson)].scriptedDraw, lesson == 0};
         out.push_back(std::move(l));
     }
     rf::MemoryBoardPrefs prefs;
@@ -349,15 +357,17 @@ std::vector<Level> Levels(const Content& c) {
 // difference of two measured rates.
 bool StepUp(const Tally& before, const Tally& now) {
     const double p0 = before.Greedy() / 100.0, p1 = now.Greedy() / 100.0;
-    const double se = std::sqrt(p0 * (1 - p0) / double(std::max(1L, before.games)) + p1 * (1 - p1) / double(std::max(1L, now.games)));
+    const double se = std::sqrt(p0 * (1 - p0) / double(std::max(1L, before.games)) +
+                                p1 * (1 - p1) / double(std::max(1L, now.games)));
     return p1 - p0 > 2.0 * std::max(se, 0.5 / double(std::max(1L, now.games)));
 }
 
 constexpr double kSolverFloor = 95.0;
 
 void PrintLevels(const std::vector<Level>& levels, const std::vector<Tally>& t, bool solve) {
-    std::printf("\nlevel  group   board                        cards  layers  queue/bank  greedy %%  %s  flags\n",
-                solve ? "solver %  draws  unknown" : "");
+    std::printf(
+        "\nlevel  group   board                        cards  layers  queue/bank  greedy %%  %s  flags\n",
+        solve ? "solver %  draws  unknown" : "");
     for (size_t i = 0; i < levels.size(); ++i) {
         const Level& l = levels[i];
         const auto& b = *l.job.boards.front();
@@ -367,8 +377,9 @@ void PrintLevels(const std::vector<Level>& levels, const std::vector<Tally>& t, 
         if (solve && t[i].Solver() < kSolverFloor) flags += " under-floor";
         std::string cards = l.job.boards.size() == 1 ? std::to_string(b.cards.size()) : "-";
         std::string layers = l.job.boards.size() == 1 ? std::to_string(b.layerCount) : "-";
-        std::printf("%5d  %-7s %-28s %5s  %6s  %5d/%-4d  %7.1f", l.index + 1, l.group.c_str(), l.job.label.c_str(), cards.c_str(),
-                    layers.c_str(), s.chanceQueue, s.chanceBank, t[i].Greedy());
+        std::printf("%5d  %-7s %-28s %5s  %6s  %5d/%-4d  %7.1f", l.index + 1, l.group.c_str(),
+                    l.job.label.c_str(), cards.c_str(), layers.c_str(), s.chanceQueue, s.chanceBank,
+                    t[i].Greedy());
         if (solve) std::printf("  %8.1f  %5s  %7ld", t[i].Solver(), t[i].DrawsText().c_str(), t[i].unknown);
         std::printf(" %s\n", flags.c_str());
     }
@@ -393,7 +404,8 @@ void PrintLevelSummary(const std::vector<Level>& levels, const std::vector<Tally
         int n = 0;
         for (const auto& l : levels) n += l.group == name ? 1 : 0;
         std::printf("%-7s  %6d  %7.1f", name.c_str(), n, tally.Greedy());
-        if (solve) std::printf("  %8.1f  %15.1f  %10s", tally.Solver(), range.first, tally.DrawsText().c_str());
+        if (solve)
+            std::printf("  %8.1f  %15.1f  %10s", tally.Solver(), range.first, tally.DrawsText().c_str());
         std::printf("\n");
     }
 
@@ -409,17 +421,21 @@ void PrintLevelSummary(const std::vector<Level>& levels, const std::vector<Tally
     };
     std::printf("\nsteps up beyond noise: %zu (levels %s)\n", steps.size(), list(steps).c_str());
     if (solve) {
-        std::printf("under the solver floor (%.0f %%): %zu (levels %s)\n", kSolverFloor, floor.size(), list(floor).c_str());
+        std::printf("under the solver floor (%.0f %%): %zu (levels %s)\n", kSolverFloor, floor.size(),
+                    list(floor).c_str());
         std::vector<size_t> weakest(levels.size());
         for (size_t i = 0; i < weakest.size(); ++i) weakest[i] = i;
-        std::sort(weakest.begin(), weakest.end(), [&](size_t a, size_t b) { return t[a].Solver() < t[b].Solver(); });
+        std::sort(weakest.begin(), weakest.end(),
+                  [&](size_t a, size_t b) { return t[a].Solver() < t[b].Solver(); });
         std::printf("weakest for the solver:");
         for (size_t k = 0; k < std::min<size_t>(6, weakest.size()); ++k)
-            std::printf(" %d (%s, %.1f %%)", levels[weakest[k]].index + 1, levels[weakest[k]].job.label.c_str(), t[weakest[k]].Solver());
+            std::printf(" %d (%s, %.1f %%)", levels[weakest[k]].index + 1,
+                        levels[weakest[k]].job.label.c_str(), t[weakest[k]].Solver());
         std::printf("\n");
         long bad = 0;
         for (const auto& x : t) bad += x.greedyWinsSolverNo;
-        if (bad) std::printf("WARNING: %ld deals the greedy player won were answered no by the solver\n", bad);
+        if (bad)
+            std::printf("WARNING: %ld deals the greedy player won were answered no by the solver\n", bad);
     }
 }
 
@@ -463,8 +479,8 @@ int RunBoards(const LabOptions& o) {
     double secs = 0;
     const std::vector<Tally> t = Measure(all, o, &secs);
 
-    std::printf("%-7s %6s %7s %7s %6s %8s %9s%s  %s\n", "group", "boards", "cards", "layers", "deals", "greedy %", "avg moves",
-                o.solve ? "  solver %  draws" : "", "levels (chances queue/bank)");
+    std::printf("%-7s %6s %7s %7s %6s %8s %9s%s  %s\n", "group", "boards", "cards", "layers", "deals",
+                "greedy %", "avg moves", o.solve ? "  solver %  draws" : "", "levels (chances queue/bank)");
     for (int g = 0; g < rf::kGroupCount; ++g) {
         Tally tally;
         int minCards = 99, maxCards = 0, minLayers = 99, maxLayers = 0, boards = 0;
@@ -483,22 +499,25 @@ int RunBoards(const LabOptions& o) {
         if (!levelsOf[size_t(g)].empty()) {
             const auto& a = settingsOf[size_t(g)].front();
             const auto& z = settingsOf[size_t(g)].back();
-            range = std::to_string(levelsOf[size_t(g)].front() + 1) + ".." + std::to_string(levelsOf[size_t(g)].back() + 1) + " (" +
-                    std::to_string(a.chanceQueue) + "/" + std::to_string(a.chanceBank) + " .. " + std::to_string(z.chanceQueue) + "/" +
+            range = std::to_string(levelsOf[size_t(g)].front() + 1) + ".." +
+                    std::to_string(levelsOf[size_t(g)].back() + 1) + " (" + std::to_string(a.chanceQueue) +
+                    "/" + std::to_string(a.chanceBank) + " .. " + std::to_string(z.chanceQueue) + "/" +
                     std::to_string(z.chanceBank) + ")";
         }
-        std::printf("%-7s %6d %3d-%-3d %3d-%-3d %6ld %7.1f%% %9.1f", GroupName(g).c_str(), boards, minCards, maxCards, minLayers,
-                    maxLayers, tally.games, tally.Greedy(), tally.MeanMoves());
+        std::printf("%-7s %6d %3d-%-3d %3d-%-3d %6ld %7.1f%% %9.1f", GroupName(g).c_str(), boards, minCards,
+                    maxCards, minLayers, maxLayers, tally.games, tally.Greedy(), tally.MeanMoves());
         if (o.solve) std::printf("  %7.1f%%  %5s", tally.Solver(), tally.DrawsText().c_str());
         std::printf("  %s\n", range.c_str());
     }
     if (o.perBoard || o.solve) {
-        std::printf("\n%-7s %-28s %5s %6s %8s%s\n", "group", "board", "cards", "layers", "greedy %", o.solve ? "  solver %  draws  unknown" : "");
+        std::printf("\n%-7s %-28s %5s %6s %8s%s\n", "group", "board", "cards", "layers", "greedy %",
+                    o.solve ? "  solver %  draws  unknown" : "");
         for (size_t j = 0; j < jobs.size(); ++j) {
             const auto& b = *jobs[j].boards.front();
-            std::printf("%-7s %-28s %5zu %6d %7.1f%%", GroupName(groupOf[j]).c_str(), b.name.c_str(), b.cards.size(), b.layerCount,
-                        t[j].Greedy());
-            if (o.solve) std::printf("  %7.1f%%  %5s  %7ld", t[j].Solver(), t[j].DrawsText().c_str(), t[j].unknown);
+            std::printf("%-7s %-28s %5zu %6d %7.1f%%", GroupName(groupOf[j]).c_str(), b.name.c_str(),
+                        b.cards.size(), b.layerCount, t[j].Greedy());
+            if (o.solve)
+                std::printf("  %7.1f%%  %5s  %7ld", t[j].Solver(), t[j].DrawsText().c_str(), t[j].unknown);
             std::printf("\n");
         }
     }
@@ -522,7 +541,8 @@ int RunLevels(const LabOptions& o) {
     for (const auto& l : levels) jobs.push_back(l.job);
     double secs = 0;
     const std::vector<Tally> t = Measure(jobs, o, &secs);
-    std::printf("%zu levels, %d deals each%s", levels.size(), o.deals, o.solve ? ", greedy player and solver\n" : ", greedy player\n");
+    std::printf("%zu levels, %d deals each%s", levels.size(), o.deals,
+                o.solve ? ", greedy player and solver\n" : ", greedy player\n");
     PrintLevels(levels, t, o.solve);
     PrintLevelSummary(levels, t, o.solve);
     std::printf("\n%ld deals in %.1f s\n", long(levels.size()) * o.deals, secs);
@@ -565,10 +585,12 @@ int RunChances(const LabOptions& lab) {
         const auto& b = *boardOf[j].second;
         char solver[32] = "-";
         if (o.solve) std::snprintf(solver, sizeof solver, "%.2f", t[j].Solver());
-        std::printf("%s %s %zu %d %d %d %ld %.2f %s %ld\n", GroupName(boardOf[j].first).c_str(), b.name.c_str(), b.cards.size(),
-                    b.layerCount, chancesOf[j].first, chancesOf[j].second, t[j].games, t[j].Greedy(), solver, t[j].unknown);
+        std::printf("%s %s %zu %d %d %d %ld %.2f %s %ld\n", GroupName(boardOf[j].first).c_str(),
+                    b.name.c_str(), b.cards.size(), b.layerCount, chancesOf[j].first, chancesOf[j].second,
+                    t[j].games, t[j].Greedy(), solver, t[j].unknown);
     }
-    std::fprintf(stderr, "%zu boards x 25 chances, %d deals each, in %.1f s\n", boardOf.size() / 25, o.deals, secs);
+    std::fprintf(stderr, "%zu boards x 25 chances, %d deals each, in %.1f s\n", boardOf.size() / 25, o.deals,
+                 secs);
     return c.Ok() ? 0 : 1;
 }
 
@@ -584,7 +606,9 @@ std::vector<std::string> UnlistedBoards(const std::string& assets, const rf::Boa
     std::error_code ec;
     const fs::path root = fs::path(assets) / "boards";
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json" || it->path().filename() == "index.json") continue;
+        if (!it->is_regular_file() || it->path().extension() != ".json" ||
+            it->path().filename() == "index.json")
+            continue;
         const std::string rel = fs::relative(it->path(), root, ec).generic_string();
         if (!listed.count("assets/boards/" + rel))
             out.push_back("assets/boards/" + rel + ": not listed in assets/boards/index.json");
@@ -610,8 +634,8 @@ int RunValidate(const LabOptions& o) {
         rf::LoadMapForLevels(cfg.config, rf::GroupSizes(lib.library), prefs);
         for (int level = 2; level <= 99; ++level)
             if (prefs.GetInt(rf::LastGameBoardKey(level), -1) < 0)
-                problems.push_back("assets/ConfigGameBoard.json: levelsSetting: level index " + std::to_string(level) +
-                                   " gets no board from the pre-assignment");
+                problems.push_back("assets/ConfigGameBoard.json: levelsSetting: level index " +
+                                   std::to_string(level) + " gets no board from the pre-assignment");
     }
 
     // The lessons play as scripted: every deal (the bank order is random) is checked on a few seeds.
@@ -632,11 +656,13 @@ int RunValidate(const LabOptions& o) {
                 t.OnDrawFinished();
                 const auto sum = rf::ExplorePlaysWithoutDrawing(t);
                 if (lesson == 0 && !sum.everyEndIsWin)
-                    problems.push_back(board.file + ": some order of plays gets stuck after " + std::to_string(sum.minPlays) +
+                    problems.push_back(board.file + ": some order of plays gets stuck after " +
+                                       std::to_string(sum.minPlays) +
                                        " plays, and this board has no draw control");
                 if (lesson == 1 && (sum.minPlays != 6 || sum.maxPlays != 6))
-                    problems.push_back(board.file + ": the first draw allows " + std::to_string(sum.minPlays) + ".." +
-                                       std::to_string(sum.maxPlays) + " plays in a row (seed " + std::to_string(seed) +
+                    problems.push_back(board.file + ": the first draw allows " +
+                                       std::to_string(sum.minPlays) + ".." + std::to_string(sum.maxPlays) +
+                                       " plays in a row (seed " + std::to_string(seed) +
                                        "), the lesson wants exactly 6 before a draw");
                 if (!problems.empty() && problems.back().find(board.file) == 0) break;
             }
