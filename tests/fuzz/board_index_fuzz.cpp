@@ -16,8 +16,9 @@ const fs::path& AssetsCopy() {
         fs::create_directories(d / "boards");
         for (const auto& e : fs::directory_iterator(fs::path(rf::fuzz::Assets()) / "boards"))
             if (e.is_directory()) fs::create_symlink(fs::absolute(e.path()), d / "boards" / e.path().filename());
-        // A board outside the folder: an index that reaches it must be refused.
-        fs::copy_file(fs::path(rf::fuzz::Assets()) / "boards/noob/noob_01_pyramid.json", d / "outside.json");
+        // A board outside the folder: an index that reaches it must be refused. Any shipped
+        // board will do; the first lesson is one the content always keeps.
+        fs::copy_file(fs::path(rf::fuzz::Assets()) / "boards/manual/lesson_0.json", d / "outside.json");
         return d;
     }();
     return dir;
