@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads.h"
+#include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/map/home_fixture.h"
@@ -91,6 +92,24 @@ TEST_F(Navigation, BackWithAPopupOpenClosesOnlyThePopup) {
         EXPECT_TRUE(HomeUp()) << name << ": the next back leaves the table";
         engine.reset();
         prefs.DeleteAll();
+    }
+}
+
+// However the table is left (back or the fader), its music goes and the menu's plays alone.
+TEST_F(Navigation, LeavingTheTableStopsItsMusic) {
+    for (bool back : {true, false}) {
+        OnTheTable();
+        ASSERT_TRUE(Ctx().audio->IsPlaying("game"));
+        if (back) {
+            Key("back");
+        } else {
+            Nav().GoHome();
+            Advance(1);
+        }
+        ASSERT_TRUE(HomeUp());
+        EXPECT_FALSE(Ctx().audio->IsPlaying("game")) << (back ? "back" : "fade");
+        EXPECT_TRUE(Ctx().audio->IsPlaying("menu")) << (back ? "back" : "fade");
+        engine.reset();
     }
 }
 
