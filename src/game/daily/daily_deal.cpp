@@ -15,10 +15,6 @@ uint64_t Mix(uint64_t z) {
 
 }  // namespace
 
-int DailyBoardLevel(int currentLevel) {
-    return currentLevel < 2 ? 2 : currentLevel;
-}
-
 int DealRandom::operator()(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     state_ += 0x9E3779B97F4A7C15ull;

@@ -8,7 +8,8 @@
 // Plain rules, no engine: the game spreads the search over frames (one seed per frame), the
 // benchmark and the tests run it at once.
 //
-// Sections: the level | the random source | one seed's deal | the search.
+// Sections: the random source | one seed's deal | the search. The level a daily board plays
+// is the table's rule (DailyBoardLevel, generator.h).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,6 @@
 #include "game/table/table_state.h"
 
 namespace rf {
-
-// ---- the level ----
-// A lesson board hides the table's controls: on the two lesson levels the daily board plays
-// level index 2's settings.
-int DailyBoardLevel(int currentLevel);
 
 // ---- the random source ----
 // A deal's own source: the same seed gives the same numbers on every build and machine.

@@ -3,6 +3,7 @@
 #include "game/daily/daily_controller.h"
 #include "game/daily/daily_deals.h"
 #include "game/daily/trophy_controller.h"
+#include "game/dialogs/popup_controller.h"
 #include "game/shell/loading_controller.h"
 #include "game/shell/screen_fader.h"
 #include "game/table/play_game_controller.h"
@@ -28,6 +29,19 @@ void BuildDailyScreens(GameContext& ctx) {
     daily.deals = &deals;
     ctx.daily = &daily;
     ctx.dailyDeals = &deals;
+
+    // The table and the result popup reach the daily challenge through these.
+    if (PlayGameController* table = ctx.table) {
+        table->daily.dealSource = [&deals](const BoardLayout& b, const GenerationSettings& s) {
+            return deals.DealSource(b, s);
+        };
+        table->daily.resumeSource = [&deals](const BoardLayout& b, const GenerationSettings& s, int draws) {
+            return deals.ResumeSource(b, s, draws);
+        };
+        table->daily.dayTime = [&daily](int day) { return daily.calendar.Entry(day).time; };
+    }
+    if (PopupController* popup = ctx.winPopup)
+        popup->saveDaily = [&daily](int time, int star) { daily.saveDaily(time, star); };
 
     eng::Node* above = nullptr;
     if (ctx.loading) above = TopOf(&ctx.loading->GetNode(), root);

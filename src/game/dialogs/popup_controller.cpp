@@ -8,7 +8,6 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
-#include "game/daily/daily_controller.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
 
@@ -173,7 +172,7 @@ void PopupController::showPopupDaily(int time, int dailyscore, const std::string
     view->btnMenu.button->SetInteractable(true);
     view->animator->Play("WinScreenShow");
     ApplySizeRule();
-    if (ctx.daily) ctx.daily->saveDaily(time, stars);
+    if (saveDaily) saveDaily(time, stars);
 }
 
 void PopupController::OnMenuClick() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
     eng::Node* PopUpLose = nullptr;  // the lose popup, sized by the same rule
     TableScreen* table = nullptr;
     int _time = 0;  // the last Arcade time shown
+    // Records a won daily board (seconds, stars 1..3): set by the daily calendar.
+    std::function<void(int time, int star)> saveDaily;
 
     void Start() override;
 

@@ -73,6 +73,10 @@ void SetSettingGeneration(GenerationSettings& s, int level, const ConfigGameBoar
     }
 }
 
+int DailyBoardLevel(int levelToPlay) {
+    return levelToPlay < 2 ? 2 : levelToPlay;
+}
+
 // ---- ChooseGameBoard ----
 
 namespace {

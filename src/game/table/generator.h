@@ -65,6 +65,10 @@ LevelsGeneration FallbackDifficulty(int level);
 // leaves `s` as the previous deal left it.
 void SetSettingGeneration(GenerationSettings& s, int level, const ConfigGameBoard& config);
 
+// The level whose board and settings a daily board deals when `levelToPlay` is the level to
+// play: a lesson board hides the table's controls, so the two lessons play level index 2's.
+int DailyBoardLevel(int levelToPlay);
+
 // ---- ChooseGameBoard ----
 // Picks the board of `level` and sets s.indexGameBoard. Hand-made: the board at position
 // indexGameBoard. Generated: the position stored under LastGameBoardKey(level), else a random

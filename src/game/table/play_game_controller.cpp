@@ -8,8 +8,6 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
-#include "game/daily/daily_deal.h"
-#include "game/daily/daily_deals.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -280,8 +278,8 @@ int PlayGameController::LevelToPlay() const {
 }
 
 void PlayGameController::UseDealSource() {
-    if (!IsArcade() && ctx.dailyDeals && board) {
-        state.SetRandom(ctx.dailyDeals->DealSource(*board, state.Settings()));
+    if (!IsArcade() && daily.dealSource && board) {
+        state.SetRandom(daily.dealSource(*board, state.Settings()));
         return;
     }
     eng::Platform& platform = GetEngine().GetPlatform();

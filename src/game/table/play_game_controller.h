@@ -7,6 +7,7 @@
 // play_game_hint.cpp, play_game_save.cpp and play_game_end.cpp.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,19 @@ struct PlayGameView;
 class PopupController;
 class LosePopup;
 class RectangeAnim;
+
+// What a daily board asks of the daily challenge, which sets these when it is built (empty in
+// a game without one: a daily board then deals from the game's source).
+struct DailyTableHooks {
+    // The random source of a new daily deal of `board` with `settings`: the table deals from
+    // it and draws on it.
+    std::function<RandomInt(const BoardLayout& board, const GenerationSettings& settings)> dealSource;
+    // The same source where it stood in a resumed game, `drawsMade` draws on.
+    std::function<RandomInt(const BoardLayout& board, const GenerationSettings& settings, int drawsMade)>
+        resumeSource;
+    // The time recorded for day `dayOfYear`, 0 for none.
+    std::function<int(int dayOfYear)> dayTime;
+};
 
 class PlayGameController final : public eng::Behaviour, public TableScreen {
 public:
@@ -58,6 +72,7 @@ public:
     bool isWin = false;
     bool isShowWin = false, isShowLose = false;
     std::string CurrentDaily;  // "day/month/year" of the daily board chosen
+    DailyTableHooks daily;
 
     PlayGameController(GameContext& ctx, std::unique_ptr<PlayGameView> view);
     ~PlayGameController() override;

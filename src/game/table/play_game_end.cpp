@@ -5,8 +5,6 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
-#include "game/daily/daily_calendar.h"
-#include "game/daily/daily_controller.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -139,8 +137,8 @@ void PlayGameController::ShowLose() {
         // The level's best winning time, the one the win popup keeps (on a daily board the
         // day's, from the calendar); a loss never writes it.
         const int best = IsArcade() ? ctx.progress.BestTime(LevelIndex())
-                         : ctx.daily ? ctx.daily->calendar.Entry(dailyDay_).time
-                                     : 0;
+                         : daily.dayTime ? daily.dayTime(dailyDay_)
+                                         : 0;
         LosePopUp->ShowTimes(state.Time(), best);
         LosePopUp->Show();
     }
@@ -167,7 +165,11 @@ void PlayGameController::ShowTextEnd() {
 
 void PlayGameController::showDaily(int day, int month, int year) {
     CurrentDaily = std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
-    dailyDay_ = DayOfYear(year, month, day);
+    eng::LocalDateTime date;
+    date.year = year;
+    date.month = month;
+    date.day = day;
+    dailyDay_ = date.DayOfYear();
 }
 
 void PlayGameController::OnButtonBackClick() {

@@ -6,7 +6,6 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
-#include "game/daily/daily_deals.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
@@ -82,12 +81,12 @@ bool PlayGameController::LoadGame() {
     CurrentLevel = LevelIndex() + 1;
 
     ApplySavedGame(state, *saved);
-    if (!IsArcade() && ctx.dailyDeals && board) {
+    if (!IsArcade() && daily.resumeSource && board) {
         // The day's source, where it stood: past the deal and the draws standing in the waste.
         int played = 0;
         for (int i = 0; i < state.BoardCount(); ++i) played += state.Card(i).IsRemoved ? 1 : 0;
         const int draws = std::max(0, int(state.Waste().size()) - played);
-        state.SetRandom(ctx.dailyDeals->ResumeSource(*board, state.Settings(), draws));
+        state.SetRandom(daily.resumeSource(*board, state.Settings(), draws));
     }
     ShowTime(state.Time());
     ShowMove(state.MoveCount());
