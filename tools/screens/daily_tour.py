@@ -85,6 +85,8 @@ def tour(binary, out, spec, date):
         if rotate:
             d.send(cmd="prefs.set", key="ORIENT_MODE", value=0)
         d.send(cmd="prefs.set", key="last_level_play", value=12)
+        for lesson in ("MAP", "FIRST_LEVEL", "SECOND_LEVEL", "EVENT_SKIP", "EVENT_NO_ACTION"):
+            d.send(cmd="prefs.set", key="tutorial_" + lesson, value=1)
         year, month, day = (int(v) for v in date.split("-"))
         leap = year % 400 == 0 or (year % 4 == 0 and year % 100 != 0)
         entries = ["0-0-0"] * (366 if leap else 365)

@@ -84,22 +84,22 @@ void DailyView::Build(eng::Node* parent) {
     // The month: its name between the arrows, the weekdays, six weeks of tiles.
     PopUp = Panel(root, "PopUp", {kPanelW, kPanelH});
     const float top = kPanelH * 0.5f;
-    const float rowY = top - 20 - 48;
-    Left = MakeRoundButton(PopUp, "Left", "icon/arrow_left", "", 96);
-    Left.node->SetPosition({-kPanelW * 0.5f + 20 + 48, rowY});
-    Right = MakeRoundButton(PopUp, "Right", "icon/arrow_right", "", 96);
-    Right.node->SetPosition({kPanelW * 0.5f - 20 - 48, rowY});
+    const float rowY = top - kPad - kRowH * 0.5f;
+    Left = MakeRoundButton(PopUp, "Left", "icon/arrow_left", "", kRowH);
+    Left.node->SetPosition({-kPanelW * 0.5f + kPad + kRowH * 0.5f, rowY});
+    Right = MakeRoundButton(PopUp, "Right", "icon/arrow_right", "", kRowH);
+    Right.node->SetPosition({kPanelW * 0.5f - kPad - kRowH * 0.5f, rowY});
     TextMonth = &Label(PopUp, "TextMonth", {0, rowY}, {440, 70}, "January", 52, true, kDarkText);
 
     const float gridW = 7 * kCell + 6 * kCellGap, gridH = 6 * kCell + 5 * kCellGap;
-    const float weekY = rowY - 48 - 10 - 17;
+    const float weekY = rowY - kRowH * 0.5f - 6 - kWeekH * 0.5f;
     static const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    eng::Node* week = MakeNode(PopUp, "Weekdays", {0, weekY}, {gridW, 34});
+    eng::Node* week = MakeNode(PopUp, "Weekdays", {0, weekY}, {gridW, kWeekH});
     for (int i = 0; i < 7; ++i)
-        Label(week, kWeekdays[i], {-gridW * 0.5f + kCell * 0.5f + float(i) * (kCell + kCellGap), 0}, {kCell, 34},
-              kWeekdays[i], 24, true, i == 0 ? Color::Rgb(0xC62828) : kSoftText);
+        Label(week, kWeekdays[i], {-gridW * 0.5f + kCell * 0.5f + float(i) * (kCell + kCellGap), 0},
+              {kCell, kWeekH}, kWeekdays[i], 24, true, i == 0 ? Color::Rgb(0xC62828) : kSoftText);
 
-    const float gridTop = weekY - 17 - 8;
+    const float gridTop = weekY - kWeekH * 0.5f - 6;
     AllDayHolder = MakeNode(PopUp, "AllDayHolder", {0, gridTop - gridH * 0.5f}, {gridW, gridH});
     for (int i = 0; i < 42; ++i) {
         DayCellView& c = cells[size_t(i)];
@@ -112,7 +112,7 @@ void DailyView::Build(eng::Node* parent) {
         AddImage(c.face, "daily/cell", kWhite, true);
         c.button = &c.face->AddComponent<eng::Button>();
         c.number = &Label(c.node, "Number", {0, 2}, {kCell - 8, 56}, "", 40, true, kDarkText);
-        eng::Node* tick = MakeNode(c.node, "Tick", {}, {74, 74});
+        eng::Node* tick = MakeNode(c.node, "Tick", {}, {kCell * 0.8f, kCell * 0.8f});
         c.tick = &AddImage(tick, "daily/tick");
         tick->SetActive(false);
         // The veil lies over the tile: a future day's veil takes the tap, so the day is not chosen.
@@ -176,40 +176,43 @@ void DailyView::Layout(const eng::CanvasInfo& c, bool landscape, float bottomRoo
     if (!landscape) {
         // Header along the top; the month and the day panel under it, the month shrinking
         // only when a short screen leaves no room.
-        header->SetSize({availW, kHeaderH});
-        header->SetPosition({(f.left + f.right) * 0.5f, f.top - kHeaderH * 0.5f - 10});
-        closeBtn.node->SetPosition({-availW * 0.5f + kMargin + 48, 0});
-        trophyBtn.node->SetPosition({availW * 0.5f - kMargin - 48, 0});
+        // On a wide screen kept upright the buttons stay by the calendar, not at the far edges.
+        const float headW = std::min(availW, kPanelW + 2 * kMargin);
+        header->SetSize({headW, kHeaderH});
+        header->SetPosition({(f.left + f.right) * 0.5f, f.top - kHeaderH * 0.5f - 6});
+        closeBtn.node->SetPosition({-headW * 0.5f + kMargin + 48, 0});
+        trophyBtn.node->SetPosition({headW * 0.5f - kMargin - 48, 0});
         title->GetNode().SetPosition({0, 0});
         title->GetNode().SetSize({440, 70});
         title->SetFontSize(52);
         title->SetValue("Daily Challenge");
 
-        const float gap = 24;
-        const float room = availH - kHeaderH - 20 - 16;
+        const float gap = 16;
+        const float room = availH - kHeaderH - 10 - 10;
         const float need = kPanelH + gap + kDayH;
-        const float s = std::min({1.0f, room / need, (availW - 2 * 16) / kPanelW});
+        // A tall phone's room makes the tiles a little larger; the two panels stay together.
+        const float s = std::min({1.1f, room / need, (availW - 2 * 16) / kPanelW});
         const float spare = room - need * s;
         const float x = (f.left + f.right) * 0.5f;
-        const float monthTop = f.top - kHeaderH - 20 - spare * 0.3f;
+        const float monthTop = f.top - kHeaderH - 10 - spare * 0.4f;
         PopUp->SetScale(s);
         PopUp->SetPosition({x, monthTop - kPanelH * 0.5f * s});
         BGBottom->SetScale(s);
         BGBottom->SetSize({kDayW, kDayH});
-        BGBottom->SetPosition({x, monthTop - kPanelH * s - (gap * s + spare * 0.3f) - kDayH * 0.5f * s});
+        BGBottom->SetPosition({x, monthTop - kPanelH * s - (gap * s + spare * 0.15f) - kDayH * 0.5f * s});
 
         // Date, state and Play on the right; the month's cup and counts on the left.
-        cupBtn.node->SetPosition({-250, 40});
-        ThisMonth->GetNode().SetPosition({-250, -64});
-        AllTime->GetNode().SetPosition({-250, -100});
-        CurrentDate->GetNode().SetPosition({95, 90});
-        Solved->GetNode().SetPosition({95, 40});
-        ButtonPlay.node->SetPosition({95, -72});
+        cupBtn.node->SetPosition({-250, 34});
+        ThisMonth->GetNode().SetPosition({-250, -58});
+        AllTime->GetNode().SetPosition({-250, -92});
+        CurrentDate->GetNode().SetPosition({95, 76});
+        Solved->GetNode().SetPosition({95, 28});
+        ButtonPlay.node->SetPosition({95, -62});
         return;
     }
     // Landscape: the month on the left; the header and the day panel in a column on the right.
-    const float gap = 40;
-    const float s = std::min({1.0f, (availH - 2 * 16) / kPanelH, (availW - 2 * kMargin - gap) / (kPanelW + kDayWideW)});
+    const float gap = 32;
+    const float s = std::min({1.0f, (availH - 2 * 8) / kPanelH, (availW - 2 * 16 - gap) / (kPanelW + kDayWideW)});
     const float groupW = (kPanelW + kDayWideW) * s + gap;
     const float x0 = (f.left + f.right) * 0.5f - groupW * 0.5f;
     const float midY = (f.top + f.bottom) * 0.5f;
@@ -291,12 +294,12 @@ void TrophyView::Layout(const eng::CanvasInfo& c, bool landscape, float bottomRo
         const float need = kResultH + gap + kTilesH;
         const float s = std::min({1.0f, room / need, (availW - 32) / kTilesW});
         const float spare = room - need * s;
-        const float top = f.top - kHeaderH - 20 - spare * 0.3f;
+        const float top = f.top - kHeaderH - 20 - spare * 0.4f;
         Result->SetScale(s);
         Result->SetPosition({midX, top - kResultH * 0.5f * s});
         BGBottom->SetScale(s);
         BGBottom->SetSize({kTilesW, kTilesH});
-        BGBottom->SetPosition({midX, top - kResultH * s - gap * s - spare * 0.3f - kTilesH * 0.5f * s});
+        BGBottom->SetPosition({midX, top - kResultH * s - gap * s - spare * 0.15f - kTilesH * 0.5f * s});
         cols = 4;
         rows = 3;
         tw = kTilesW;

@@ -35,9 +35,11 @@ struct DayCellView {
 
 // ---- the calendar ----
 struct DailyView {
-    static constexpr float kCell = 92, kCellGap = 6;
-    static constexpr float kPanelW = 720, kPanelH = 770;        // the month
-    static constexpr float kDayW = 720, kDayH = 300;            // the day panel, portrait
+    static constexpr float kCell = 96, kCellGap = 4, kPad = 16;
+    static constexpr float kRowH = 92, kWeekH = 28;  // the month's name with its arrows, the weekdays
+    static constexpr float kPanelW = 7 * kCell + 6 * kCellGap + 2 * kPad;  // the month
+    static constexpr float kPanelH = 2 * kPad + kRowH + 6 + kWeekH + 6 + 6 * kCell + 5 * kCellGap;
+    static constexpr float kDayW = kPanelW, kDayH = 260;        // the day panel, portrait
     static constexpr float kDayWideW = 460, kDayWideH = 560;    // the day panel, landscape
 
     eng::Node* root = nullptr;  // "Daily"
