@@ -3,11 +3,12 @@
 // over frames), seeds tried and dates left unproven. The board and settings are those the
 // table deals for the level to play (the shipped content and difficulty table, boards
 // pre-assigned as on a first run).
+// Times are the thread's CPU time, so a machine shared with other work does not inflate them.
 //   Arg 0: the level to play (index).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "content/board_layout.h"
@@ -37,8 +38,10 @@ LevelDeal DealOfLevel(int level) {
     return d;
 }
 
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void BM_DailyYear(benchmark::State& state) {
@@ -55,16 +58,16 @@ void BM_DailyYear(benchmark::State& state) {
     for (auto _ : state) {
         for (int day = 1; day <= days; ++day) {
             rf::DailyDealSearch search(*deal.board, deal.settings, kYear, day);
-            const auto t0 = std::chrono::steady_clock::now();
-            auto last = t0;
+            const double t0 = CpuMs();
+            double last = t0;
             while (true) {
                 const bool done = search.Step(solver);
-                const auto now = std::chrono::steady_clock::now();
-                perSeed.push_back(Ms(last, now));
+                const double now = CpuMs();
+                perSeed.push_back(now - last);
                 last = now;
                 if (done) break;
             }
-            perDate.push_back(Ms(t0, last));
+            perDate.push_back(last - t0);
             const rf::DailyDealChoice& c = search.Choice();
             attempts += c.attempts;
             worstAttempts = std::max<long>(worstAttempts, c.attempts);

@@ -264,6 +264,30 @@ TEST_F(DailyBoard, NextOnADailyResultHidesItAndDealsTheDayAgain) {
     EXPECT_TRUE(TableUp());
 }
 
+TEST_F(DailyBoard, TheTablesBackLeadsHomeAndOnADailyBoardToTheCalendar) {
+    Start();
+    OpenCalendar();
+    Play();
+    audio.TakePlayedLog();
+    Table().OnButtonBackClick();
+    const auto sounds = audio.TakePlayedLog();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "button"), sounds.end());
+    Advance(1.2);
+    EXPECT_FALSE(TableUp());
+    EXPECT_TRUE(HomeUp());
+    EXPECT_TRUE(Ctx().navigator.IsOpen(Screen::Daily));
+    EXPECT_FALSE(Daily().CupWinShown());
+
+    Tap(*Daily().view->closeBtn.node);
+    Tap(*View().playBtn.node);
+    Advance(1.2);
+    ASSERT_TRUE(TableUp());
+    Table().OnButtonBackClick();
+    Advance(1.2);
+    EXPECT_TRUE(HomeUp());
+    EXPECT_FALSE(Ctx().navigator.IsOpen(Screen::Daily)) << "a level's way back is home alone";
+}
+
 TEST(DailyResult, StarsAndTimeDigitsByTheTime) {
     struct Case {
         int seconds, stars;
