@@ -310,9 +310,12 @@ TutorialHand* TutorialManager::Hand(TutorialFor t) const {
     return view ? &view->overlays[size_t(t)].hand : nullptr;
 }
 
-void TutorialManager::PlaceHandOn(TutorialHand& hand, const eng::Node& target, float angle) const {
-    // The tip rests a little inside the target, towards the hand's own side, so the picture
-    // covers as little of what it points at as it can.
+void TutorialManager::PlaceHandOn(TutorialHand& hand, const eng::Node& control, float angle) const {
+    // On what takes the press (the bank row's draw button, not the row); the tip rests a
+    // little inside it, towards the hand's own side, so the picture covers as little of it
+    // as it can.
+    const eng::Node* button = ButtonIn(control);
+    const eng::Node& target = button ? *button : control;
     hand.node->SetRotation(angle);
     hand.node->SetWorldPosition(target.WorldPosition() + Rotate({0, -0.2f * WorldHeight(target)}, angle));
 }

@@ -82,12 +82,7 @@ void PlayGameController::Start() {
             PlaySound(ctx, "button");
         },
         this);
-    view->btnSetting.button->AddListener(
-        [this] {
-            UpdateTutorialTime();
-            PlaySound(ctx, "button");
-        },
-        this);
+    view->btnSetting.button->AddListener([this] { ButtonSettingClick(); }, this);
     view->btnHint.button->AddListener([this] { Hint(); }, this);
     view->drawButton->AddListener([this] { OnDrawClick(); }, this);
 
@@ -118,6 +113,9 @@ void PlayGameController::Start() {
         return view->btnHint.button->Interactable() && !isAnimDraw && !isHinting && !isEndGame;
     };
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo& c) { view->Layout(c, board); }, this);
+    view->leftHand = ctx.prefs.GetInt(keys::ISLEFT) == 0;
+    if (ctx.scene) ctx.scene->AddHandListener([this](bool left) { OnHandChanged(left); }, this);
+    RegisterLessonControls();
     if (ctx.ads) {
         view->bottomInset = ctx.ads->BannerCreated() ? eng::SimulatedAdNetwork::kBannerHeight : 0;
         ctx.ads->AddBannerListener(
@@ -163,7 +161,10 @@ void PlayGameController::SetPerLevelControls() {
         show(view->btnCustomize, true);
         show(view->btnRetry, true);
         show(view->btnSetting, true);
-        show(view->btnHint, tut && tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 1);
+        // The no-action lesson reveals the hint; shown once, even if not closed before a
+        // restart, the hint stays in its place.
+        show(view->btnHint, tut && (tut->LoadStateTutorial(TutorialFor::EVENT_NO_ACTION) == 1 ||
+                                    tut->LoadStageTutorial(TutorialFor::EVENT_NO_ACTION) >= 1));
     }
     view->Layout(GetEngine().Canvas(), board);  // the controls shown take their places
 }
@@ -182,6 +183,8 @@ void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
     InteractableAllGameButton(true);
     if (tut) tut->isPlayGameBoard = true;
     state.ResetFirstDraw();
+    view->leftHand = ctx.prefs.GetInt(keys::ISLEFT) == 0;
+    handSlidePending_ = false;
 
     SetPerLevelControls();
     SetSettingGeneration();
@@ -208,6 +211,74 @@ void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
 void PlayGameController::HidePlayGame() {
     view->group->Show(false);
     isShow = false;
+    // A lesson of this board does not follow the player off it; it is not done either.
+    if (ctx.tutorial) ctx.tutorial->PutAwayBoardTutorials();
+}
+
+// ---------------------------------------------------------------- settings and the hand
+
+void PlayGameController::ButtonSettingClick() {
+    UpdateTutorialTime();
+    PlaySound(ctx, "button");
+    ctx.navigator.ShowScreen(Screen::Settings, false);
+}
+
+void PlayGameController::OnSettingClick() {
+    PlaySound(ctx, "button");
+    HidePlayGame();
+    ctx.navigator.ShowScreen(Screen::Settings, true);
+}
+
+void PlayGameController::OnHandChanged(bool left) {
+    if (view->leftHand == left && !handSlidePending_) return;
+    // The player sees the piles go over: now when the table is in view, else as soon as it is.
+    if (!isShow) {
+        view->leftHand = left;
+        view->Layout(GetEngine().Canvas(), board);
+        handSlidePending_ = false;
+        return;
+    }
+    handSlidePending_ = true;
+    pendingLeftHand_ = left;
+    if (!ctx.navigator.IsOpen(Screen::Settings)) SlideToHand();
+}
+
+void PlayGameController::SlideToHand() {
+    handSlidePending_ = false;
+    eng::Node* moving[] = {view->bankArea, view->bottomBar, view->Board};
+    eng::Vec2 from[3];
+    for (int i = 0; i < 3; ++i) from[i] = moving[i]->Position();
+    view->leftHand = pendingLeftHand_;
+    view->Layout(GetEngine().Canvas(), board);
+    for (int i = 0; i < 3; ++i) {
+        // The portrait bar keeps its anchor and its place; only what moves slides.
+        if (moving[i]->GetAnchor()) continue;
+        const eng::Vec2 to = moving[i]->Position();
+        if (to == from[i]) continue;
+        moving[i]->SetPosition(from[i]);
+        GetEngine().Tweens().Move(*moving[i], to, kHandSlideSeconds).Ease(eng::Ease::InOutQuad);
+    }
+}
+
+void PlayGameController::Update() {
+    if (handSlidePending_ && isShow && !ctx.navigator.IsOpen(Screen::Settings)) SlideToHand();
+}
+
+void PlayGameController::RegisterLessonControls() {
+    TutorialManager* tut = ctx.tutorial;
+    if (!tut) return;
+    // The event lessons may point at a control this level hides: shown, it takes its place.
+    auto reveal = [this](ControlButton& b) {
+        return [this, &b] {
+            if (b.node->ActiveSelf()) return;
+            b.node->SetActive(true);
+            view->Layout(GetEngine().Canvas(), board);
+        };
+    };
+    tut->SetTarget(TutorialTarget::BankButton, view->bankArea, {}, this);
+    tut->SetTarget(TutorialTarget::UndoButton, view->btnRetry.node, reveal(view->btnRetry), this);
+    tut->SetTarget(TutorialTarget::HintButton, view->btnHint.node, reveal(view->btnHint), this);
+    tut->SetShadowLayer(view->tutorialShadow);
 }
 
 const ConfigGameBoard& PlayGameController::Config() {
@@ -379,6 +450,7 @@ eng::Routine PlayGameController::StartSharkle() {
     if (ctx.tutorial) ctx.tutorial->timeToHint = 5;
     isAnimDraw = false;
     view->drawButton->SetInteractable(true);
+    UpdateTutorialTime();  // the idle time counts from when the board can be played
 }
 
 // ---------------------------------------------------------------- plays and draws

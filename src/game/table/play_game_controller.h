@@ -82,6 +82,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;  // a slide to the other hand waits for the settings to close
+
+    // --- settings
+    void ButtonSettingClick();  // the settings control: the panel over the table
+    void OnSettingClick();      // the settings as the whole screen; back resumes the board
 
     // --- entering and dealing
     void ShowPlayGame(bool isSetting, bool isNewGame);
@@ -213,6 +218,12 @@ private:
     void ShowRewarded(std::function<void()> reward);
     // end of game
     void DealNextLevel();
+    // the hand and the lessons
+    void OnHandChanged(bool left);
+    void SlideToHand();
+    void RegisterLessonControls();
+    static constexpr float kHandSlideSeconds = 0.45f;
+    bool handSlidePending_ = false, pendingLeftHand_ = false;
 
     std::unique_ptr<PlayGameView> ownedView_;
     int levelInPlay_ = 0;

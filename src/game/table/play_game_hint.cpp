@@ -22,7 +22,9 @@ void PlayGameController::Hint() {
 
 bool PlayGameController::IsFreeHint() const {
     const TutorialManager* tut = ctx.tutorial;
-    return !tut || tut->LoadStageTutorial(kNoAction) == 1 || tut->LoadStateTutorial(kNoAction) != 1;
+    // Free while the no-action lesson is on screen (it points at this very control), or
+    // before the first free hint was given.
+    return !tut || tut->IsShown(kNoAction) || tut->LoadStateTutorial(kNoAction) != 1;
 }
 
 void PlayGameController::FreeHintLesson() {

@@ -18,7 +18,7 @@ void PlayGameController::GetAdRewardUndo() {
     }
     const int type = records.back().TypeAction;
     if (type != 0 && type != 1) return;
-    if (tut->GetStageTutorial(TutorialFor::EVENT_SKIP) == 1) return;
+    if (tut->IsShown(TutorialFor::EVENT_SKIP)) return;  // passed but still pointing at undo: it closes first
     ShowRewarded([this] { GiveRewardUndo(); });
 }
 

@@ -86,6 +86,8 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     AddText(MakeNode(time, "Caption", {0, 22}, {220, 30}), "TIME", 22, true, Color{1, 1, 1, 0.7f}, false);
     TimeText = &AddText(MakeNode(time, "TimeText", {0, -14}, {220, 50}), "00:00:00", 40, true);
 
+    tutorialShadow = MakeNode(PlayGame, "TutorialShadow", {}, {800, 1280});
+    tutorialShadow->SetAnchor(eng::Anchor::Fill());
     Board = MakeNode(PlayGame, "Board", {}, {800, 800});
     Center = MakeNode(PlayGame, "Center", {}, {1, 1});
 
@@ -204,6 +206,10 @@ void PlayGameView::LayoutBankStack(const std::vector<eng::Image*>& backs) {
 void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* board) {
     const float w = canvas.width, h = canvas.height;
     const bool land = canvas.landscape;
+    // A slide to the other hand's side in progress ends where this layout puts things.
+    eng::Tweens& tweens = PlayGame->GetEngine().Tweens();
+    for (eng::Node* n : {bankArea, bottomBar, Board}) tweens.Cancel(*n);
+    const float side = leftHand ? -1.f : 1.f;
     const eng::Insets& safe = canvas.safe;
     // The safe rectangle, canvas units (the screen centred on 0).
     const float L = -w / 2 + safe.left, R = w / 2 - safe.right, B = -h / 2 + safe.bottom, T = h / 2 - safe.top;
@@ -245,7 +251,11 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
             const float first = -spacing * float(shown.size() - (shown.empty() ? 0 : 1)) / 2;
             for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition({first + spacing * float(i), 16});
             const float floor = B + inset + (shown.empty() ? 40.f : kBottomBarHeight);
-            pilesAt = {(L + R) / 2, floor + 36 + pileH / 2};  // the bank's edges hang below it
+            // Bank and waste towards the thumb of the hand the player chose, on the bar's
+            // column; the bank's edges hang below it.
+            const float pairHalf = (kPileSpacing + kCardWidth / 2 + 8) * pile;
+            const float reach = std::max(0.f, std::min(column, R - L) / 2 - margin - pairHalf);
+            pilesAt = {(L + R) / 2 + side * reach, floor + 36 + pileH / 2};
             const float boardBottom = pilesAt.y + pileH / 2 + 16;
             const float boardTop = T - barH - 8;
             freeArea = {L + margin, boardBottom, R - L - 2 * margin, boardTop - boardBottom};
@@ -253,7 +263,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
             // Landscape: bank and waste at the top of a column on the right, the controls
             // in a 2 x 2 block under them, the board on the left.
             const float colW = 360;
-            const float colX = R - colW / 2 - 10;
+            const float colX = leftHand ? L + colW / 2 + 10 : R - colW / 2 - 10;
             const float top = T - barH;
             pilesAt = {colX, top - 36 - pileH / 2};
             const float pilesBottom = pilesAt.y - pileH / 2 - 24;
@@ -263,8 +273,10 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
             const Vec2 spots[] = {{-84, 80}, {84, 80}, {-84, -90}, {84, -90}};
             for (size_t i = 0; i < shown.size(); ++i) shown[i]->node->SetPosition(spots[i]);
             bottomBar->GetComponent<eng::Image>()->SetAlpha(0);
-            const float right = colX - colW / 2 - 10;
-            freeArea = {L + margin, B + margin, right - L - margin, top - 12 - B - margin};
+            // The board takes the other side.
+            const float from = leftHand ? colX + colW / 2 + 10 : L + margin;
+            const float to = leftHand ? R - margin : colX - colW / 2 - 10;
+            freeArea = {from, B + margin, to - from, top - 12 - B - margin};
         }
     };
 
@@ -305,7 +317,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
     // Bank on the left of the waste.
     bankArea->SetPosition(pilesAt);
     bankArea->SetScale(pileScale);
-    const Vec2 bankPos{-84, 0}, wastePos{84, 0};
+    const Vec2 bankPos{-kPileSpacing, 0}, wastePos{kPileSpacing, 0};
     cardLeftNode->SetPosition(bankPos);
     bankSlot->SetPosition(bankPos);
     bankStack->SetPosition(bankPos);

@@ -45,6 +45,7 @@ struct PlayGameView {
     eng::Text* MoveText = nullptr;
     eng::Text* TimeText = nullptr;
 
+    eng::Node* tutorialShadow = nullptr;  // the lessons' shade goes here: over the bars, under the cards
     eng::Node* Board = nullptr;      // holds the layers of the board in play
     float boardScale = 1;
 
@@ -97,6 +98,9 @@ struct PlayGameView {
     // Builds every node under `parent`.
     void Build(eng::Engine& engine, eng::Node* parent);
     float bottomInset = 0;  // canvas units taken by a banner along the bottom (portrait)
+    // The player's hand: bank and waste stand on its side of the screen (and in landscape
+    // the whole column of controls with them).
+    bool leftHand = false;
 
     // Places everything for the canvas; the board keeps its card positions and only scales.
     void Layout(const eng::CanvasInfo& canvas, const BoardLayout* board);
@@ -111,6 +115,7 @@ struct PlayGameView {
     // Most a board may grow: a ten-card lesson on a tablet would otherwise deal cards a
     // quarter of the screen wide.
     static constexpr float kMaxBoardScale = 2.0f;
+    static constexpr float kPileSpacing = 84;  // bank and waste stand this far either side of their row's centre
     static constexpr float kTopBarPortrait = 110, kTopBarLandscape = 90, kBottomBarHeight = 190;
     // Where the board may lie, worked out by the last Layout (canvas units, lower-left corner
     // and size): below the top bar and above the bank row (portrait) or left of the piles.

@@ -153,16 +153,16 @@ TEST_F(UndoScene, AfterTheFreeUndoAVideoPaysAndAnEarlyCloseUndoesNothing) {
     EXPECT_EQ(State().Bank().size(), bank.size() + 1);
 }
 
-TEST_F(UndoScene, TheUndoLessonDecidesFreePaidOrNothing) {
+TEST_F(UndoScene, TheUndoLessonDecidesFreeOrPaid) {
     struct Case {
         int lessonState, lessonStage;
         bool undone, video;
         int stateAfter;
     } cases[] = {
-        {0, 0, true, false, 1},   // never passed: free, and passed from now on
-        {0, 1, true, false, 1},   // showing: free, and the lesson closes
-        {1, 0, false, true, 1},   // passed: a video
-        {1, 1, false, false, 1},  // passed but still on screen: nothing
+        {0, 0, true, false, 1},  // never passed: free, and passed from now on
+        {0, 1, true, false, 1},  // shown and put away before its undo: free, and the lesson closes
+        {1, 0, false, true, 1},  // passed: a video
+        {1, 1, false, true, 1},  // shown and closed (its stage stays 1): a video, not refused for ever
     };
     Boot(2);
     FinishDeal();
