@@ -5,7 +5,9 @@
 
 #include "game/dialogs/main_setting_controller.h"
 #include "game/dialogs/main_setting_view.h"
+#include "game/dialogs/tutorial_manager.h"
 #include "game/map/home_fixture.h"
+#include "game/table/play_game_view.h"
 
 namespace rf::test {
 namespace {
@@ -22,6 +24,13 @@ struct Settings : HomeGame {
         ASSERT_TRUE(Panel().isShow);
     }
     std::vector<std::string> Modals() { return Ctx().navigator.OpenModals(); }
+    PlayGameView& TView() { return *Table().view; }
+    void OnTheTable(int level = 4) {
+        Boot(level);
+        Advance(6);  // the deal
+        ASSERT_TRUE(TableUp());
+    }
+    bool OnBoard() { return Ctx().tutorial->isPlayGameBoard; }
 };
 
 TEST_F(Settings, BackOverHomeClosesThePanelOnly) {
@@ -43,6 +52,103 @@ TEST_F(Settings, BackOverHomeClosesThePanelOnly) {
     EXPECT_TRUE(Has(Sounds(), "button"));
     Key("back");
     EXPECT_TRUE(platform.QuitRequested()) << "with the panel gone, back is home's again";
+}
+
+TEST_F(Settings, OverTheTableBackClosesThePanelAndTheBoardGoesOn) {
+    OnTheTable();
+    Tap(*TView().btnSetting.node);
+    Advance(0.4);
+    ASSERT_TRUE(Panel().isShow);
+    EXPECT_TRUE(PView().btnMainMenu.node->ActiveSelf()) << "a board is open";
+    EXPECT_FALSE(OnBoard()) << "no lesson timer behind the panel";
+    Key("back");
+    EXPECT_FALSE(Panel().isShow);
+    EXPECT_TRUE(TableUp());
+    EXPECT_FALSE(HomeUp()) << "back closed the panel only";
+    EXPECT_TRUE(OnBoard());
+}
+
+TEST_F(Settings, AsTheWholeScreenBackAndItsBackButtonResumeTheBoard) {
+    OnTheTable();
+    Table().OnDrawClick();
+    Advance(0.5);
+    const int moves = Table().MoveCount();
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "back key" : "back button");
+        Table().OnSettingClick();
+        Advance(0.4);
+        EXPECT_FALSE(TableUp());
+        ASSERT_TRUE(Panel().isShow);
+        EXPECT_TRUE(Panel().IsPlayGame);
+        EXPECT_TRUE(Modals().empty()) << "the whole screen, not a popup";
+        if (byKey)
+            Key("back");
+        else
+            Tap(*PView().backBtn.node);
+        EXPECT_FALSE(Panel().isShow);
+        EXPECT_TRUE(TableUp());
+        Advance(1);
+        EXPECT_EQ(Table().MoveCount(), moves) << "the saved board, not a new deal";
+    }
+}
+
+TEST_F(Settings, MainMenuLeavesTheBoardForHome) {
+    OnTheTable();
+    Tap(*TView().btnSetting.node);
+    Advance(0.4);
+    Tap(*PView().btnMainMenu.node);
+    EXPECT_FALSE(Panel().isShow);
+    Advance(1.5);
+    EXPECT_TRUE(HomeUp());
+    EXPECT_FALSE(TableUp());
+    Advance(1);
+    EXPECT_FALSE(Ctx().tutorial->paused) << "the lessons' stop has run its course";
+    Tap(*View().settingsBtn.node);
+    EXPECT_FALSE(PView().btnMainMenu.node->ActiveSelf()) << "from home there is no board to leave";
+}
+
+TEST_F(Settings, TheLeftHandMovesBankAndWasteToTheLeftAndItIsKept) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "landscape" : "portrait");
+        prefs.DeleteAll();
+        if (wide) prefs.SetInt("ORIENT_MODE", 0);
+        OnTheTable();
+        if (wide) {
+            platform.SetScreenSize(1280, 800);
+            Advance(0.1);
+            ASSERT_TRUE(engine->Canvas().landscape);
+        }
+        eng::Node& bank = *TView().bankArea->Find("CardLeft");
+        eng::Node& waste = *TView().bankArea->Find("CardRight");
+        EXPECT_GT(bank.WorldPosition().x, 0) << "the right hand is the first choice";
+        const float boardX = TView().Board->WorldPosition().x;
+        Tap(*TView().btnSetting.node);
+        Advance(0.4);
+        Tap(*PView().Hand->Find("HandLeftBtn"));
+        EXPECT_EQ(prefs.GetInt("ISLEFT"), 0);
+        EXPECT_GT(bank.WorldPosition().x, 0) << "the piles wait for the panel to go";
+        Tap(*PView().backBtn.node);
+        Advance(0.1);
+        const float midway = bank.WorldPosition().x;
+        Advance(0.5);
+        EXPECT_LT(bank.WorldPosition().x, midway) << "they slide";
+        EXPECT_LT(bank.WorldPosition().x, 0);
+        EXPECT_LT(waste.WorldPosition().x, 0);
+        if (wide) {
+            EXPECT_GT(TView().Board->WorldPosition().x, boardX) << "the board takes the other side";
+        }
+        // Kept: the next start lays the piles out on the left at once.
+        const float where = bank.WorldPosition().x;
+        engine.reset();
+        OnTheTable();
+        if (wide) {
+            platform.SetScreenSize(1280, 800);
+            Advance(0.1);
+        }
+        EXPECT_NEAR(TView().bankArea->Find("CardLeft")->WorldPosition().x, where, 0.5f);
+        engine.reset();
+        platform.SetScreenSize(800, 1280);
+    }
 }
 
 TEST_F(Settings, SoundOffIsKeptAcrossARestartAndTheSwitchFlipsTheRightWay) {

@@ -3,7 +3,12 @@
 // progress rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "game/dialogs/tutorial_manager.h"
 #include "game/dialogs/tutorial_view.h"
@@ -116,6 +121,33 @@ TEST_F(TutorialLessons, ProgressStartsFromTheStoredStageAndNeverFallsBack) {
     EXPECT_EQ(Stage(TutorialFor::EVENT_SKIP), 1);
     EXPECT_FALSE(Tut().CheckNeedShowTutorial(TutorialFor::EVENT_SKIP)) << "shown once is enough";
     EXPECT_EQ(State(TutorialFor::EVENT_SKIP), 1) << "its hide step already finished it";
+}
+
+TEST_F(TutorialLessons, StepsGoToTheAnalyticsOnlyWithConsent) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("rankfall-lesson-steps-" + std::to_string(getpid()))).string();
+    for (int consent : {0, 1}) {
+        SCOPED_TRACE(consent ? "consent given" : "no consent");
+        std::filesystem::remove_all(dir);
+        platform.SetDataDir(dir);
+        prefs.DeleteAll();
+        prefs.SetInt("TumblequillUserAcceptGDPR", consent);
+        BootHome();
+        if (consent) Tut().ShowTutorial(kMap);  // what the consent's Agree leads to
+        ASSERT_TRUE(Tut().IsShown(kMap));
+        Tap(*View().playBtn.node);
+        std::vector<long long> steps;
+        std::ifstream in(dir + "/analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e["event"] == "tutorial") steps.push_back(e["step"].get<long long>());
+        }
+        const std::vector<long long> sent = consent ? std::vector<long long>{-1, 1, -2} : std::vector<long long>{};
+        EXPECT_EQ(steps, sent);
+        EXPECT_EQ(prefs.GetInt("step_tutorial", 1), 2) << "the step counts either way";
+        engine.reset();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+// The lessons on the table: the first and second lessons end to end with their hands, the
+// event lessons (undo after a wasted draw, hint after a while without action) with the pay
+// rules after they closed and across a restart, and a board left in the middle of a lesson.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/dialogs/tutorial_manager.h"
+#include "game/dialogs/tutorial_view.h"
+#include "game/table/table_game.h"
+
+namespace rf::test {
+namespace {
+
+constexpr TutorialFor kFirst = TutorialFor::FIRST_LEVEL, kSecond = TutorialFor::SECOND_LEVEL,
+                      kSkip = TutorialFor::EVENT_SKIP, kNoAction = TutorialFor::EVENT_NO_ACTION;
+
+struct BoardLessons : TableGame {
+    TutorialOverlay& Overlay(TutorialFor t) { return Tutorial().view->overlays[size_t(t)]; }
+    PlayGameView& View() { return *Table().view; }
+    int StoredState(TutorialFor t) { return Tutorial().LoadStateTutorial(t); }
+    int StoredStage(TutorialFor t) { return Tutorial().LoadStageTutorial(t); }
+    // A real tap through hit testing: what the dims let through is what the player reaches.
+    void Tap(const eng::Node& n) {
+        const eng::Vec2 p = n.WorldPosition();
+        engine->GetInput().PointerDown(p.x, p.y);
+        engine->Frame(1.0 / 60);
+        engine->GetInput().PointerUp(p.x, p.y);
+        engine->Frame(1.0 / 60);
+    }
+    void TapCard(int i) { Tap(*Card(i).GetNode().Find("Face")); }
+    // The fingertip lies on the node's picture.
+    static bool PointsAt(const TutorialHand& hand, const eng::Node& n) {
+        const eng::Vec2 d = hand.node->WorldPosition() - n.WorldPosition();
+        const eng::Vec2 half = n.Size() * 0.5f * n.WorldScale().x;
+        return std::abs(d.x) <= half.x && std::abs(d.y) <= half.y;
+    }
+    void PlayToTheEnd() {
+        for (int i = 0; i < 200 && !Table().isEndGame; ++i) Step();
+        ASSERT_TRUE(Table().isEndGame);
+    }
+};
+
+TEST_F(BoardLessons, TheFirstLessonShadesTheTableAndItsHandLeadsFromCardToCardToTheWin) {
+    Boot(0);
+    ASSERT_TRUE(Tutorial().IsShown(kFirst));
+    TutorialOverlay& o = Overlay(kFirst);
+    EXPECT_EQ(Tutorial().view->highlight->Parent(), View().tutorialShadow) << "the shade lies under the cards";
+    EXPECT_FALSE(o.dimGroup->BlocksRaycasts()) << "the cards take every touch";
+    FinishDeal();
+    Advance(4);  // the opening waits 4 s from the lesson, then the hand fades in
+    const int first = Playable();
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(o.hand.group->Alpha(), 1.f);
+    EXPECT_TRUE(PointsAt(o.hand, Card(first).GetNode()));
+    EXPECT_TRUE(o.hand.animator->IsPlaying("HandFocus"));
+
+    TapCard(first);
+    Advance(1.1);
+    ASSERT_TRUE(State().Card(first).IsRemoved) << "played through the shade";
+    const int next = Playable();
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(Tutorial().nextPositionHandler.Get(), &Card(next).GetNode());
+    Advance(0.6);
+    EXPECT_EQ(o.hand.group->Alpha(), 0.f) << "out of sight while it moves to the next card";
+    Advance(2.6);
+    EXPECT_EQ(o.hand.group->Alpha(), 1.f);
+    EXPECT_TRUE(PointsAt(o.hand, Card(next).GetNode()));
+
+    PlayToTheEnd();
+    ASSERT_TRUE(Table().isWin);
+    Advance(1.5);
+    EXPECT_EQ(Tutorial().view->highlight->Parent(), o.content);
+    EXPECT_EQ(Tutorial().view->highlight->SiblingIndex(), 0);
+    EXPECT_FALSE(Tutorial().IsShown(kFirst));
+    EXPECT_FALSE(o.node->ActiveSelf());
+    EXPECT_EQ(StoredStage(kFirst), 1);
+    EXPECT_EQ(StoredState(kFirst), 0) << "the lesson board teaches again when dealt again";
+}
+
+TEST_F(BoardLessons, TheSecondLessonPointsAtTheBankAfterSixCardsAndLetsGoAfterTheDraw) {
+    Boot(1);
+    FinishDeal();
+    ASSERT_TRUE(Tutorial().IsShown(kSecond));
+    EXPECT_EQ(StoredStage(kSecond), 1);
+    TutorialOverlay& o = Overlay(kSecond);
+    eng::Node& bank = *View().bankArea;
+    const int bankIndex = bank.SiblingIndex();
+    for (int played = 0; played < 6; ++played) {
+        EXPECT_TRUE(Tutorial().listBufferOldParents.empty()) << played << " cards";
+        const int p = Playable();
+        ASSERT_GE(p, 0) << played;
+        TapCard(p);
+        Advance(1.1);
+    }
+    ASSERT_EQ(bank.Parent(), o.lift) << "six cards: the bank is lifted over the dim";
+    EXPECT_EQ(StoredStage(kSecond), 2);
+    EXPECT_TRUE(o.dimGroup->BlocksRaycasts());
+    EXPECT_EQ(o.hand.node->Rotation(), -180);
+    EXPECT_EQ(o.hand.group->Alpha(), 1.f);
+    EXPECT_TRUE(PointsAt(o.hand, *View().DrawBtn));
+    // Only the bank answers now.
+    const int moves = State().MoveCount();
+    for (int i = 0; i < State().BoardCount(); ++i)
+        if (!State().Card(i).IsRemoved && CheckCardClick(State().Cards(), i)) {
+            TapCard(i);
+            break;
+        }
+    EXPECT_EQ(State().MoveCount(), moves);
+
+    Tap(*View().DrawBtn);
+    EXPECT_EQ(State().MoveCount(), moves + 1) << "the draw";
+    EXPECT_EQ(bank.Parent(), View().PlayGame);
+    EXPECT_EQ(bank.SiblingIndex(), bankIndex);
+    EXPECT_FALSE(o.dimGroup->BlocksRaycasts());
+    EXPECT_EQ(StoredStage(kSecond), 3);
+
+    PlayToTheEnd();
+    EXPECT_EQ(StoredState(kSecond), 1) << "the last stage reached and the game over: finished";
+    EXPECT_EQ(bank.Parent(), View().PlayGame);
+}
+
+TEST_F(BoardLessons, TheUndoLessonsOwnUndoIsFreeAndLaterUndosArePaidEvenAfterARestart) {
+    Boot(2);
+    FinishDeal();
+    MakePlayable(OpenCard());
+    ASSERT_GE(Playable(), 0);
+    Table().OnDrawClick();  // drawn while a card could have been played
+    Advance(0.3);
+    ASSERT_TRUE(Tutorial().IsShown(kSkip));
+    TutorialOverlay& o = Overlay(kSkip);
+    eng::Node& undo = *View().btnRetry.node;
+    eng::Node* bar = View().bottomBar;
+    const int index = undo.SiblingIndex();
+    EXPECT_EQ(undo.Parent(), o.lift);
+    EXPECT_TRUE(PointsAt(o.hand, undo));
+    EXPECT_TRUE(Tutorial().paused);
+
+    const size_t records = State().UndoRecords().size();
+    Tap(undo);
+    Advance(0.3);
+    EXPECT_EQ(ads.rewarded, 0) << "the lesson's undo is free";
+    EXPECT_EQ(State().UndoRecords().size(), records - 1);
+    EXPECT_EQ(undo.Parent(), bar);
+    EXPECT_EQ(undo.SiblingIndex(), index);
+    EXPECT_FALSE(Tutorial().IsShown(kSkip));
+    EXPECT_FALSE(Tutorial().paused);
+    EXPECT_EQ(StoredState(kSkip), 1);
+
+    // Shown and closed, its stage stays 1: undo is paid now, never refused.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "this run" : "after a restart");
+        if (run == 1) {
+            engine.reset();
+            Boot(2);
+            FinishDeal();
+            Table().OnDrawClick();  // the first draw of a resumed board leaves undo off
+            Advance(0.3);
+        }
+        Table().OnDrawClick();
+        Advance(0.3);
+        const int videos = ads.rewarded;
+        const size_t before = State().UndoRecords().size();
+        Tap(*View().btnRetry.node);
+        Advance(0.3);
+        EXPECT_EQ(ads.rewarded, videos + 1);
+        EXPECT_EQ(State().UndoRecords().size(), before - 1) << "watched to the end: undone";
+        EXPECT_FALSE(Tutorial().IsShown(kSkip)) << "shown once only";
+    }
+}
+
+TEST_F(BoardLessons, TheNoActionLessonRevealsTheHintWhoseFirstPressIsFreeAndTheRestPaid) {
+    Boot(2);
+    FinishDeal();
+    eng::Node& hint = *View().btnHint.node;
+    EXPECT_FALSE(hint.ActiveSelf()) << "hidden until the lesson reveals it";
+    Advance(4);
+    Card(OpenCard()).OnCardClick();  // any action counts the five seconds again
+    Advance(4.5);
+    EXPECT_FALSE(Tutorial().IsShown(kNoAction));
+    Advance(0.6);
+    ASSERT_TRUE(Tutorial().IsShown(kNoAction));
+    TutorialOverlay& o = Overlay(kNoAction);
+    EXPECT_TRUE(hint.ActiveSelf());
+    EXPECT_EQ(hint.Parent(), o.lift);
+    EXPECT_TRUE(PointsAt(o.hand, hint));
+    EXPECT_EQ(StoredStage(kNoAction), 1);
+
+    Tap(hint);
+    EXPECT_EQ(ads.rewarded, 0) << "free while the lesson points at it";
+    EXPECT_TRUE(Table().isHinting);
+    EXPECT_EQ(hint.Parent(), View().bottomBar);
+    EXPECT_FALSE(Tutorial().IsShown(kNoAction));
+    EXPECT_EQ(StoredState(kNoAction), 1);
+    Advance(8);
+    Tap(hint);
+    EXPECT_EQ(ads.rewarded, 1) << "closed, its stage still 1: the next hint is paid";
+
+    engine.reset();
+    Boot(2);
+    FinishDeal();
+    EXPECT_TRUE(View().btnHint.node->ActiveSelf());
+    Tap(*View().btnHint.node);
+    EXPECT_EQ(ads.rewarded, 2) << "and so after a restart";
+    Advance(8);
+    EXPECT_FALSE(Tutorial().IsShown(kNoAction));
+}
+
+TEST_F(BoardLessons, ALessonLeftOnScreenBeforeARestartStillRevealsTheHintAndClosesOnItsFirstPress) {
+    Boot(2);
+    FinishDeal();
+    Advance(5.2);
+    ASSERT_TRUE(Tutorial().IsShown(kNoAction));
+    engine.reset();  // the player quits with the lesson up: stage 1, state 0
+    Boot(2);
+    FinishDeal();
+    EXPECT_TRUE(View().btnHint.node->ActiveSelf());
+    Advance(6);
+    EXPECT_FALSE(Tutorial().IsShown(kNoAction)) << "shown once is enough";
+    Tap(*View().btnHint.node);
+    EXPECT_EQ(ads.rewarded, 0);
+    EXPECT_EQ(StoredState(kNoAction), 1);
+}
+
+TEST_F(BoardLessons, LeavingTheBoardPutsItsLessonAwayWithoutCountingItDone) {
+    Boot(2);
+    FinishDeal();
+    Advance(5.2);
+    ASSERT_TRUE(Tutorial().IsShown(kNoAction));
+    eng::Node& hint = *View().btnHint.node;
+    ASSERT_EQ(hint.Parent(), Overlay(kNoAction).lift);
+    engine->GetInput().Key("back");
+    engine->Frame(1.0 / 60);
+    EXPECT_EQ(hint.Parent(), View().bottomBar) << "the hint goes home with the board";
+    EXPECT_FALSE(Overlay(kNoAction).node->ActiveSelf());
+    EXPECT_FALSE(Tutorial().IsShown(kNoAction));
+    EXPECT_EQ(StoredStage(kNoAction), 1);
+    EXPECT_EQ(StoredState(kNoAction), 0);
+    EXPECT_FALSE(Tutorial().paused);
+
+    // The first lesson's shade goes back to its overlay the same way.
+    engine.reset();
+    Boot(0);
+    ASSERT_EQ(Tutorial().view->highlight->Parent(), View().tutorialShadow);
+    engine->GetInput().Key("back");
+    engine->Frame(1.0 / 60);
+    EXPECT_EQ(Tutorial().view->highlight->Parent(), Overlay(kFirst).content);
+    EXPECT_FALSE(Overlay(kFirst).node->ActiveSelf());
+    EXPECT_EQ(StoredStage(kFirst), 0);
+}
+
+}  // namespace
+}  // namespace rf::test
