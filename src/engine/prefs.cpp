@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace eng {
@@ -101,6 +102,7 @@ struct PrefsStore::Impl {
     std::vector<std::string> pending;  // told before the sink was set
     std::string notice;
     bool writeFailureTold = false;
+    std::set<std::string, std::less<>> reported;
     std::function<void(std::string_view)> writeObserver;
 
     ~Impl() {
@@ -383,6 +385,12 @@ void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
 
 void PrefsStore::SetWriteObserver(std::function<void(std::string_view key)> observer) {
     impl_->writeObserver = std::move(observer);
+}
+
+void PrefsStore::ReportOnce(std::string_view topic, const std::string& line) {
+    if (impl_->reported.count(topic)) return;
+    impl_->reported.emplace(topic);
+    impl_->Tell(line);
 }
 
 std::string PrefsStore::TakePlayerNotice() {

@@ -45,6 +45,9 @@ public:
     // once; lines no sink ever took go to stderr when the store closes. A failing write is
     // logged once, not per write.
     void SetLog(std::function<void(const std::string&)> sink);
+    // A line about a stored value for the same log, given once per `topic` in a run (a value
+    // read at every frame must not flood it).
+    void ReportOnce(std::string_view topic, const std::string& line);
     // The note the player should see about their progress ("could not be read", "cannot be
     // saved"), once; empty when all is well or it was taken.
     std::string TakePlayerNotice();

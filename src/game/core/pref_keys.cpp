@@ -20,12 +20,17 @@ constexpr PrefKey TextKey(std::string_view name, KeyForm form, PrefOwner owners,
 namespace k = keys;
 namespace p = keys::prefix;
 
+// Bounds of the ranges below: the levels of the game, and a count (seconds, moves, scores,
+// coins) far beyond any game that still leaves room to add to it.
+constexpr int kLevels = 100;
+constexpr int kCount = 100'000'000;
+
 // clang-format off
 constexpr std::array kTable{
     // Shell and map progress
     TextKey(k::USER_DATA,         Plain,  O::Shell | O::Map, SceneCreation),
-    IntKey (k::LEVEL_MAX,         Plain,  0, O::Map),
-    IntKey (k::LAST_LEVEL_PLAY,   Plain,  0, O::Table | O::Map),
+    IntKey (k::LEVEL_MAX,         Plain,  0, O::Map).In(0, kLevels),
+    IntKey (k::LAST_LEVEL_PLAY,   Plain,  0, O::Table | O::Map).In(0, kLevels - 1),
     IntKey (k::ORIENT_MODE,       Plain,  0, O::Shell | O::Dialogs, SceneCreation, 1),
     IntKey (k::ISLEFT,            Plain,  0, O::Shell | O::Dialogs, SceneCreation, 1),
     IntKey (k::HAND_MODE,         Plain,  0, O::Shell, SceneCreation, 1),
@@ -34,23 +39,23 @@ constexpr std::array kTable{
     TextKey(k::DATA_GAME_ARCADE,  Plain,  O::Shell, SceneStart),
     TextKey(k::DATA_GAME_DAILY,   Plain,  O::Shell, SceneStart),
     TextKey(k::DATA_GAME_CLASSIS, Plain,  O::Shell, SceneStart),
-    IntKey (p::TOP_SCORE,         Number, 0, O::Shell, SceneCreation, 10000),
-    IntKey (k::BEST_SCORE,        Plain,  0, O::Shell | O::Dialogs, SceneCreation, 0),
+    IntKey (p::TOP_SCORE,         Number, 0, O::Shell, SceneCreation, 10000).In(0, kCount),
+    IntKey (k::BEST_SCORE,        Plain,  0, O::Shell | O::Dialogs, SceneCreation, 0).In(-kCount, kCount),
     IntKey (k::RATE_DATA,         Plain,  0, O::Shell | O::Services, SceneCreation, 0),
     IntKey (k::LEVEL_RATING,      Plain,  0, O::Shell | O::Services, SceneCreation, 0),  // only with RATE_DATA
     TextKey(k::GAME_CONFIG,       Plain,  O::None),  // the configuration holder's key; nothing stores it
 
     // Level map
-    IntKey (p::STATUS_LEVEL,      Number,    0, O::Table | O::Map | O::Dialogs),
-    IntKey (p::STAR_COUNT_LEVEL,  Number,    0, O::Table),
-    IntKey (p::BEST_TIME_LEVEL,   NumberOne, 0, O::Table | O::Dialogs),
+    IntKey (p::STATUS_LEVEL,      Number,    0, O::Table | O::Map | O::Dialogs).In(0, 3),
+    IntKey (p::STAR_COUNT_LEVEL,  Number,    0, O::Table).In(0, 3),
+    IntKey (p::BEST_TIME_LEVEL,   NumberOne, 0, O::Table | O::Dialogs).In(0, kCount),
     IntKey (p::GET_GIFT,          Number,    0, O::Dialogs | O::Map),
     TextKey(k::REWARD_DATA,       Plain,     O::None),
 
     // Table: the game in progress of each mode, and the board choice
     IntKey (p::SAVE,              Number, 0, O::Table | O::Map | O::Daily | O::Dialogs | O::Economy),
-    IntKey (p::MOVE,              Number, 0, O::Table),
-    IntKey (p::TIMEPLAY,          Number, 0, O::Table),
+    IntKey (p::MOVE,              Number, 0, O::Table).In(0, kCount),
+    IntKey (p::TIMEPLAY,          Number, 0, O::Table).In(0, kCount),
     TextKey(p::CARDLEFT,          Number, O::Table),
     TextKey(p::CARDRIGHT,         Number, O::Table),
     TextKey(p::CARDALL,           Number, O::Table),
@@ -62,7 +67,7 @@ constexpr std::array kTable{
 
     // Daily challenge
     TextKey(k::CALENDAR,          Plain,  O::Daily, OwnerStart),
-    IntKey (k::KEY_CURRENT_YEAR,  Plain,  0, O::Daily, OwnerStart),
+    IntKey (k::KEY_CURRENT_YEAR,  Plain,  0, O::Daily, OwnerStart).In(0, 9999),
     IntKey (k::FIRST_INSTALL,     Plain,  0, O::Daily, OwnerStart),
     IntKey (k::SET_DATE,          Plain,  0, O::Daily | O::Table),
 
@@ -73,11 +78,11 @@ constexpr std::array kTable{
     TextKey(k::IS_OFF_MUSIC,      Plain,  O::Dialogs),
 
     // Economy and customisation
-    IntKey (k::CHEST_GAME_KEY_COUNT, Plain, 0, O::Economy),
-    IntKey (k::CHEST_MONEY_COUNT, Plain,  0, O::Economy),  // the gold balance
-    IntKey (k::CARD_BACK,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0),
-    IntKey (k::CARD_FACE,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0),
-    IntKey (k::BACK_GROUND,       Plain,  0, O::Shell | O::Customize, SceneCreation, 0),
+    IntKey (k::CHEST_GAME_KEY_COUNT, Plain, 0, O::Economy).In(0, kCount),
+    IntKey (k::CHEST_MONEY_COUNT, Plain,  0, O::Economy).In(0, kCount),  // the gold balance
+    IntKey (k::CARD_BACK,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0).In(0, 15),
+    IntKey (k::CARD_FACE,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0).In(0, 15),
+    IntKey (k::BACK_GROUND,       Plain,  0, O::Shell | O::Customize, SceneCreation, 0).In(0, 4),
     IntKey (k::CB_REWARD,         Plain,  0, O::Customize),
     IntKey (k::CF_REWARD,         Plain,  0, O::Customize),
     IntKey (k::BG_REWARD,         Plain,  0, O::Customize),
@@ -94,7 +99,7 @@ constexpr std::array kTable{
     IntKey (k::ACCEPT_GDPR,       Plain,  1, O::None),
     IntKey (k::RATEUS_ESTIMATE,   Plain,  1, O::None),
     TextKey(k::RATEUS_LASTSHOW,   Plain,  O::None),
-    IntKey (k::CURRENT_RATE_US_RATING, Plain, 0, O::None),
+    IntKey (k::CURRENT_RATE_US_RATING, Plain, 0, O::None).In(0, 5),
 };
 // clang-format on
 

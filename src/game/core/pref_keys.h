@@ -5,6 +5,7 @@
 // Sections: row types | key names | numbered-key builders | the table.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -61,6 +62,17 @@ struct PrefKey {
     PrefOwner owners;
     PrefSeed seed;
     int seedValue;  // Int keys seeded at creation
+    // What the game ever stores; a stored value outside reads as the default (logged once).
+    // Keys without a range are read safely whatever they hold (flags test for exactly 1,
+    // board positions are checked where they are used).
+    int intMin = INT_MIN, intMax = INT_MAX;
+
+    constexpr PrefKey In(int lo, int hi) const {
+        PrefKey k = *this;
+        k.intMin = lo;
+        k.intMax = hi;
+        return k;
+    }
 };
 
 // ---- key names ----

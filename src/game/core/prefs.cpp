@@ -18,14 +18,24 @@ const PrefKey* Row(std::string_view key, PrefType type) {
 
 }  // namespace
 
+// A stored number outside its row's range was never written by the game: it reads as the
+// default, and the log hears of the key once.
+int Prefs::Checked(std::string_view key, const PrefKey* row, int def) const {
+    const int v = store_.GetInt(key, def);
+    if (!row || (v >= row->intMin && v <= row->intMax)) return v;
+    store_.ReportOnce(key, "prefs: " + std::string(key) + " holds " + std::to_string(v) + ", outside " +
+                               std::to_string(row->intMin) + ".." + std::to_string(row->intMax) + "; read as " +
+                               std::to_string(def));
+    return def;
+}
+
 int Prefs::GetInt(std::string_view key) const {
     const PrefKey* row = Row(key, PrefType::Int);
-    return store_.GetInt(key, row != nullptr ? row->intDefault : 0);
+    return Checked(key, row, row != nullptr ? row->intDefault : 0);
 }
 
 int Prefs::GetInt(std::string_view key, int def) const {
-    Row(key, PrefType::Int);
-    return store_.GetInt(key, def);
+    return Checked(key, Row(key, PrefType::Int), def);
 }
 
 std::string Prefs::GetString(std::string_view key) const {

@@ -13,11 +13,14 @@
 
 namespace rf {
 
+struct PrefKey;
+
 class Prefs {
 public:
     explicit Prefs(eng::PrefsStore& store) : store_(store) {}
 
-    // `key` must belong to the key table (debug builds assert it) and hold the row's type.
+    // `key` must belong to the key table (debug builds assert it) and hold the row's type. A
+    // stored number outside the row's range reads as the default (logged once per key).
     int GetInt(std::string_view key) const;
     int GetInt(std::string_view key, int def) const;  // for readers that pass their own default
     std::string GetString(std::string_view key) const;
@@ -49,6 +52,7 @@ public:
     void isFirstOpenApp(bool first);  // stores 1 for true, 0 for false, so it reads back as set
 
 private:
+    int Checked(std::string_view key, const PrefKey* row, int def) const;
     bool Flag(std::string_view key) const { return GetInt(key) == 1; }
     void SetFlag(std::string_view key, bool on) { SetInt(key, on ? 1 : 0); }
 

@@ -140,9 +140,7 @@ int SceneManager::GetCurrentLevel() const {
 
 void SceneManager::LoadDataGame() {
     const std::string arcade = ctx.prefs.GetString(keys::DATA_GAME_ARCADE);
-    if (!arcade.empty()) {
-        if (auto level = ParseInt(Split(arcade, '*')[0])) ctx.progress.RestoreCurrentLevel(*level);
-    }
+    if (!arcade.empty()) RestoreArcadeLevel(Split(arcade, '*')[0]);
     const std::string daily = ctx.prefs.GetString(keys::DATA_GAME_DAILY);
     if (!daily.empty()) {
         const std::vector<std::string> fields = Split(daily, '*');
@@ -158,9 +156,20 @@ std::optional<std::vector<std::string>> SceneManager::getDataGameSave(GameMode m
     const std::string text = ctx.prefs.GetString(key);
     if (text.empty()) return std::nullopt;
     std::vector<std::string> fields = Split(text, '*');
-    if (mode == GameMode::Arcade)
-        if (auto level = ParseInt(fields[0])) ctx.progress.RestoreCurrentLevel(*level);
+    if (mode == GameMode::Arcade) RestoreArcadeLevel(fields[0]);
     return fields;
+}
+
+// The level the arcade text names, when it is a level of the game.
+void SceneManager::RestoreArcadeLevel(const std::string& field) {
+    const auto level = ParseInt(field);
+    if (!level) return;
+    if (*level < 0 || *level >= ctx.progress.LevelCount()) {
+        ctx.prefs.Store().ReportOnce(keys::DATA_GAME_ARCADE, "prefs: DATA_GAME_ARCADE names level " + field +
+                                                                 ", which the game does not have; ignored");
+        return;
+    }
+    ctx.progress.RestoreCurrentLevel(*level);
 }
 
 void SceneManager::ClearDataGame() {

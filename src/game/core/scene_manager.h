@@ -131,6 +131,7 @@ public:
     void SetCardFaceNum();
 
 private:
+    void RestoreArcadeLevel(const std::string& field);
     void SeedKeys();
     void OpenFirstScreen();
     bool AdsDisabled() const;

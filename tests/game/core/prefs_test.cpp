@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/core/pref_keys.h"
 
@@ -155,6 +157,34 @@ TEST(PrefsProperties, IntPropertiesDefaultAndStore) {
     EXPECT_EQ(store.GetInt("step_tutorial"), 4);
     EXPECT_EQ(prefs.lastLevelPlay(), 37);
     EXPECT_EQ(prefs.StepTutorial(), 4);
+}
+
+// A number outside what the game ever stores (a damaged or edited store) reads as the
+// default, once logged per key; the ends of each range still read as they are.
+TEST(PrefsRanges, ANumberOutsideItsRangeReadsAsTheDefaultLoggedOnce) {
+    struct Case {
+        std::string key;
+        int stored, reads;
+    } cases[] = {
+        {"last_level_play", INT_MIN, 0}, {"last_level_play", -5, 0}, {"last_level_play", 1000000, 0},
+        {"last_level_play", 99, 99},     {"TIMEPLAY0", 2147483000, 0}, {"MOVE2", INT_MAX, 0},
+        {"star_count_level_7", 4, 0},    {"status_level_3", -1, 0},    {"best_time_level_51", 100000000, 100000000},
+        {"CARD_FACE", 16, 0},            {"step_tutorial", INT_MIN, INT_MIN},  // no range: read as stored
+    };
+    for (const Case& c : cases) {
+        eng::PrefsStore store(":memory:");
+        std::vector<std::string> log;
+        store.SetLog([&log](const std::string& line) { log.push_back(line); });
+        Prefs prefs(store);
+        store.SetInt(c.key, c.stored);
+        EXPECT_EQ(prefs.GetInt(c.key), c.reads) << c.key << " = " << c.stored;
+        EXPECT_EQ(prefs.GetInt(c.key), c.reads);
+        const bool outside = c.reads != c.stored;
+        ASSERT_EQ(log.size(), outside ? 1u : 0u) << c.key << " = " << c.stored;
+        if (outside) {
+            EXPECT_NE(log[0].find(c.key), std::string::npos) << log[0];
+        }
+    }
 }
 
 TEST(PrefsDeathTest, KeysOutsideTheTableOrOfTheWrongTypeAreCaughtInDebugBuilds) {
