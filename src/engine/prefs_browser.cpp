@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -136,6 +137,7 @@ struct PrefsStore::Impl {
     std::vector<std::string> pending;  // told before the sink was set
     std::string notice;
     bool writeFailureTold = false;
+    std::set<std::string, std::less<>> reported;
     std::function<void(std::string_view)> writeObserver;
 
     void Tell(const std::string& line) {
@@ -299,6 +301,12 @@ void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
 
 void PrefsStore::SetWriteObserver(std::function<void(std::string_view key)> observer) {
     impl_->writeObserver = std::move(observer);
+}
+
+void PrefsStore::ReportOnce(std::string_view topic, const std::string& line) {
+    if (impl_->reported.count(topic)) return;
+    impl_->reported.emplace(topic);
+    impl_->Tell(line);
 }
 
 std::string PrefsStore::TakePlayerNotice() {
