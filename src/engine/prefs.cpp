@@ -146,15 +146,17 @@ struct PrefsStore::Impl {
     }
 
     // A damaged page can sit where the table scan never looks; the check reads every page.
-    void QuickCheck() {
+    // The full check: the quick one misses keys out of order, which lets a set miss the row
+    // it replaces while the next start reads the old one (the store is a few pages).
+    void IntegrityCheck() {
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
-        if (rc != SQLITE_OK) Fail("quick_check", rc);
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+        if (rc != SQLITE_OK) Fail("integrity_check", rc);
         rc = sqlite3_step(s);
         const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
         const std::string result = text ? text : "";
         sqlite3_finalize(s);
-        if (rc != SQLITE_ROW) Fail("quick_check", rc);
+        if (rc != SQLITE_ROW) Fail("integrity_check", rc);
         if (result != "ok") throw OpenError{"damaged: " + result, SQLITE_CORRUPT};
     }
 
@@ -170,7 +172,7 @@ struct PrefsStore::Impl {
         // killed process needs; only a power cut can lose the last sets.
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
-        QuickCheck();
+        IntegrityCheck();
         Exec(
             "CREATE TABLE IF NOT EXISTS prefs ("
             " key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, tval TEXT"
