@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 PORT ?= 8080
 
-.PHONY: run test setup release debug bench fuzz clean web serve-web bench-web
+.PHONY: run test setup release debug bench fuzz soak kill-test clean web serve-web bench-web
 
 run: release
 	./build/release/rankfall $(ARGS)
@@ -46,6 +46,22 @@ serve-web: web
 # Start-up, download size, frame times and memory of the page in headless Chromium.
 bench-web: web
 	node bench/measure_web.js build/web
+
+# Bots play whole games through the debug build's driver (sanitizers on), checking the 52
+# cards after every action; the kill campaign kills the game at random moments and checks
+# every restart. Both print their figures; the test suite runs short versions.
+SOAK_GAMES ?= 2000
+KILLS ?= 1000
+CAMPAIGN_JOBS ?= 4
+soak: setup
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS) --target rankfall rankfall_soak
+	./build/debug/tests/soak/rankfall_soak build/debug/rankfall $(SOAK_GAMES) $(CAMPAIGN_JOBS)
+
+kill-test: setup
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS) --target rankfall rankfall_kill
+	./build/debug/tests/soak/rankfall_kill build/debug/rankfall $(KILLS) $(CAMPAIGN_JOBS)
 
 clean:
 	rm -rf build
