@@ -15,7 +15,7 @@ fi
 export CCACHE_BASEDIR=$PWD
 cmake --preset fuzz >/dev/null
 targets=${FUZZ_TARGETS:-$(ls tests/fuzz/*_fuzz.cpp | xargs -n1 basename | sed 's/_fuzz\.cpp$//')}
-cmake --build --preset fuzz -j "$(nproc)" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done) >/dev/null
+cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-8}" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done) >/dev/null
 
 run=build/fuzz/run
 mkdir -p "$run/logs"
