@@ -31,6 +31,7 @@ TEST_P(StoredNumbers, AreClampedOrRefusedOnReadAndTheGamePlaysOn) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         DriverProcess d(RANKFALL_BIN, args);
         d.Send({{"cmd", "advance"}, {"seconds", 4}});
+        d.Send({{"cmd", "prefs.set"}, {"key", "tutorial_MAP"}, {"value", 1}});  // not a new player
         for (const auto& [key, value] : c.keys)
             ASSERT_TRUE(d.Send({{"cmd", "prefs.set"}, {"key", key}, {"value", value}})["ok"].get<bool>()) << key;
         d.Send({{"cmd", "quit"}});

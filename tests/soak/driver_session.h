@@ -161,6 +161,12 @@ inline void CloseAdvert(Session& d) {
     }
 }
 
+// Where a control is now (a lesson may have lifted it over its dim).
+inline std::string PathOf(Session& d, const std::string& name) {
+    const auto r = d.Send({{"cmd", "find"}, {"name", name}});
+    return r && r->value("found", false) ? (*r)["path"].get<std::string>() : std::string();
+}
+
 // The playable card's tap target, or "" when none plays on the waste.
 inline std::string PlayableCard(const json& t) {
     const int waste = t["wasteRank"].get<int>();

@@ -85,14 +85,14 @@ void Worker(const std::string& binary, long& kills, std::mt19937& rng, Tally& ta
                     const std::string card = soak::PlayableCard(t);
                     const int r = std::uniform_int_distribution<int>(0, 9)(rng);
                     const std::string node = r == 0 ? "Canvas/PlayGame/BottomBar/btnRetry"
-                                             : card.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : card;
+                                             : card.empty() ? soak::PathOf(d, "DrawBtn") : card;
                     d.Send({{"cmd", "tap"}, {"node", node}});
                     d.Send({{"cmd", "advance"}, {"seconds", std::uniform_real_distribution<double>(0, 1)(rng)}});
                     if (r == 0) soak::CloseAdvert(d);
                 }
                 if (how <= 4) {  // in the middle of a command: a tap or a frame run
                     const std::string card = soak::PlayableCard((*d.Send({{"cmd", "state"}}))["game"]["table"]);
-                    d.Post({{"cmd", "tap"}, {"node", card.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : card}});
+                    d.Post({{"cmd", "tap"}, {"node", card.empty() ? soak::PathOf(d, "DrawBtn") : card}});
                     d.Post({{"cmd", "advance"}, {"seconds", 0.5}});
                     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
                     d.Kill();

@@ -52,7 +52,7 @@ bool PlayProcess(const std::string& binary, int games, std::mt19937& rng, Tally&
                 break;
             }
             if (!(*t)["shown"].get<bool>()) {  // home after a win: play on from there
-                act({{"cmd", "tap"}, {"node", "Canvas/Home/SafeArea/PlayBlock/PlayBtn"}}, 3);
+                act({{"cmd", "tap"}, {"node", soak::PathOf(d, "PlayBtn")}}, 3);
                 continue;
             }
             if (!(*t)["cards"].empty() && !soak::FullDeck(*t)) tally.deckErrors++;
@@ -80,7 +80,7 @@ bool PlayProcess(const std::string& binary, int games, std::mt19937& rng, Tally&
                 act({{"cmd", "resize"}, {"w", w}, {"h", h}}, 0.1);
             } else {
                 const std::string card = soak::PlayableCard(*t);
-                act({{"cmd", "tap"}, {"node", card.empty() ? "Canvas/PlayGame/Bank/DrawBtn" : card}}, card.empty() ? 0.35 : 0.5);
+                act({{"cmd", "tap"}, {"node", card.empty() ? soak::PathOf(d, "DrawBtn") : card}}, card.empty() ? 0.35 : 0.5);
             }
         }
         if (ended || !alive) {

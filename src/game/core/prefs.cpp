@@ -21,6 +21,7 @@ const PrefKey* Row(std::string_view key, PrefType type) {
 // A stored number outside its row's range was never written by the game: it reads as the
 // default, and the log hears of the key once.
 int Prefs::Checked(std::string_view key, const PrefKey* row, int def) const {
+    if (store_.KindOf(key) != eng::PrefsStore::Kind::Int) return def;  // the caller's default is never checked
     const int v = store_.GetInt(key, def);
     if (!row || (v >= row->intMin && v <= row->intMax)) return v;
     store_.ReportOnce(key, "prefs: " + std::string(key) + " holds " + std::to_string(v) + ", outside " +

@@ -171,6 +171,14 @@ TEST(PrefsRanges, ANumberOutsideItsRangeReadsAsTheDefaultLoggedOnce) {
         {"star_count_level_7", 4, 0},    {"status_level_3", -1, 0},    {"best_time_level_51", 100000000, 100000000},
         {"CARD_FACE", 16, 0},            {"step_tutorial", INT_MIN, INT_MIN},  // no range: read as stored
     };
+    {
+        // A reader's own default is the reader's business, in range or not.
+        eng::PrefsStore store(":memory:");
+        std::vector<std::string> log;
+        store.SetLog([&log](const std::string& line) { log.push_back(line); });
+        EXPECT_EQ(Prefs(store).GetInt("star_count_level_4", -1), -1);
+        EXPECT_TRUE(log.empty());
+    }
     for (const Case& c : cases) {
         eng::PrefsStore store(":memory:");
         std::vector<std::string> log;
