@@ -20,8 +20,9 @@ constexpr PrefKey TextKey(std::string_view name, KeyForm form, PrefOwner owners,
 namespace k = keys;
 namespace p = keys::prefix;
 
-// Bounds of the ranges below: the levels of the game, and a count (seconds, moves, scores,
-// coins) far beyond any game that still leaves room to add to it.
+// Bounds of the ranges below: the levels of the game, and a count (seconds, moves,
+// scores) far beyond any game that still leaves room to add to it. Gold and keys are any
+// count; the economy adds to them in 64 bits.
 constexpr int kLevels = 100;
 constexpr int kCount = 100'000'000;
 
@@ -78,8 +79,8 @@ constexpr std::array kTable{
     TextKey(k::IS_OFF_MUSIC,      Plain,  O::Dialogs),
 
     // Economy and customisation
-    IntKey (k::CHEST_GAME_KEY_COUNT, Plain, 0, O::Economy).In(0, kCount),
-    IntKey (k::CHEST_MONEY_COUNT, Plain,  0, O::Economy).In(0, kCount),  // the gold balance
+    IntKey (k::CHEST_GAME_KEY_COUNT, Plain, 0, O::Economy).In(0, INT_MAX),
+    IntKey (k::CHEST_MONEY_COUNT, Plain,  0, O::Economy).In(0, INT_MAX),  // the gold balance
     IntKey (k::CARD_BACK,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0).In(0, 15),
     IntKey (k::CARD_FACE,         Plain,  0, O::Shell | O::Customize, SceneCreation, 0).In(0, 15),
     IntKey (k::BACK_GROUND,       Plain,  0, O::Shell | O::Customize, SceneCreation, 0).In(0, 4),
