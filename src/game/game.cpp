@@ -14,6 +14,7 @@
 #include "game/dialogs/tutorial_manager.h"
 #include "game/economy/economy_scene.h"
 #include "game/services/kelp_ads_manager.h"
+#include "game/services/services_scene.h"
 #include "game/shell/home_scene.h"
 #include "game/shell/shell_scene.h"
 #include "game/table/play_game_controller.h"
@@ -141,6 +142,9 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     // The settings panel opens over home or the table (it moves over them when it opens).
     MainSettingController* settings = &MainSettingController::Build(ctx, &engine.Root());
 
+    // Consent, connectivity, rate-us and the reporting objects, over the screens.
+    BuildServices(ctx);
+
     FinishShell(shell);
 
     GameContext* c = &ctx;
@@ -155,6 +159,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
                 j["economy"] = EconomyStateJson(*c);
                 if (c->scene) j["scene"] = SceneStateJson(*c->scene);
                 if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
+                if (c->services) j["services"] = ServicesStateJson(*c);
                 return j;
             },
             c};

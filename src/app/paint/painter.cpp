@@ -59,6 +59,7 @@ constexpr std::string_view kTintedIcons[] = {
     "map",      "rate", "more",     "quit",      "share",     "video",   "draw",
     "cup",  // a cup in light greys, tinted to the metal a month earned
     "rotate",   "hand_left", "hand_right", "social",
+    "shield",   "post", "no_signal",
 };
 constexpr std::string_view kColouredIcons[] = {
     "star", "star_empty", "hand", "pointer", "chest", "chest_open", "gift", "key", "coin", "trophy", "marker",

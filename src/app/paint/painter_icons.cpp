@@ -196,6 +196,32 @@ float Share(Vec2 p) {
     return d;
 }
 
+// Privacy: a shield with a tick cut through it.
+float Shield(Vec2 p) {
+    const Vec2 outline[8] = {{48, 9}, {77, 20}, {76, 46}, {68, 64}, {48, 85}, {28, 64}, {20, 46}, {19, 20}};
+    const float d = sdf::Polygon(p, outline) - 2;
+    const float tick = sdf::Union(sdf::Segment(p, {33, 47}, {44, 58}, 4.5f), sdf::Segment(p, {44, 58}, {64, 36}, 4.5f));
+    return sdf::Subtract(d, tick);
+}
+
+// A post: a speech bubble with two lines of writing.
+float Post(Vec2 p) {
+    float d = sdf::RoundRect(p, Box{12, 16, 84, 64}, 14);
+    const Vec2 tail[3] = {{26, 58}, {46, 58}, {22, 82}};
+    d = sdf::Union(d, sdf::Polygon(p, tail) - 1);
+    d = sdf::Subtract(d, sdf::Segment(p, {29, 33}, {67, 33}, 3.5f));
+    return sdf::Subtract(d, sdf::Segment(p, {29, 47}, {55, 47}, 3.5f));
+}
+
+// No connection: the signal fan, struck through.
+float NoSignal(Vec2 p) {
+    const Vec2 c{48, 76};
+    float d = sdf::Circle(p, c, 7);
+    for (float r : {22.0f, 38.0f, 54.0f}) d = sdf::Union(d, sdf::Arc(p, c, r, 228, 312, 8));
+    const float slash = sdf::Segment(p, {20, 18}, {78, 82}, 4.5f);
+    return sdf::Union(sdf::Subtract(d, slash - 5), slash);
+}
+
 float Video(Vec2 p) {
     const Vec2 tri[3] = {{41, 36}, {41, 60}, {61, 48}};
     return sdf::Subtract(sdf::RoundRect(p, Box{10, 22, 86, 74}, 13), sdf::Polygon(p, tri) - 2);
@@ -497,6 +523,9 @@ bool PaintIcon(PaintCtx& ctx, std::string_view rest) {
         {"more", More},
         {"quit", Quit},
         {"share", Share},
+        {"shield", Shield},
+        {"post", Post},
+        {"no_signal", NoSignal},
         {"video", Video},
         {"draw", Draw},
         {"rotate", RotateIcon},

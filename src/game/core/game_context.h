@@ -23,8 +23,10 @@ class CustmizePopup;
 class FlyCurrencyAfterCollect;
 class GiftPopupService;
 class ConfigController;
+class ConsentGate;
 class HomeController;
 class KelpAdsManager;
+class KelpUnifiedControl;
 class LoadingController;
 class LosePopup;
 class MapController;
@@ -63,6 +65,8 @@ struct GameContext {
     FlyCurrencyAfterCollect* coins = nullptr;   // coin bursts into the gold counters
     GiftPopupService* gifts = nullptr;          // the gift every tenth level
     CustmizePopup* customize = nullptr;         // the card backs won as gifts; the worn back
+    KelpUnifiedControl* services = nullptr;  // consent, connectivity, rate-us, the optional objects
+    ConsentGate* consent = nullptr;          // every report goes through it; shut until consent
 
     // ---- screens. A controller that wants another screen shown goes through the
     // navigator; these are for the builders, the driver's state and tests.

@@ -8,6 +8,7 @@
 #include "game/core/scene_manager.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/map/slider_menu_old.h"
+#include "game/services/kelp_unified_control.h"
 #include "game/shell/home_controller.h"
 
 namespace rf {
@@ -60,7 +61,14 @@ void LoadingController::HideLoading() {
     Loading->SetBlocksRaycasts(false);
     Loading->SetInteractable(false);
     if (!isLoadGame) {
-        // The consent question joins here with the services; the hand-over never waits for it.
+        // The consent question, asked until it is answered; the hand-over never waits for it.
+        if (KelpUnifiedControl* services = ctx.services; services && !services->UserAcceptGDPR()) {
+            GameContext* c = &ctx;
+            services->ShowGDPR([c](bool userClick, bool result) {
+                if (c->services) c->services->SetUserAcceptGDPR(result);
+                if (userClick) c->prefs.SetInt(keys::USER_ACCEPT_GDPR, result ? 1 : 0);
+            });
+        }
         SceneManager* scene = ctx.scene;
         const int level = ctx.progress.CurrentLevel();
         if (ctx.slider) ctx.slider->SetPosition(level);

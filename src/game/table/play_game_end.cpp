@@ -1,6 +1,5 @@
 // End of a game: the win (analytics, unlock, scoring, the win popup), the loss (the lose
 // screen), and leaving a won level through the win animation.
-#include "engine/analytics.h"
 #include "engine/platform.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
@@ -9,6 +8,7 @@
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
+#include "game/services/consent_gate.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"
@@ -16,12 +16,10 @@
 namespace rf {
 namespace {
 
-// The analytics level-up event of a win (level number as the player sees it), sent only
-// with the player's consent.
-void LogLevelUp(eng::Engine& engine, Prefs& prefs, int levelNumber) {
-    eng::Analytics analytics(engine.GetPlatform());
-    analytics.SetEnabled(prefs.GetInt(keys::USER_ACCEPT_GDPR) > 0);
-    analytics.LogEvent("level_up", {{"level", static_cast<long long>(levelNumber)}});
+// The analytics level-up event of a win (level number as the player sees it), through the
+// consent gate: nothing goes out before the player agreed.
+void LogLevelUp(GameContext& ctx, int levelNumber) {
+    if (ctx.consent) ctx.consent->LogEvent("level_up", {{"level", static_cast<long long>(levelNumber)}});
 }
 
 }  // namespace
@@ -37,7 +35,7 @@ void PlayGameController::RecordWin() {
         return;
     }
     const int number = LevelIndex() + 1;
-    LogLevelUp(GetEngine(), ctx.prefs, number);
+    LogLevelUp(ctx, number);
     GetEngine().Log("levelup " + std::to_string(number));
     // Everything the win earns is stored at once, in one go: the saved game goes, the level
     // is scored and unlocked, and the next one is the level to play.
