@@ -52,6 +52,7 @@ TEST(DamagedDataThroughDriver, ADamagedStoreIsSetAsideAndThePlayerToldOnce) {
     // Once: not again after the note faded, nor when home shows again.
     d.Send({{"cmd", "advance"}, {"seconds", 6}});
     EXPECT_FALSE(Contains(VisibleTexts(d), "Progress could not be read"));
+    ASSERT_TRUE(AgreeToConsent(d)) << "a store set aside asks for consent again";
     d.Send({{"cmd", "tap"}, {"node", PathOf(d, "PlayBtn")}});  // a fresh store: the map lesson lifted it
     d.Send({{"cmd", "advance"}, {"seconds", 3}});
     ASSERT_TRUE(d.Send({{"cmd", "state"}})["game"]["table"]["shown"].get<bool>());

@@ -94,6 +94,15 @@ inline std::string PathOf(DriverProcess& d, const std::string& name) {
     return d.Send({{"cmd", "find"}, {"name", name}})["path"].get<std::string>();
 }
 
+// A fresh data folder asks for consent when loading ends, and the question covers the home
+// screen until it is answered: agree, as a player would. True when Agree took the tap.
+inline bool AgreeToConsent(DriverProcess& d) {
+    static const std::string kAgree = "Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn";
+    const nlohmann::json r = d.Send({{"cmd", "tap"}, {"node", kAgree}});
+    d.Send({{"cmd", "advance"}, {"seconds", 0.4}});
+    return r.value("clicked", nlohmann::json()) == kAgree;
+}
+
 // A simple player for the table through the driver: does what a lesson on screen asks (taps
 // the control it lifted), else taps the first playable card (one rank from the waste, King
 // and Ace joining), else the bank, then lets the flight end.

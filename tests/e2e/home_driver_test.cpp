@@ -29,7 +29,11 @@ TEST(HomeThroughDriver, AFirstLevelWonByTapsWalksTheMarkerOnToTheNextLevel) {
     EXPECT_FALSE(g["loading"]["shown"].get<bool>());
     EXPECT_EQ(g["home"]["playText"], "Level 1");
     EXPECT_EQ(g["marker"]["level"], 0);
-    // A new player: the map lesson points at Play, lifted over its dim.
+    // A new player: consent first, and Agree leads into the map lesson, which points at
+    // Play lifted over its dim.
+    EXPECT_TRUE(g["services"]["consentShown"].get<bool>());
+    ASSERT_TRUE(AgreeToConsent(d));
+    g = Game(d);
     EXPECT_EQ(g["tutorial"]["shown"], json::array({"MAP"}));
     const std::string lifted = PathOf(d, "PlayBtn");
     EXPECT_EQ(g["tutorial"]["lifted"][0]["path"], lifted);
@@ -82,6 +86,7 @@ TEST(HomeThroughDriver, TheMapScreenOpensAndTheSafeAreaMovesThePanel) {
     DriverProcess d(RANKFALL_BIN, {"--data-dir", data, "--size", "800x1280"});
     d.Send({{"cmd", "prefs.set"}, {"key", "tutorial_MAP"}, {"value", 1}});  // not a new player
     d.Send({{"cmd", "advance"}, {"seconds", 2}});
+    ASSERT_TRUE(AgreeToConsent(d));
     json r = d.Send({{"cmd", "safearea"}, {"x", 0}, {"y", 0}, {"w", 800}, {"h", 1180}});
     EXPECT_EQ(r["safeArea"]["h"], 1180);
     json panel = d.Send({{"cmd", "find"}, {"name", "SafeArea"}});

@@ -52,8 +52,21 @@ async function playToTheEnd(page) {
   throw new Error("the game did not end in 120 moves");
 }
 
+// A fresh profile is asked for consent when loading ends, and the question covers the home
+// screen until it is answered: agree as a player would (once the popup has sprung in), then
+// wait for the home screen.
+const agreeBtn = "Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn";
+const consentShown = (s) => s.game && s.game.services && s.game.services.consentShown && !s.game.fader.covering;
+async function homeReady(page, what = "the home screen") {
+  const s = await waitFor(page, (t) => homeShown(t) || consentShown(t), what);
+  if (homeShown(s)) return s;
+  await page.waitForTimeout(400);
+  await touchNode(page, agreeBtn);
+  return waitFor(page, homeShown, what + " once consent is given");
+}
+
 async function enterTable(page) {
-  await waitFor(page, homeShown, "the home screen");
+  await homeReady(page);
   await touchNode(page, await pathOf(page, "PlayBtn"));
   return waitFor(page, tableReady, "the deal");
 }
@@ -66,4 +79,4 @@ async function shot(page, name) {
   await page.screenshot({path: path.join(dir, name + ".png")});
 }
 
-module.exports = {playBtn, drawBtn, pathOf, query, settled, homeShown, tableReady, playOneMove, playToTheEnd, enterTable, shot};
+module.exports = {playBtn, drawBtn, pathOf, query, settled, homeShown, homeReady, tableReady, playOneMove, playToTheEnd, enterTable, shot};

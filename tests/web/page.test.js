@@ -5,7 +5,7 @@
 const assert = require("node:assert/strict");
 const {test} = require("node:test");
 const {start, driver, waitFor, touchNode} = require("./browser.js");
-const {query, homeShown, tableReady, enterTable, pathOf, playOneMove} = require("./game.js");
+const {query, homeShown, homeReady, tableReady, enterTable, pathOf, playOneMove} = require("./game.js");
 
 test("back is the browser's back and Escape", {timeout: 120000}, async () => {
   const b = await start();
@@ -30,11 +30,14 @@ test("sound starts with the first touch and follows the sound switch", {timeout:
   const b = await start();
   try {
     await b.open(query);
-    await waitFor(b.page, homeShown, "the home screen");
+    // The consent question is up over the home screen; answering it is the first touch.
+    await waitFor(b.page, (s) => s.game.home.shown && s.game.services && s.game.services.consentShown,
+                  "the consent question");
     const audio = async () => (await b.page.evaluate(() => window.rankfall.stats())).audio;
     const silent = await audio();
     assert.equal(silent.context, "none", "no sound before a touch");
     assert.ok(silent.voices >= 1, "the menu music keeps its time meanwhile");
+    await homeReady(b.page, "the home screen");
     await touchNode(b.page, await pathOf(b.page, "PlayBtn"));
     await b.page.waitForFunction(() => window.rankfall.stats().audio.sounding >= 1);
     assert.equal((await audio()).context, "running");
@@ -53,7 +56,7 @@ test("the safe area keeps the home screen's controls off the notch", {timeout: 6
   const b = await start();
   try {
     await b.open(query);
-    await waitFor(b.page, homeShown, "the home screen");
+    await homeReady(b.page, "the home screen");
     const area = async () => (await driver(b.page, {cmd: "find", name: "SafeArea"})).rect;
     const whole = await area();
     const cdp = await b.context.newCDPSession(b.page);
@@ -76,7 +79,7 @@ test("stored data the game cannot read falls back as on the desktop", {timeout: 
   const b = await start();
   try {
     await b.open(query);
-    await waitFor(b.page, homeShown, "the home screen");
+    await homeReady(b.page, "the home screen");
     await b.page.evaluate(() => {
       const p = "/data/prefs.db|";
       localStorage.setItem(p + "k:USER_DATA", "t:not a progress record");  // read by the game: fresh
@@ -86,7 +89,7 @@ test("stored data the game cannot read falls back as on the desktop", {timeout: 
       localStorage.setItem(p + "journal", JSON.stringify([["probe_a", "i:5"], ["probe_b", "t:x"]]));
     });
     await b.open(query);
-    const home = await waitFor(b.page, homeShown, "the home screen after the reload");
+    const home = await homeReady(b.page, "the home screen after the reload");
     assert.equal(home.game.home.playText, "Level 1");
     const get = async (key) => (await driver(b.page, {cmd: "prefs.get", key})).value;
     assert.match(await get("USER_DATA"), /^\*\+1-0-0\+0-0-0/, "a fresh progress record");

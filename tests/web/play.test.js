@@ -5,13 +5,13 @@
 const assert = require("node:assert/strict");
 const {test} = require("node:test");
 const {start, driver, waitFor} = require("./browser.js");
-const {query, homeShown, enterTable, playToTheEnd, shot} = require("./game.js");
+const {query, homeShown, homeReady, enterTable, playToTheEnd, shot} = require("./game.js");
 
 test("level 1 is won by touches and the win outlives the tab", {timeout: 240000}, async () => {
   const b = await start();
   try {
     await b.open(query);
-    await waitFor(b.page, homeShown, "the home screen");
+    await homeReady(b.page, "the home screen");
     await shot(b.page, "portrait_home");
     const dealt = (await enterTable(b.page)).game.table;
     assert.equal(dealt.level, 0);
@@ -22,7 +22,7 @@ test("level 1 is won by touches and the win outlives the tab", {timeout: 240000}
     // The tab goes the moment the last card is down: the record is already stored.
     await b.newTab();
     await b.open(query);
-    await waitFor(b.page, homeShown, "the home screen in a new tab");
+    await homeReady(b.page, "the home screen in a new tab");
     const get = async (key) => (await driver(b.page, {cmd: "prefs.get", key})).value;
     assert.equal(await get("status_level_0"), 3, "level 1 is won with its stars");
     assert.equal(await get("status_level_1"), 1, "level 2 is open");

@@ -5,14 +5,14 @@
 const assert = require("node:assert/strict");
 const {test} = require("node:test");
 const {start, driver, waitFor} = require("./browser.js");
-const {query, homeShown, enterTable, playToTheEnd, shot} = require("./game.js");
+const {query, homeShown, homeReady, enterTable, playToTheEnd, shot} = require("./game.js");
 const {phoneLandscape} = require("./browser.js");
 
 test("the page follows a rotation to landscape and plays there", {timeout: 240000}, async () => {
   const b = await start();
   try {
     await b.open(query);
-    await waitFor(b.page, homeShown, "the home screen");
+    await homeReady(b.page, "the home screen");
     await b.page.setViewportSize(phoneLandscape);
     // With the first start's portrait lock the canvas stays upright on the wide screen.
     const locked = await waitFor(b.page, (s) => s.screen.w === 844 * 3 && s.screen.h === 390 * 3, "the wide screen");

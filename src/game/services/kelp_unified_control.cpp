@@ -108,7 +108,7 @@ eng::Routine KelpUnifiedControl::CheckConnection(std::string url, double timeout
     if (!fetch_) fetch_ = std::make_unique<eng::WebFetch>();
     auto answer = std::make_shared<std::optional<eng::FetchResult>>();
     fetch_->Get(url, timeout, [answer](const eng::FetchResult& r) { *answer = r; });
-    co_await eng::WaitUntil([answer] { return answer->has_value(); });
+    while (!answer->has_value()) co_await eng::NextFrame();
     const bool ok = (*answer)->ok;
     connectivity_ = ok ? Connectivity::Success : Connectivity::Fail;
     GetEngine().Log(std::string("KelpUnified: connection is ") + (ok ? "success" : "fail"));

@@ -40,11 +40,15 @@ struct HomeGame : ::testing::Test {
     // The player has been through the map lesson, which otherwise takes every touch on home
     // but Play's. Tests of the lesson clear it.
     bool mapLessonDone = true;
+    // The player agreed to the consent text on an earlier run, so it does not cover the
+    // home screen; consent tests clear it.
+    bool consentGiven = true;
 
     // Builds the game and runs its first frame. Keys stored before this are what a player
     // left from earlier runs.
     void Boot(std::optional<int> level = std::nullopt, int screenW = 800, int screenH = 1280) {
         if (mapLessonDone && !prefs.HasKey("tutorial_MAP")) prefs.SetInt("tutorial_MAP", 1);
+        if (consentGiven && !prefs.HasKey(keys::USER_ACCEPT_GDPR)) prefs.SetInt(std::string(keys::USER_ACCEPT_GDPR), 1);
         platform.SetAssetsDir(RF_ASSETS_DIR);
         platform.SetScreenSize(screenW, screenH);
         platform.Seed(11);
