@@ -14,7 +14,7 @@
 #include "game/dialogs/tutorial_manager.h"
 #include "game/economy/economy_scene.h"
 #include "game/services/kelp_ads_manager.h"
-#include "game/services/services_scene.h"
+#include "game/shell/services_scene.h"
 #include "game/shell/home_scene.h"
 #include "game/shell/shell_scene.h"
 #include "game/table/play_game_controller.h"

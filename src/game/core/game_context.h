@@ -33,6 +33,7 @@ class MapController;
 class PlayerMark;
 class PlayGameController;
 class PopupController;
+class RateUsService;
 class SafeAreaDetection;
 class SceneManager;
 class ScreenFader;
@@ -67,6 +68,7 @@ struct GameContext {
     CustmizePopup* customize = nullptr;         // the card backs won as gifts; the worn back
     KelpUnifiedControl* services = nullptr;  // consent, connectivity, rate-us, the optional objects
     ConsentGate* consent = nullptr;          // every report goes through it; shut until consent
+    RateUsService* rateUs = nullptr;         // the prompt after a won level, when the game has one
 
     // ---- screens. A controller that wants another screen shown goes through the
     // navigator; these are for the builders, the driver's state and tests.

@@ -7,6 +7,7 @@
 #include "game/core/map_data.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
+#include "game/core/rate_us_service.h"
 #include "game/core/scene_manager.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/dialogs/tutorial_manager.h"
@@ -129,10 +130,16 @@ void PopupController::MaybeInterstitial() {
 void PopupController::NextLevel() {
     MaybeInterstitial();
     view->animator->Play("HidenWinPopup");
-    // The gift (every tenth level) and rate-us branches come with their popups. The way back
-    // to the map: the saved game goes, the fader takes the player home at once, and the
-    // marker walks on to the level the win opened a second later. The win animation is
-    // RunWin's, which the layout's Next and Menu buttons would run.
+    // The gift (every tenth level) comes with its popup. Rate-us, when due, takes the place of
+    // the way back and goes on with it when it closes.
+    if (ctx.rateUs && ctx.rateUs->ShowAfterWin(RateUsFrom::WinNext, Level(), [this] { WayBackToMap(); })) return;
+    WayBackToMap();
+}
+
+void PopupController::WayBackToMap() {
+    // The saved game goes, the fader takes the player home at once, and the marker walks on
+    // to the level the win opened a second later. The win animation is RunWin's, which the
+    // layout's Next and Menu buttons would run.
     ctx.prefs.SetInt(keys::Save(ctx.navigator.GameModeSave()), 0);
     ctx.navigator.GoHome(HomeArrival::WalkOn);
 }

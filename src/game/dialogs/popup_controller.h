@@ -41,7 +41,8 @@ public:
 
     void ShowPopup(int time, bool isNormal, const std::string& daily);
     void ReShowDialog();
-    void NextLevel();   // btnNext
+    void NextLevel();     // btnNext
+    void WayBackToMap();  // what follows a won level when no popup takes over
     void OnBtnRetry();  // btnRetry
     void HidePopup();
     // The daily board's result: the stars by its time, the best daily time, and the day

@@ -2,8 +2,7 @@
 
 #include "engine/platform.h"
 #include "game/core/menu_widgets.h"
-#include "game/dialogs/audio_controller.h"
-#include "game/dialogs/tutorial_manager.h"
+#include "game/services/kelp_unified_control.h"
 
 namespace rf {
 
@@ -63,17 +62,17 @@ void GDPRPopup::WireLinks() {
 }
 
 void GDPRPopup::OpenPrivacy() {
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     if (!url.empty()) GetEngine().GetPlatform().OpenURL(url);
 }
 
 void GDPRPopup::OnAgree() {
     if (answered_) return;
     answered_ = true;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     frame.group->SetInteractable(false);
     frame.animator->Play("HideGDPR");
-    if (ctx.tutorial) ctx.tutorial->ShowTutorial(TutorialFor::MAP);
+    if (ctx.services) ctx.services->ShowMapTutorial();
     if (onAccept) onAccept(true, true);
 }
 

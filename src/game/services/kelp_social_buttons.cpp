@@ -4,7 +4,7 @@
 
 #include "engine/platform.h"
 #include "game/core/menu_widgets.h"
-#include "game/dialogs/audio_controller.h"
+#include "game/services/kelp_unified_control.h"
 #include "game/services/service_links.h"
 #include "game/services/service_view.h"
 
@@ -53,7 +53,7 @@ void KelpSocialButtons::SetUpButton(eng::Button* button, const std::string& url)
     if (url.empty()) return;
     button->AddListener(
         [this, url] {
-            PlaySound(ctx, "button");
+            PlayServiceSound(ctx, "button");
             GetEngine().GetPlatform().OpenURL(url);
         },
         this);

@@ -5,7 +5,6 @@
 #include "engine/platform.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
-#include "game/dialogs/audio_controller.h"
 #include "game/services/gdpr_popup.h"
 #include "game/services/no_internet_popup.h"
 #include "game/services/pop_up_rate_controller.h"
@@ -47,6 +46,7 @@ KelpUnifiedControl::KelpUnifiedControl(GameContext& c) : ctx(c), gate_(c.engine.
 KelpUnifiedControl::~KelpUnifiedControl() {
     if (ctx.services == this) ctx.services = nullptr;
     if (ctx.consent == &gate_) ctx.consent = nullptr;
+    if (rateUs_ && ctx.rateUs == rateUs_) ctx.rateUs = nullptr;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -70,6 +70,7 @@ void KelpUnifiedControl::Start() {
     if (switches.useRateUs) {
         if (eng::Node* n = Make(templates.rateUs)) {
             if (eng::Node* p = n->Find("PopUpRate")) rateUs_ = p->GetComponent<PopUpRateController>();
+            if (rateUs_) ctx.rateUs = rateUs_;
             if (eng::Node* p = n->Find("RateGame")) ratePanel_ = p->GetComponent<RateGameController>();
         }
     }
@@ -77,6 +78,14 @@ void KelpUnifiedControl::Start() {
     if (switches.useChestMiniGame) Make(templates.chestMiniGame);
     Make(templates.attribution);
     Make(templates.appMetrics);
+}
+
+void KelpUnifiedControl::PlaySound(const std::string& id) const {
+    if (hooks.playSound) hooks.playSound(id);
+}
+
+void KelpUnifiedControl::ShowMapTutorial() const {
+    if (hooks.showMapTutorial) hooks.showMapTutorial();
 }
 
 eng::Node* KelpUnifiedControl::Make(const ServiceTemplate& t) { return t ? t(&GetNode()) : nullptr; }
@@ -161,7 +170,7 @@ bool KelpUnifiedControl::ShowGift(std::function<void()> onComplete) {
     GetNode().SetAsLastSibling();
     eng::Node* n = Make(templates.gift);
     if (!n) return false;
-    PlaySound(ctx, "window_open");
+    PlaySound("window_open");
     return true;
 }
 

@@ -15,8 +15,8 @@
 
 #include "engine/engine.h"
 #include "engine/web_fetch.h"
+#include "game/core/consent_gate.h"
 #include "game/core/game_context.h"
-#include "game/services/consent_gate.h"
 
 namespace rf {
 
@@ -50,6 +50,12 @@ struct ServiceSwitches {
     bool useChestMiniGame = true;
 };
 
+// What the services ask of the screens beside them, handed over by whoever builds them.
+struct ServiceHooks {
+    std::function<void(const std::string& id)> playSound;
+    std::function<void()> showMapTutorial;  // Agree leads into the map lesson
+};
+
 enum class Connectivity { Unchecked, Checking, Success, Fail, NoAddress };
 const char* ConnectivityName(Connectivity c);
 
@@ -64,9 +70,13 @@ public:
     ServiceTemplates templates;
     ServiceSwitches switches;
 
+    ServiceHooks hooks;
+
     // ---- start-up
     // The creator's templates and switches; reads the stored consent.
     void Init(ServiceTemplates t, ServiceSwitches s);
+    void PlaySound(const std::string& id) const;
+    void ShowMapTutorial() const;
     bool Initialised() const { return initialised_; }
     void Awake() override;
     void Start() override;   // the connectivity check, then the optional objects
@@ -113,5 +123,10 @@ private:
     PopUpRateController* rateUs_ = nullptr;
     RateGameController* ratePanel_ = nullptr;
 };
+
+// A sound of the services' popups, through the control's hooks.
+inline void PlayServiceSound(const GameContext& ctx, const std::string& id) {
+    if (ctx.services) ctx.services->PlaySound(id);
+}
 
 }  // namespace rf

@@ -1,7 +1,7 @@
 #include "game/services/no_internet_popup.h"
 
 #include "game/core/menu_widgets.h"
-#include "game/dialogs/audio_controller.h"
+#include "game/services/kelp_unified_control.h"
 
 namespace rf {
 
@@ -33,7 +33,7 @@ void NoInternetPopup::Start() {
 void NoInternetPopup::Close() {
     if (!shown_) return;
     shown_ = false;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     frame.group->SetInteractable(false);
     frame.animator->Play("HideNoInternet");
 }

@@ -4,7 +4,7 @@
 #include "game/core/menu_widgets.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
-#include "game/dialogs/audio_controller.h"
+#include "game/services/kelp_unified_control.h"
 #include "game/services/kelp_social_buttons.h"
 #include "game/services/service_links.h"
 
@@ -68,7 +68,7 @@ bool PopUpRateController::ShowAfterWin(RateUsFrom from, int level, std::function
 }
 
 void PopUpRateController::ShowPopUpRate() {
-    PlaySound(ctx, "window_open");
+    PlayServiceSound(ctx, "window_open");
     isSHow = true;
     ++timesShown_;
     // Over everything the services keep, and the services over the screens.
@@ -99,13 +99,13 @@ void PopUpRateController::HidePopUpRate() {
 
 void PopUpRateController::OnButtonNotNowClick() {
     if (!isSHow) return;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     HidePopUpRate();
 }
 
 void PopUpRateController::OnButtonRateClick() {
     if (!isSHow) return;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     const std::string url = StoreRateUrl(GetEngine().GetPlatform().GetSettings());
     if (!url.empty()) GetEngine().GetPlatform().OpenURL(url);
     ctx.prefs.IsCloseRateUs(true);

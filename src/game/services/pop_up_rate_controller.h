@@ -8,20 +8,17 @@
 
 #include "engine/engine.h"
 #include "game/core/game_context.h"
+#include "game/core/rate_us_service.h"
 #include "game/services/service_view.h"
 
 namespace rf {
 
 class KelpSocialButtons;
 
-// Where the popup is asked for after a win of level index `level`.
-enum class RateUsFrom {
-    WinNext,    // the win popup's Next: due at L > 0 with L a multiple of `every`
-    GiftClose,  // the gift popup's close: due at L > 0 with L + 1 a multiple of `every`
-};
+// Whether the prompt is due after the win of level index `level` (RateUsFrom says where).
 bool RateUsDue(RateUsFrom from, int level, int every, bool closedForGood);
 
-class PopUpRateController final : public eng::Behaviour {
+class PopUpRateController final : public eng::Behaviour, public RateUsService {
 public:
     PopUpRateController(GameContext& ctx, ServicePopupFrame frame) : ctx(ctx), frame(frame) {}
     // Builds the popup (hidden) under `parent`.
@@ -38,9 +35,9 @@ public:
 
     void Start() override;
 
-    // The one call after a won level: shows the popup when it is due there and answers true;
-    // `wayBack` runs when it closes. Not due (or answered for good): false, nothing shown.
-    bool ShowAfterWin(RateUsFrom from, int level, std::function<void()> wayBack);
+    // The one call after a won level (RateUsService): shows the popup when it is due there
+    // and answers true; `wayBack` runs when it closes. Not due: false, nothing shown.
+    bool ShowAfterWin(RateUsFrom from, int level, std::function<void()> wayBack) override;
 
     void ShowPopUpRate();
     void HidePopUpRate();

@@ -4,7 +4,7 @@
 #include "game/core/menu_widgets.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
-#include "game/dialogs/audio_controller.h"
+#include "game/services/kelp_unified_control.h"
 #include "game/services/service_links.h"
 
 namespace rf {
@@ -43,7 +43,7 @@ bool RateGameController::Answered() const { return ctx.prefs.GetInt(keys::RATE_D
 void RateGameController::Show() {
     if (shown_) return;
     shown_ = true;
-    PlaySound(ctx, "window_open");
+    PlayServiceSound(ctx, "window_open");
     if (eng::Node* services = frame.root->Parent()) services->SetAsLastSibling();
     frame.root->SetAsLastSibling();
     frame.group->Show(true);
@@ -59,7 +59,7 @@ void RateGameController::Hide() {
 
 void RateGameController::OnRateNow() {
     if (!shown_) return;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     const std::string id = GetEngine().GetPlatform().GetSettings().Get(std::string(setting::kAppId));
     if (!id.empty()) GetEngine().GetPlatform().OpenURL("market://details?id=" + PercentEncode(id));
     ctx.prefs.SetInt(keys::RATE_DATA, 1);
@@ -68,14 +68,14 @@ void RateGameController::OnRateNow() {
 
 void RateGameController::OnRemindMeLater() {
     if (!shown_) return;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     ctx.prefs.SetMany({}, {{std::string(keys::RATE_DATA), 0}, {std::string(keys::LEVEL_RATING), 0}});
     Hide();
 }
 
 void RateGameController::DontAskAgain() {
     if (!shown_) return;
-    PlaySound(ctx, "button");
+    PlayServiceSound(ctx, "button");
     ctx.prefs.SetInt(keys::RATE_DATA, 1);
     Hide();
 }

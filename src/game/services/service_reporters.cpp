@@ -1,7 +1,7 @@
 #include "game/services/service_reporters.h"
 
 #include "engine/platform.h"
-#include "game/services/consent_gate.h"
+#include "game/core/consent_gate.h"
 #include "game/services/service_links.h"
 
 namespace rf {

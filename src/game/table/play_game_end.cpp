@@ -8,7 +8,7 @@
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/services/consent_gate.h"
+#include "game/core/consent_gate.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"

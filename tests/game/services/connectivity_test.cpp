@@ -12,7 +12,7 @@
 #include "game/services/kelp_unified_creator.h"
 #include "game/services/loopback_server.h"
 #include "game/services/no_internet_popup.h"
-#include "game/services/services_scene.h"
+#include "game/shell/services_scene.h"
 
 namespace rf::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/core/pref_keys.h"
 #include "game/dialogs/tutorial_manager.h"
-#include "game/services/consent_gate.h"
+#include "game/core/consent_gate.h"
 #include "game/services/services_fixture.h"
 
 namespace rf::test {

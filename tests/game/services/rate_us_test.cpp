@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/pref_keys.h"
+#include "game/dialogs/popup_controller.h"
 #include "game/game_fixture.h"
 #include "game/services/kelp_social_buttons.h"
 #include "game/services/kelp_unified_control.h"
@@ -88,6 +89,41 @@ TEST_F(RateUs, NotNowAndBackOnlyCloseItRateOpensTheStoreAndEndsItForGood) {
     EXPECT_FALSE(Popup().ShowAfterWin(RateUsFrom::WinNext, 60, wayBack));
     EXPECT_FALSE(Popup().ShowAfterWin(RateUsFrom::GiftClose, 59, wayBack));
     EXPECT_EQ(Popup().TimesShown(), 3);
+}
+
+// Through the win popup: Next on the twentieth level shows it over the table instead of
+// going home, and its close goes home the way Next would have; elsewhere Next goes home.
+TEST_F(RateUs, NextOnTheTwentiethLevelOffersItAndItsCloseGoesOnHome) {
+    struct Case {
+        int level;
+        bool rated, offered;
+    } cases[] = {{20, false, true}, {21, false, false}, {40, false, true}, {20, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        prefs.DeleteAll();
+        if (c.rated) prefs.SetInt(std::string(keys::RATEUS_CLOSE), 1);
+        prefs.SetInt(std::string(keys::ADS_DISABLE), 1);  // no interstitial freezing the way home
+        BootShipped(c.level);
+        FinishDeal();
+        Table().ShowWin();
+        Advance(1.5);
+        ASSERT_TRUE(Ctx().winPopup->IsShown());
+        Ctx().winPopup->view->btnNext.button->Click();
+        Advance(0.5);
+        EXPECT_FALSE(Ctx().winPopup->IsShown());
+        EXPECT_EQ(Popup().isSHow, c.offered);
+        if (c.offered) {
+            EXPECT_EQ(Ctx().navigator.OpenModals(), std::vector<std::string>{"PopUpRate"});
+            EXPECT_TRUE(Ctx().navigator.TableUp()) << "it waits over the table";
+            EXPECT_FALSE(Ctx().navigator.Changing());
+            Tap(InPopup("NotNowBtn"));
+        }
+        Advance(2.5);
+        EXPECT_FALSE(Ctx().navigator.TableUp()) << "home, as Next goes";
+        EXPECT_FALSE(Popup().isSHow);
+        EXPECT_EQ(prefs.GetInt(keys::Save(0), -1), 0);
+        engine.reset();
+    }
 }
 
 TEST_F(RateUs, TheRatingPanelsThreeAnswers) {

@@ -15,7 +15,8 @@ namespace rf {
 // left to whoever builds them.
 ServiceTemplates DefaultServiceTemplates(GameContext& ctx);
 
-// Makes the creator (which makes the services object and hands it the templates).
+// Makes the creator (which makes the services object and hands it the templates), and
+// hands the services the sounds and the map lesson.
 KelpUnifiedControl& BuildServices(GameContext& ctx, ServiceSwitches switches = {});
 
 nlohmann::json ServicesStateJson(const GameContext& ctx);

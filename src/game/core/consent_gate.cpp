@@ -1,4 +1,4 @@
-#include "game/services/consent_gate.h"
+#include "game/core/consent_gate.h"
 
 namespace rf {
 

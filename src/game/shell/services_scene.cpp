@@ -1,6 +1,8 @@
-#include "game/services/services_scene.h"
+#include "game/shell/services_scene.h"
 
 #include "game/core/menu_widgets.h"
+#include "game/dialogs/audio_controller.h"
+#include "game/dialogs/tutorial_manager.h"
 #include "game/services/gdpr_popup.h"
 #include "game/services/kelp_unified_creator.h"
 #include "game/services/no_internet_popup.h"
@@ -41,7 +43,13 @@ ServiceTemplates DefaultServiceTemplates(GameContext& ctx) {
 KelpUnifiedControl& BuildServices(GameContext& ctx, ServiceSwitches switches) {
     eng::Node* node = ctx.engine.CreateNode("KelpUnifiedCreator");
     node->AddComponent<KelpUnifiedCreator>(ctx, DefaultServiceTemplates(ctx), switches);
-    return *ctx.services;
+    KelpUnifiedControl& services = *ctx.services;
+    GameContext* c = &ctx;
+    services.hooks.playSound = [c](const std::string& id) { PlaySound(*c, id); };
+    services.hooks.showMapTutorial = [c] {
+        if (c->tutorial) c->tutorial->ShowTutorial(TutorialFor::MAP);
+    };
+    return services;
 }
 
 nlohmann::json ServicesStateJson(const GameContext& ctx) {
