@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/analytics.h"
 #include "engine/platform.h"
+#include "game/core/consent_gate.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/dialogs/tutorial_view.h"
@@ -483,9 +483,8 @@ void TutorialManager::PlaceCaptions() {
 // ---------------------------------------------------------------- analytics
 
 void TutorialManager::Report(int value) {
-    eng::Analytics analytics(GetEngine().GetPlatform());
-    analytics.SetEnabled(ctx.prefs.GetInt(keys::USER_ACCEPT_GDPR) > 0);
-    analytics.LogEvent("tutorial", {{"step", static_cast<long long>(value)}});
+    // Through the consent gate, as every report: nothing goes out before the player agreed.
+    if (ctx.consent) ctx.consent->LogEvent("tutorial", {{"step", static_cast<long long>(value)}});
 }
 
 void TutorialManager::ReportStep() {

@@ -72,8 +72,9 @@ void GDPRPopup::OnAgree() {
     PlayServiceSound(ctx, "button");
     frame.group->SetInteractable(false);
     frame.animator->Play("HideGDPR");
-    if (ctx.services) ctx.services->ShowMapTutorial();
+    // Answered first, so the map lesson's first report already finds the gate open.
     if (onAccept) onAccept(true, true);
+    if (ctx.services) ctx.services->ShowMapTutorial();
 }
 
 void GDPRPopup::DestroyCompleteAnimation() {

@@ -6,7 +6,6 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/core/scene_manager.h"
-#include "game/dialogs/tutorial_manager.h"
 #include "game/map/slider_menu_old.h"
 #include "game/services/kelp_unified_control.h"
 #include "game/shell/home_controller.h"
@@ -61,7 +60,8 @@ void LoadingController::HideLoading() {
     Loading->SetBlocksRaycasts(false);
     Loading->SetInteractable(false);
     if (!isLoadGame) {
-        // The consent question, asked until it is answered; the hand-over never waits for it.
+        // The consent question, asked until it is answered (its Agree leads into the map
+        // lesson); the hand-over never waits for it.
         if (KelpUnifiedControl* services = ctx.services; services && !services->UserAcceptGDPR()) {
             GameContext* c = &ctx;
             services->ShowGDPR([c](bool userClick, bool result) {
@@ -75,10 +75,6 @@ void LoadingController::HideLoading() {
         // The banner may show from now on, so the home screen's banner request is heard.
         if (scene) scene->StartShowBanner = true;
         if (ctx.home) ctx.home->ShowHome(false);
-        // The consent question joins here with the services, and its Agree leads to the map
-        // lesson. Until it is asked, a start without consent goes to the map lesson at once.
-        if (ctx.tutorial && ctx.prefs.GetInt(keys::USER_ACCEPT_GDPR) <= 0)
-            ctx.tutorial->ShowTutorial(TutorialFor::MAP);
     }
     fading_ = true;
 }

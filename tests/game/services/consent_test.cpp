@@ -100,16 +100,19 @@ TEST_F(ServicesGame, AfterAgreeTheReportsGoOutAndAWinIsLogged) {
     ASSERT_NE(Consent(), nullptr);
     ASSERT_FALSE(AnalyticsFileExists());
     Tap(Agree());
-    // The waiting reporting objects speak as soon as the gate opens.
-    EXPECT_EQ(Events(AnalyticsLines()), (std::vector<std::string>{"attribution", "app_metrics"}));
+    // The waiting reporting objects speak as soon as the gate opens, and the map lesson that
+    // Agree starts reports its first step through the open gate.
+    auto lines = AnalyticsLines();
+    ASSERT_EQ(Events(lines), (std::vector<std::string>{"attribution", "app_metrics", "tutorial", "tutorial"}));
+    EXPECT_EQ(lines[0]["app_id"], "com.rankfall.solitaire");
+    EXPECT_EQ(lines[3]["step"], 1);
 
     Ctx().navigator.EnterTable(2);
     Advance(3);
     Table().ShowWin();
-    const auto lines = AnalyticsLines();
-    ASSERT_EQ(Events(lines), (std::vector<std::string>{"attribution", "app_metrics", "level_up"}));
-    EXPECT_EQ(lines[2]["level"], 3);
-    EXPECT_EQ(lines[0]["app_id"], "com.rankfall.solitaire");
+    lines = AnalyticsLines();
+    ASSERT_EQ(Events(lines).back(), "level_up");
+    EXPECT_EQ(lines.back()["level"], 3);
 
     // Given earlier: the reports go out at start, with no question.
     engine.reset();

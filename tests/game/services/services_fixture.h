@@ -22,7 +22,10 @@ namespace rf::test {
 struct ServicesGame : HomeGame {
     std::filesystem::path dataDir;
 
-    ServicesGame() { consentGiven = false; }
+    ServicesGame() {
+        consentGiven = false;  // a new player: the question and then the map lesson
+        mapLessonDone = false;
+    }
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
