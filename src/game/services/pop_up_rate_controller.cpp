@@ -31,9 +31,10 @@ PopUpRateController& PopUpRateController::Build(GameContext& ctx, eng::Node* par
                  false, kServiceSoftText);
     ServiceButton rate = AddWideButton(p, "RateBtn", {0, 10}, 440, "Rate", true);
     ServiceButton notNow = AddWideButton(p, "NotNowBtn", {0, -108}, 440, "Not now", false, 96);
-    eng::Node* caption = ui::MakeNode(p, "TellAFriend", {0, -196}, {560, 36});
-    AddPanelText(caption, "Text", {}, {560, 36}, "Tell a friend", 26, true, kServiceSoftText);
-    KelpSocialButtons& social = KelpSocialButtons::Build(ctx, p, {0, -290});
+    // The social row under a hairline; it goes with its buttons when none has an address.
+    eng::Node* caption = ui::MakeNode(p, "SocialLine", {0, -186}, {520, 2});
+    ui::AddImage(caption, "ui/pixel", eng::Color::Rgb(0x24323F, 0.12f));
+    KelpSocialButtons& social = KelpSocialButtons::Build(ctx, p, {0, -280});
 
     auto& popup = f.root->AddComponent<PopUpRateController>(ctx, f);
     popup.Alpha = f.group;

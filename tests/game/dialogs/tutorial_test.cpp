@@ -20,7 +20,10 @@ namespace {
 constexpr TutorialFor kMap = TutorialFor::MAP;
 
 struct TutorialLessons : HomeGame {
-    TutorialLessons() { mapLessonDone = false; }
+    TutorialLessons() {
+        mapLessonDone = false;  // a new player: consent, then the map lesson
+        consentGiven = false;
+    }
     TutorialManager& Tut() { return *Ctx().tutorial; }
     TutorialOverlay& Overlay(TutorialFor t) { return Tut().view->overlays[size_t(t)]; }
     int State(TutorialFor t) { return Tut().LoadStateTutorial(t); }

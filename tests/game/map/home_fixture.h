@@ -63,6 +63,13 @@ struct HomeGame : ::testing::Test {
     void BootHome() {
         Boot();
         Advance(1.5);
+        // A new player is asked for consent first, and agrees; that leads into the map lesson.
+        eng::Node* agree = engine->Find("Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn");
+        if (agree && agree->ActiveInHierarchy()) {
+            Advance(0.3);  // the popup has sprung in
+            Tap(*agree);
+            Advance(0.4);
+        }
     }
     void TearDown() override { engine.reset(); }
 
