@@ -1,6 +1,8 @@
 #include "game/services/kelp_unified_creator.h"
 
+#include "engine/platform.h"
 #include "game/core/ads_service.h"
+#include "game/services/rate_game_controller.h"
 
 namespace rf {
 
@@ -13,6 +15,22 @@ void KelpUnifiedCreator::Awake() {
         services = &node->AddComponent<KelpUnifiedControl>(ctx);
     }
     if (!services->Initialised()) services->Init(templates, switches);
+}
+
+void KelpUnifiedCreator::Start() {
+    if (!GetEngine().GetPlatform().DevBuild()) return;
+    GetEngine().GetInput().AddKeyListener(
+        [this](const std::string& key) {
+            if (key == "F6") TryADS();
+            else if (key == "F7") TryShowBanner();
+            else if (key == "F8") TryHideBanner();
+            else if (key == "F9") TryRatingPanel();
+        },
+        this);
+}
+
+void KelpUnifiedCreator::TryRatingPanel() {
+    if (ctx.services && ctx.services->RatePanel()) ctx.services->RatePanel()->Show();
 }
 
 void KelpUnifiedCreator::TryADS() {

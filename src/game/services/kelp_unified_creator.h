@@ -1,6 +1,8 @@
 // Placed with the scene: holds the designer's switches and templates for the services and
 // hands them over when it is made, making the services object first when there is none.
-// Its test entries let a designer try adverts by hand.
+// Its test entries let a designer try adverts and the rating panel by hand; a development
+// build answers keys with them (F6 an interstitial, F7 / F8 the banner on / off, F9 the
+// rating panel).
 #pragma once
 
 #include "engine/engine.h"
@@ -19,11 +21,13 @@ public:
     ServiceSwitches switches;
 
     void Awake() override;
+    void Start() override;  // the test keys, in a development build
 
     // ---- test entries
     void TryADS();
     void TryShowBanner();
     void TryHideBanner();
+    void TryRatingPanel();
     void TestNotification() {}
 };
 

@@ -17,24 +17,24 @@ bool RateUsDue(RateUsFrom from, int level, int every, bool closedForGood) {
 }
 
 PopUpRateController& PopUpRateController::Build(GameContext& ctx, eng::Node* parent) {
-    ServicePopupFrame f = MakePopupFrame(parent, "PopUpRate", {660, 780}, "ShowRate", "HideRate", "RateHidden");
+    ServicePopupFrame f = MakePopupFrame(parent, "PopUpRate", {660, 760}, "ShowRate", "HideRate", "RateHidden");
     eng::Node* p = f.panel;
-    AddPanelText(p, "Title", {0, 318}, {600, 70}, "Enjoying Rankfall?", 54, true, ui::kDarkText);
-    eng::Node* stars = ui::MakeNode(p, "Stars", {0, 226}, {520, 96});
+    AddPanelText(p, "Title", {0, 306}, {600, 70}, "Enjoying Rankfall?", 54, true, ui::kDarkText);
+    eng::Node* stars = ui::MakeNode(p, "Stars", {0, 214}, {520, 96});
     for (int i = 0; i < 5; ++i) {
         const float size = i == 2 ? 92.f : 80.f;
         ui::AddImage(ui::MakeNode(stars, "Star" + std::to_string(i), {float(i - 2) * 96, i == 2 ? 6.f : 0.f},
                                   {size, size}),
                      "icon/star");
     }
-    AddPanelText(p, "Body", {0, 126}, {600, 80}, "A rating on the store helps other\nplayers find the game.", 30,
+    AddPanelText(p, "Body", {0, 120}, {600, 80}, "A rating on the store helps other\nplayers find the game.", 30,
                  false, kServiceSoftText);
-    ServiceButton rate = AddWideButton(p, "RateBtn", {0, 10}, 440, "Rate", true);
-    ServiceButton notNow = AddWideButton(p, "NotNowBtn", {0, -108}, 440, "Not now", false, 96);
+    ServiceButton rate = AddWideButton(p, "RateBtn", {0, 4}, 440, "Rate", true);
+    ServiceButton notNow = AddWideButton(p, "NotNowBtn", {0, -114}, 440, "Not now", false);
     // The social row under a hairline; it goes with its buttons when none has an address.
-    eng::Node* caption = ui::MakeNode(p, "SocialLine", {0, -186}, {520, 2});
+    eng::Node* caption = ui::MakeNode(p, "SocialLine", {0, -192}, {520, 2});
     ui::AddImage(caption, "ui/pixel", eng::Color::Rgb(0x24323F, 0.12f));
-    KelpSocialButtons& social = KelpSocialButtons::Build(ctx, p, {0, -280});
+    KelpSocialButtons& social = KelpSocialButtons::Build(ctx, p, {0, -276});
 
     auto& popup = f.root->AddComponent<PopUpRateController>(ctx, f);
     popup.Alpha = f.group;

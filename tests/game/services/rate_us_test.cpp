@@ -155,6 +155,19 @@ TEST_F(RateUs, TheRatingPanelsThreeAnswers) {
     }
 }
 
+// Nothing in play opens the panel; a development build's test key does, for the designer.
+TEST_F(RateUs, TheRatingPanelOpensOnlyFromTheDevelopmentBuildsTestKey) {
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "development build" : "player's build");
+        platform.SetDevBuild(dev);
+        BootShipped();
+        engine->GetInput().Key("F9");
+        Advance(0.1);
+        EXPECT_EQ(Panel().IsShown(), dev);
+        engine.reset();
+    }
+}
+
 TEST_F(RateUs, TheSocialRowOpensItsLinksAndHidesAButtonWithoutAnAddress) {
     struct Case {
         const char* what;
