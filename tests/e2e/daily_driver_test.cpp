@@ -27,6 +27,7 @@ void Prepare(const std::string& data) {
     for (const char* lesson : {"MAP", "FIRST_LEVEL", "SECOND_LEVEL", "EVENT_SKIP", "EVENT_NO_ACTION"})
         d.Send({{"cmd", "prefs.set"}, {"key", std::string("tutorial_") + lesson}, {"value", 1}});
     d.Send({{"cmd", "prefs.set"}, {"key", "FirstInstall"}, {"value", 1}});
+    d.Send({{"cmd", "prefs.set"}, {"key", "TumblequillUserAcceptGDPR"}, {"value", 1}});  // answered long ago
     EXPECT_EQ(d.Finish(), 0);
 }
 

@@ -7,7 +7,7 @@ and writes one PNG per screen and size, to look at the layouts side by side.
 A size ending in "r" allows rotation (landscape layouts on a wide screen); one ending in
 "n" gives the screen a notch and a home bar (a safe area 5.5 % short at the top and 4 % at
 the bottom, or at the sides when wider than tall). Shots:
-loading, home, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
+consent, loading, home, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
 with the size). The win and lose shots need a seed whose greedy game ends that way; the
 script tries a few.
 """
@@ -61,11 +61,14 @@ class Driver:
         self.send(cmd="advance", seconds=0.4)
 
 
-def prepare(data, binary, size, rotate):
-    """A data folder past the loading screen, with the hint control on and, when asked,
-    rotation allowed."""
-    d = Driver(binary, ["--data-dir", data, "--size", size])
-    d.send(cmd="advance", seconds=1.5)
+def prepare(data, binary, size, rotate, notch_area, shot):
+    """A data folder past the loading screen and the consent question (shot as it asks),
+    with the hint control on and, when asked, rotation allowed."""
+    d = Driver(binary, ["--data-dir", data, "--size", size]).start(notch_area)
+    d.send(cmd="advance", seconds=1.8)
+    shot(d, "consent")
+    d.send(cmd="tap", node="Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn")
+    d.send(cmd="advance", seconds=0.5)
     d.send(cmd="prefs.set", key="tutorial_EVENT_NO_ACTION", value=1)
     d.send(cmd="prefs.set", key="tutorial_stage_EVENT_NO_ACTION", value=1)  # hints stay free
     if rotate:
@@ -86,7 +89,7 @@ def tour(binary, out, spec):
     shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{tag}-{name}.png"))
     data = tempfile.mkdtemp(prefix="rankfall-tour-")
     try:
-        prepare(data, binary, size, rotate)
+        prepare(data, binary, size, rotate, notch and safe, shot)
         d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", "1"]).start(notch and safe)
         d.send(cmd="advance", seconds=0.4)
         shot(d, "loading")
