@@ -135,8 +135,9 @@ TEST_F(TutorialLessons, StepsGoToTheAnalyticsOnlyWithConsent) {
         platform.SetDataDir(dir);
         prefs.DeleteAll();
         prefs.SetInt("TumblequillUserAcceptGDPR", consent);
+        agreeWhenAsked = false;  // without consent the question stays unanswered
         BootHome();
-        if (consent) Tut().ShowTutorial(kMap);  // what the consent's Agree leads to
+        Tut().ShowTutorial(kMap);  // what the consent's Agree leads to, or shown some other way
         ASSERT_TRUE(Tut().IsShown(kMap));
         Tap(*View().playBtn.node);
         std::vector<long long> steps;

@@ -41,8 +41,10 @@ struct HomeGame : ::testing::Test {
     // but Play's. Tests of the lesson clear it.
     bool mapLessonDone = true;
     // The player agreed to the consent text on an earlier run, so it does not cover the
-    // home screen; consent tests clear it.
+    // home screen; consent tests clear it. Asked, a new player agrees (BootHome) unless
+    // agreeWhenAsked is cleared.
     bool consentGiven = true;
+    bool agreeWhenAsked = true;
 
     // Builds the game and runs its first frame. Keys stored before this are what a player
     // left from earlier runs.
@@ -65,7 +67,7 @@ struct HomeGame : ::testing::Test {
         Advance(1.5);
         // A new player is asked for consent first, and agrees; that leads into the map lesson.
         eng::Node* agree = engine->Find("Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn");
-        if (agree && agree->ActiveInHierarchy()) {
+        if (agreeWhenAsked && agree && agree->ActiveInHierarchy()) {
             Advance(0.3);  // the popup has sprung in
             Tap(*agree);
             Advance(0.4);
