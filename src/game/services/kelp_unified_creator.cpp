@@ -24,7 +24,7 @@ void KelpUnifiedCreator::Start() {
             if (key == "F6") TryADS();
             else if (key == "F7") TryShowBanner();
             else if (key == "F8") TryHideBanner();
-            else if (key == "F9") TryRatingPanel();
+            else if (key == "F10") TryRatingPanel();
         },
         this);
 }

@@ -1,7 +1,7 @@
 // Placed with the scene: holds the designer's switches and templates for the services and
 // hands them over when it is made, making the services object first when there is none.
 // Its test entries let a designer try adverts and the rating panel by hand; a development
-// build answers keys with them (F6 an interstitial, F7 / F8 the banner on / off, F9 the
+// build answers keys with them (F6 an interstitial, F7 / F8 the banner on / off, F10 the
 // rating panel).
 #pragma once
 

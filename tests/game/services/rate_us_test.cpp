@@ -161,7 +161,7 @@ TEST_F(RateUs, TheRatingPanelOpensOnlyFromTheDevelopmentBuildsTestKey) {
         SCOPED_TRACE(dev ? "development build" : "player's build");
         platform.SetDevBuild(dev);
         BootShipped();
-        engine->GetInput().Key("F9");
+        engine->GetInput().Key("F10");
         Advance(0.1);
         EXPECT_EQ(Panel().IsShown(), dev);
         engine.reset();
