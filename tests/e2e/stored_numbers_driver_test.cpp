@@ -32,6 +32,7 @@ TEST_P(StoredNumbers, AreClampedOrRefusedOnReadAndTheGamePlaysOn) {
         DriverProcess d(RANKFALL_BIN, args);
         d.Send({{"cmd", "advance"}, {"seconds", 4}});
         d.Send({{"cmd", "prefs.set"}, {"key", "tutorial_MAP"}, {"value", 1}});  // not a new player
+        d.Send({{"cmd", "prefs.set"}, {"key", "TumblequillUserAcceptGDPR"}, {"value", 1}});
         for (const auto& [key, value] : c.keys)
             ASSERT_TRUE(d.Send({{"cmd", "prefs.set"}, {"key", key}, {"value", value}})["ok"].get<bool>()) << key;
         d.Send({{"cmd", "quit"}});
