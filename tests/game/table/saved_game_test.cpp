@@ -342,9 +342,14 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
         std::filesystem::remove(path);
         std::filesystem::remove(path + "-wal");
         std::filesystem::remove(path + "-shm");
+        // The child reports every action on a pipe, so the kill lands a chosen number of
+        // actions into the game however slowly the machine runs it.
+        int beats[2];
+        ASSERT_EQ(pipe(beats), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(beats[0]);
             // Plays for ever: plays, draws and undos with their flights, saving all the time.
             eng::Platform platform;
             platform.SetAssetsDir(RF_ASSETS_DIR);
@@ -370,10 +375,19 @@ TEST(SavedGameKill, AKilledGameAlwaysResumesConsistentOrDealsAnew) {
                     t->allCardListCustom[size_t(p)]->OnCardClick();
                 else
                     t->OnDrawClick();
+                const char beat = 1;
+                if (write(beats[1], &beat, 1) != 1) _exit(1);
             }
         }
-        usleep(useconds_t(std::uniform_int_distribution<int>(300, 2500)(rng)) * 1000);
+        close(beats[1]);
+        const int actions = std::uniform_int_distribution<int>(1, 40)(rng);
+        char beat = 0;
+        for (int n = 0; n < actions && read(beats[0], &beat, 1) == 1; ++n) {
+        }
+        // Then a little more, so the kill also falls between actions and inside a save.
+        usleep(useconds_t(std::uniform_int_distribution<int>(0, 30000)(rng)));
         kill(child, SIGKILL);
+        close(beats[0]);
         int status = 0;
         waitpid(child, &status, 0);
 
