@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "engine/platform.h"
 #include "game/core/game_context.h"
@@ -162,7 +163,11 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
                 if (c->services) j["services"] = ServicesStateJson(*c);
                 return j;
             },
-            c};
+            c,
+            [c](const std::string& name) -> nlohmann::json {
+                if (auto r = EconomyCall(*c, name)) return *r;
+                throw std::invalid_argument("no call named \"" + name + "\"");
+            }};
 }
 
 }  // namespace rf

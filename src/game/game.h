@@ -20,6 +20,10 @@ struct GameContext;
 struct GameHooks {
     std::function<nlohmann::json()> state;  // snapshot for the driver
     GameContext* context = nullptr;         // the game's context; lives as long as the engine's scene
+    // The driver's "call": a named action of the game that no tap reaches (the chest screen
+    // at any time, ...). Answers what happened; throws std::invalid_argument for a name it
+    // does not know.
+    std::function<nlohmann::json(const std::string& name)> call;
 };
 
 GameHooks BuildGame(eng::Engine& engine, const GameStart& start);

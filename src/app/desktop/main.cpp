@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
         start.level = options.level;
         start.noAds = options.noAds;
         rf::GameHooks hooks = rf::BuildGame(engine, start);
-        return app::SceneHooks{hooks.state};
+        return app::SceneHooks{hooks.state, hooks.call};
     });
 }

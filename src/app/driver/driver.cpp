@@ -83,6 +83,12 @@ json Driver::Run(const json& cmd, bool& quit) {
     if (name == "screenshot") return Screenshot(cmd);
     if (name == "resize") return Resize(cmd);
     if (name == "safearea") return SafeArea(cmd);
+    if (name == "call") {
+        if (!rt_.Hooks().call) throw Failure{"this game has no calls"};
+        json r = rt_.Hooks().call(NeedString(cmd, "name"));
+        r["ok"] = true;
+        return r;
+    }
     if (name == "log") return {{"ok", true}, {"lines", rt_.GetPlatform().TakeLog()}};
     if (name == "sounds") return {{"ok", true}, {"sounds", rt_.GetAudio().TakePlayedLog()}};
     if (name == "urls") return {{"ok", true}, {"urls", rt_.GetPlatform().TakeOpenedUrls()}};

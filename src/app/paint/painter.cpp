@@ -51,7 +51,21 @@ constexpr NamedInfo kFixed[] = {
     {"daily/veil", Tinted(96, 96, SpriteScaling::Fit)},
     {"daily/tick", Coloured(96, 96, SpriteScaling::Fit)},
     {"daily/glow", Coloured(96, 96, SpriteScaling::Fit)},
+    {"card/locked", Coloured(100, 140, SpriteScaling::Fill)},
+    {"card/veil", Coloured(100, 140, SpriteScaling::Fill)},
+    {"ui/check_badge", Coloured(56, 56, SpriteScaling::Fit)},
+    {"chest/glow", Coloured(320, 320, SpriteScaling::Fit)},
+    {"chest/rays", Coloured(380, 380, SpriteScaling::Fit)},
+    {"chest/shadow", Coloured(200, 44, SpriteScaling::Fit)},
 };
+
+// The chest's parts, per skin, at the sizes its rig places them.
+struct ChestPart {
+    std::string_view name;
+    int w, h;
+};
+constexpr ChestPart kChestParts[] = {{"base", 192, 104}, {"lid", 200, 84}, {"lid_open", 196, 72}, {"inside", 176, 64}, {"lock", 44, 54}};
+constexpr std::string_view kChestSkins[] = {"wood", "royal"};
 
 constexpr std::string_view kTintedIcons[] = {
     "undo",     "hint", "settings", "customize", "back",      "close",   "lock",
@@ -67,6 +81,8 @@ constexpr std::string_view kColouredIcons[] = {
 
 constexpr unsigned kBgCentre[5] = {0x2E8B57, 0x1E3A5F, 0x7A2839, 0x4A5568, 0xC9A66B};
 constexpr unsigned kBgEdge[5] = {0x17553A, 0x0E1B2E, 0x3B0F1A, 0x1A202C, 0x7A5C32};
+// The treasure room behind the chests: royal purple warming to gold at the lamp.
+constexpr unsigned kChestRoomCentre = 0x6A3F8F, kChestRoomEdge = 0x170B26;
 
 bool Starts(std::string_view s, std::string_view prefix, std::string_view* rest) {
     if (s.substr(0, prefix.size()) != prefix) return false;
@@ -93,9 +109,9 @@ inline uint32_t Hash(uint32_t x, uint32_t y) {
 // Full-screen radial gradient with grain. Written straight into the surface: a screen is
 // the largest thing we paint and needs no shapes, so per pixel it is one square root and
 // two table lookups.
-Pixels PaintBackground(int n, int w, int h) {
+Pixels PaintBackground(unsigned centre, unsigned edge, int w, int h) {
     Pixels s(w, h);
-    const Rgba c0 = Hex(kBgCentre[n]), c1 = Hex(kBgEdge[n]);
+    const Rgba c0 = Hex(centre), c1 = Hex(edge);
     // Colour by squared distance (0..1): the table absorbs the square root's shape and the
     // soft falloff, in 8.8 fixed point so grain can scale it.
     constexpr int kSteps = 1024;
@@ -175,6 +191,18 @@ int ParseIndex(std::string_view s) {
 
 SpriteInfo DescribeSprite(std::string_view name) {
     std::string_view rest;
+    if (name == "bg/chest") {
+        SpriteInfo info = Coloured(800, 1280, SpriteScaling::Fill);
+        info.detail = 0.5f;
+        return info;
+    }
+    if (Starts(name, "chest/", &rest)) {
+        for (auto skin : kChestSkins)
+            for (const ChestPart& part : kChestParts)
+                if (rest.size() == skin.size() + 1 + part.name.size() && rest.substr(0, skin.size()) == skin &&
+                    rest[skin.size()] == '/' && rest.substr(skin.size() + 1) == part.name)
+                    return Coloured(part.w, part.h, SpriteScaling::Fit);
+    }
     if (Starts(name, "bg/", &rest)) {
         const int n = ParseIndex(rest);
         if (n >= 0 && n < 5) {
@@ -228,11 +256,15 @@ std::vector<std::string> AllKnownSpriteNames() {
     for (auto n : kTintedIcons) names.push_back("icon/" + std::string(n));
     for (auto n : kColouredIcons) names.push_back("icon/" + std::string(n));
     for (int k = 1; k <= 4; ++k) names.push_back("icon/cup/" + std::to_string(k));
+    names.emplace_back("bg/chest");
+    for (auto skin : kChestSkins)
+        for (const ChestPart& part : kChestParts) names.push_back("chest/" + std::string(skin) + "/" + std::string(part.name));
     return names;
 }
 
 std::optional<unsigned> BackgroundEdgeRgb(std::string_view spriteName) {
     std::string_view rest;
+    if (spriteName == "bg/chest") return kChestRoomEdge;
     if (!Starts(spriteName, "bg/", &rest)) return std::nullopt;
     const int n = ParseIndex(rest);
     if (n < 0 || n > 4) return std::nullopt;
@@ -308,7 +340,11 @@ Pixels Painter::Paint(std::string_view name, int texW, int texH, float pxPerUnit
         return PaintUnknown(texW, texH);
     }
     std::string_view rest;
-    if (Starts(name, "bg/", &rest)) return PaintBackground(ParseIndex(rest), texW, texH);
+    if (name == "bg/chest") return PaintBackground(kChestRoomCentre, kChestRoomEdge, texW, texH);
+    if (Starts(name, "bg/", &rest)) {
+        const int n = ParseIndex(rest);
+        return PaintBackground(kBgCentre[n], kBgEdge[n], texW, texH);
+    }
 
     const float natW = info.naturalW + 2 * info.bleed, natH = info.naturalH + 2 * info.bleed;
     float s = (info.scaling == SpriteScaling::Sliced && pxPerUnit > 0) ? pxPerUnit : std::min(texW / natW, texH / natH);
@@ -324,7 +360,10 @@ Pixels Painter::Paint(std::string_view name, int texW, int texH, float pxPerUnit
     }
     PaintCtx ctx{r, *this, w, h, info.bleed};
     bool painted = false;
-    if (Starts(name, "card/", &rest)) painted = PaintCard(ctx, rest);
+    if (name == "card/locked" || name == "card/veil") painted = PaintLockedCard(ctx, name == "card/veil");
+    else if (name == "ui/check_badge") painted = PaintCheckBadge(ctx);
+    else if (Starts(name, "chest/", &rest)) painted = PaintChest(ctx, rest);
+    else if (Starts(name, "card/", &rest)) painted = PaintCard(ctx, rest);
     else if (Starts(name, "ui/", &rest)) painted = PaintUi(ctx, rest);
     else if (Starts(name, "icon/", &rest)) painted = PaintIcon(ctx, rest);
     else if (Starts(name, "map/", &rest)) painted = PaintMap(ctx, rest);

@@ -49,6 +49,9 @@ bool PaintCard(PaintCtx& ctx, std::string_view rest);  // after "card/"
 bool PaintUi(PaintCtx& ctx, std::string_view rest);    // after "ui/"
 bool PaintIcon(PaintCtx& ctx, std::string_view rest);  // after "icon/"
 bool PaintMap(PaintCtx& ctx, std::string_view rest);   // after "map/"
+bool PaintChest(PaintCtx& ctx, std::string_view rest); // after "chest/"
+bool PaintLockedCard(PaintCtx& ctx, bool veil);        // "card/locked", "card/veil"
+bool PaintCheckBadge(PaintCtx& ctx);                   // "ui/check_badge"
 bool PaintDaily(PaintCtx& ctx, std::string_view rest); // after "daily/"
 
 // Parses a non-negative decimal; -1 when rest is not one.

@@ -20,6 +20,8 @@ namespace app {
 struct SceneHooks {
     // Snapshot of the game for the driver's "state" command.
     std::function<nlohmann::json()> state;
+    // The driver's "call" command: a named action of the game; throws for unknown names.
+    std::function<nlohmann::json(const std::string&)> call;
 };
 
 // Builds the scene into a fresh engine. Called once, after the services are set up.

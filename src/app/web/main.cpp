@@ -47,7 +47,7 @@ SceneHooks BuildScene(eng::Engine& engine, const Options& options) {
     start.level = options.level;
     start.noAds = options.noAds;
     rf::GameHooks hooks = rf::BuildGame(engine, start);
-    return SceneHooks{hooks.state};
+    return SceneHooks{hooks.state, hooks.call};
 }
 
 }  // namespace

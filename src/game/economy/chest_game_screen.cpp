@@ -25,10 +25,10 @@ ChestGameScreen& ChestGameScreen::Build(GameContext& ctx, ChestGameManager& mana
     manager.chestScreen = &screen;
     eng::Engine& engine = root->GetEngine();
     auto layout = [v, &ctx, &engine] {
-        eng::CanvasInfo c = engine.Canvas();
+        const eng::CanvasInfo& c = engine.Canvas();
         // Room for a banner along the bottom of a portrait screen.
-        if (!c.landscape && ctx.ads && ctx.ads->BannerCreated()) c.safe.bottom += eng::SimulatedAdNetwork::kBannerHeight;
-        v->Layout(c);
+        const bool banner = !c.landscape && ctx.ads && ctx.ads->BannerCreated();
+        v->Layout(c, banner ? eng::SimulatedAdNetwork::kBannerHeight : 0);
     };
     layout();
     engine.AddCanvasListener([layout](const eng::CanvasInfo&) { layout(); }, &screen);

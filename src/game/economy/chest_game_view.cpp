@@ -89,17 +89,17 @@ void ChestGameView::Build(eng::Node* parent, int chestCount) {
     Layout(c);
 }
 
-void ChestGameView::Layout(const eng::CanvasInfo& canvas) {
+void ChestGameView::Layout(const eng::CanvasInfo& canvas, float bottomInset) {
     const bool land = canvas.landscape;
     const float w = canvas.width - canvas.safe.left - canvas.safe.right;
-    const float h = canvas.height - canvas.safe.top - canvas.safe.bottom;
+    const float h = canvas.height - canvas.safe.top - canvas.safe.bottom - bottomInset;
 
     const float headerH = land ? 196.f : 330.f;
     const float footerH = land ? 140.f : 250.f;
     header->SetSize({w, headerH});
     header->SetAnchor(eng::Anchor::Top(16));
     footer->SetSize({w, footerH});
-    footer->SetAnchor(eng::Anchor::Bottom(16));
+    footer->SetAnchor(eng::Anchor::Bottom(16 + bottomInset));
 
     auto at = [](eng::Node* parent, const char* path, Vec2 p) { parent->Find(path)->SetPosition(p); };
     if (land) {
@@ -119,7 +119,8 @@ void ChestGameView::Layout(const eng::CanvasInfo& canvas) {
     }
 
     // The chests: as large as the room between header and footer allows, in even rows.
-    const float top = h / 2 - 16 - headerH, bottom = -h / 2 + 16 + footerH;
+    // The stage spans the safe area; a banner takes its lowest strip.
+    const float top = h / 2 + bottomInset / 2 - 16 - headerH, bottom = -h / 2 + bottomInset / 2 + 16 + footerH;
     const float areaH = std::max(100.f, top - bottom), areaW = std::max(100.f, w - 40);
     chestArea->SetSize({areaW, areaH});
     chestArea->SetPosition({0, (top + bottom) / 2});

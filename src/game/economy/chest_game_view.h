@@ -31,7 +31,8 @@ struct ChestGameView {
 
     void Build(eng::Node* parent, int chestCount);
     // The chests' grid for this canvas: columns, cell size and the chests' scale.
-    void Layout(const eng::CanvasInfo& canvas);
+    // `bottomInset`: room a banner takes along the bottom.
+    void Layout(const eng::CanvasInfo& canvas, float bottomInset = 0);
 };
 
 // One chest's nodes in `slot`: the rig (its sprites skinned), the touch area, the hint,

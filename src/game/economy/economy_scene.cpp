@@ -47,6 +47,14 @@ void BuildEconomy(GameContext& ctx) {
     const eng::SkeletonData chestRig = LoadRig(engine, "chest", "icon/chest");
     ChestGameScreen::Build(ctx, manager, &engine.Root(), chestRig);
 
+    // The development build opens the chest screen at any time with F9.
+    if (engine.GetPlatform().DevBuild())
+        engine.GetInput().AddKeyListener(
+            [&manager](const std::string& key) {
+                if (key == "F9") manager.TestShow();
+            },
+            &manager);
+
     // The chest screen follows a won level's Next when the keys are there.
     ctx.afterWin.Add(
         AfterWinSteps::kChest, "chest",
@@ -55,6 +63,15 @@ void BuildEconomy(GameContext& ctx) {
             return manager.CheckShowChestMiniGame(shown);
         },
         &manager);
+}
+
+std::optional<nlohmann::json> EconomyCall(GameContext& ctx, const std::string& name) {
+    if (name == "chest.show") {
+        if (!ctx.economy) return nlohmann::json{{"shown", false}};
+        ctx.economy->TestShow();
+        return nlohmann::json{{"shown", ctx.economy->ScreenOpen()}, {"keys", ctx.economy->GetCurrentKey()}};
+    }
+    return std::nullopt;
 }
 
 nlohmann::json EconomyStateJson(const GameContext& ctx) {

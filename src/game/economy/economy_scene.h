@@ -3,6 +3,8 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "engine/skeleton.h"
 #include "game/core/game_context.h"
@@ -16,6 +18,10 @@ eng::SkeletonData LoadRig(eng::Engine& engine, const std::string& name, const st
 // After the table and its popups, before the home screens: the chest screen and the gift lie
 // over the table.
 void BuildEconomy(GameContext& ctx);
+
+// The driver's calls of the economy ("chest.show": the chest screen with three keys, at any
+// time); nullopt for a name that is not the economy's.
+std::optional<nlohmann::json> EconomyCall(GameContext& ctx, const std::string& name);
 
 // The driver's `state.game.economy`.
 nlohmann::json EconomyStateJson(const GameContext& ctx);
