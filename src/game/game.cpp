@@ -13,6 +13,7 @@
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/sound_manager.h"
 #include "game/dialogs/tutorial_manager.h"
+#include "game/customize/customize_scene.h"
 #include "game/economy/economy_scene.h"
 #include "game/services/kelp_ads_manager.h"
 #include "game/shell/services_scene.h"
@@ -139,6 +140,8 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
     // The menu screens: loading, home with the level journey, map boxes, and the fader.
     BuildHomeScreens(ctx);
     BuildDailyScreens(ctx);
+    // The looks: the customise popup and the catalogues, over every screen.
+    BuildCustomize(ctx);
     PlaceTutorialOverScreens(engine.Root(), ctx.tutorial->GetNode());
     // The settings panel opens over home or the table (it moves over them when it opens).
     MainSettingController* settings = &MainSettingController::Build(ctx, &engine.Root());
@@ -158,6 +161,7 @@ GameHooks BuildGame(eng::Engine& engine, const GameStart& start) {
                 if (c->tutorial) j["tutorial"] = c->tutorial->StateJson();
                 j["settings"] = settings->StateJson();
                 j["economy"] = EconomyStateJson(*c);
+                j["customize"] = CustomizeStateJson(*c);
                 if (c->scene) j["scene"] = SceneStateJson(*c->scene);
                 if (c->adsManager) j["ads"] = AdsStateJson(*c->adsManager, network);
                 if (c->services) j["services"] = ServicesStateJson(*c);

@@ -163,12 +163,21 @@ void Inside(PaintCtx& ctx, const Skin& k) {
                    WithAlpha(kGoldRim, 0.55f));
     }
     // A red and a green gem in the heap, and sparkles above it.
-    for (auto [c, col] : {std::pair<Vec2, Rgba>{{W * 0.36f, 18}, Hex(0xE53935)}, {{W * 0.66f, 14}, Hex(0x43A047)}}) {
-        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Diamond(p, c, 14); }, Darker(col, 0.35f));
-        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Diamond(p, c, 11); }, Linear{{0, c.y - 6}, {0, c.y + 6}, Lighter(col, 0.35f), col});
+    struct Gem {
+        Vec2 c;
+        Rgba col;
+    };
+    for (const Gem& g : {Gem{{W * 0.36f, 18}, Hex(0xE53935)}, Gem{{W * 0.66f, 14}, Hex(0x43A047)}}) {
+        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Diamond(p, g.c, 14); }, Darker(g.col, 0.35f));
+        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Diamond(p, g.c, 11); },
+                   Linear{{0, g.c.y - 6}, {0, g.c.y + 6}, Lighter(g.col, 0.35f), g.col});
     }
-    for (auto [c, r] : {std::pair<Vec2, float>{{W * 0.22f, 8}, 6}, {{W * 0.52f, 4}, 7.5f}, {{W * 0.8f, 9}, 5.5f}}) {
-        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Star(p, c, r, r * 0.22f, 4); }, WithAlpha(kWhite, 0.95f));
+    struct Sparkle {
+        Vec2 c;
+        float r;
+    };
+    for (const Sparkle& k : {Sparkle{{W * 0.22f, 8}, 6}, Sparkle{{W * 0.52f, 4}, 7.5f}, Sparkle{{W * 0.8f, 9}, 5.5f}}) {
+        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Star(p, k.c, k.r, k.r * 0.22f, 4); }, WithAlpha(kWhite, 0.95f));
     }
     // The front of the rim passes in front of the heap.
     const Box band{2, rim, W - 2, rim + 9};

@@ -3,6 +3,6 @@
 namespace rf {
 
 GameContext::GameContext(eng::Engine& e, const GameStart& s)
-    : engine(e), start(s), prefs(e.Prefs()), progress(prefs, MapConfig{5, 20}), navigator(e, progress) {}
+    : engine(e), start(s), prefs(e.Prefs()), progress(prefs, MapConfig{5, 20}), navigator(e, progress), looks(prefs) {}
 
 }  // namespace rf

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/core/after_win.h"
+#include "game/core/looks.h"
 #include "game/core/navigator.h"
 #include "game/core/prefs.h"
 #include "game/core/progress.h"
@@ -18,6 +19,7 @@ class AdsService;
 class AudioController;
 class DailyController;
 class DailyDeals;
+class CatalogueController;
 class ChestGameManager;
 class CustmizePopup;
 class FlyCurrencyAfterCollect;
@@ -52,6 +54,7 @@ struct GameContext {
     Progress progress;      // the level to play, records, stars, times: the one owner
     Navigator navigator;    // screen changes, popups, back: the one owner
     AfterWinSteps afterWin; // what follows a won level's Next: gift, rate-us, chest, then home
+    Looks looks;            // the worn card back, face set and background, and their unlocks
 
     // ---- services, set by BuildGame as it makes them; null in a scene built without one
     SceneManager* scene = nullptr;
@@ -81,6 +84,9 @@ struct GameContext {
     MapController* map = nullptr;
     PlayerMark* marker = nullptr;
     SliderMenuOld* slider = nullptr;
+    CatalogueController* cardPack = nullptr;    // the three catalogues
+    CatalogueController* cardFace = nullptr;
+    CatalogueController* backGround = nullptr;
     DailyController* daily = nullptr;  // the calendar
     DailyDeals* dailyDeals = nullptr;  // proves the day's deal
 };

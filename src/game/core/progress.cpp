@@ -181,6 +181,7 @@ const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& o
         currentLevel_ = win.nextLevel;
         batch.ints.emplace_back(keys::LAST_LEVEL_PLAY, win.nextLevel);
     }
+    for (const auto& kv : options.alsoStore) batch.ints.push_back(kv);
     Commit(batch);
     lastWin_ = win;
     Changed(level);

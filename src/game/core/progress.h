@@ -50,6 +50,8 @@ struct WinRecord {
 struct WinOptions {
     int saveSlot = 0;     // "SAVE" + slot is cleared with the win: a won game is never resumed
     bool advance = true;  // the next level becomes the one to play (the level map's wins)
+    // Other keys the win earns (the chest key), kept in the same transaction.
+    std::vector<std::pair<std::string, int>> alsoStore;
 };
 
 class Progress {

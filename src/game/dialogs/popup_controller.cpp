@@ -64,6 +64,16 @@ void PopupController::Start() {
     GetEngine().AddCanvasListener([this](const eng::CanvasInfo&) { CheckRotate(); }, this);
     ctx.navigator.RegisterModal(
         {"PopupWin", view->root, [this] { return IsShown(); }, [this] { HidePopup(); }}, this);
+    ctx.afterWin.SetWayBack([this] { WayBackToMap(); }, this);
+    // Rate-us, when due, is the step after the gift: counted from Next, or from the gift's close.
+    ctx.afterWin.Add(
+        AfterWinSteps::kRateUs, "rateus",
+        [this](const WonLevel& won) {
+            if (!ctx.rateUs) return false;
+            const RateUsFrom from = won.After("gift") ? RateUsFrom::GiftClose : RateUsFrom::WinNext;
+            return ctx.rateUs->ShowAfterWin(from, won.level, [this] { ctx.afterWin.Done("rateus"); });
+        },
+        this);
 }
 
 void PopupController::ShowPopup(int time, bool isNormal, const std::string& daily) {
@@ -128,18 +138,22 @@ void PopupController::MaybeInterstitial() {
 }
 
 void PopupController::NextLevel() {
+    // A second tap, here or on Retry, finds nothing to do.
+    view->btnRetry.button->SetInteractable(false);
+    view->btnNext.button->SetInteractable(false);
     MaybeInterstitial();
     view->animator->Play("HidenWinPopup");
-    // The gift (every tenth level) comes with its popup. Rate-us, when due, takes the place of
-    // the way back and goes on with it when it closes.
-    if (ctx.rateUs && ctx.rateUs->ShowAfterWin(RateUsFrom::WinNext, Level(), [this] { WayBackToMap(); })) return;
-    WayBackToMap();
+    // What may follow the won level, in order (the gift every tenth level, rate-us, the chest
+    // screen when three keys are in), each ending through the way back below.
+    ctx.afterWin.Start(Level());
 }
 
 void PopupController::WayBackToMap() {
     // The saved game goes, the fader takes the player home at once, and the marker walks on
     // to the level the win opened a second later. The win animation is RunWin's, which the
-    // layout's Next and Menu buttons would run.
+    // layout's Next and Menu buttons would run. A popup still shrinking away hides at the end
+    // of it; one left up under a step's screen goes now.
+    if (IsShown() && !view->animator->IsPlaying("HidenWinPopup")) HidePopup();
     ctx.prefs.SetInt(keys::Save(ctx.navigator.GameModeSave()), 0);
     ctx.navigator.GoHome(HomeArrival::WalkOn);
 }

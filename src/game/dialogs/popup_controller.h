@@ -41,8 +41,8 @@ public:
 
     void ShowPopup(int time, bool isNormal, const std::string& daily);
     void ReShowDialog();
-    void NextLevel();     // btnNext
-    void WayBackToMap();  // what follows a won level when no popup takes over
+    void NextLevel();     // btnNext: the steps after a won level (gift, rate-us, chest), then the way back
+    void WayBackToMap();  // the one way back from a won level: home, where the marker walks on
     void OnBtnRetry();  // btnRetry
     void HidePopup();
     // The daily board's result: the stars by its time, the best daily time, and the day

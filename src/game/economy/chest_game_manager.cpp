@@ -67,16 +67,24 @@ void ChestGameManager::RaiseChestOpenedMoneyAnimation() {
 void ChestGameManager::KeysChanged() {
     ctx.prefs.SetInt(keys::CHEST_GAME_KEY_COUNT, currentKeyCount);
     ctx.prefs.Save();
+    KeysStored(currentKeyCount);
+}
+
+void ChestGameManager::AddKey(int value) {
+    currentKeyCount = KeysAfter(value);
+    KeysChanged();
+}
+
+int ChestGameManager::KeysAfter(int value) const {
+    return int(std::clamp<int64_t>(int64_t(currentKeyCount) + value, 0, EconomyConfig::kKeyCap));
+}
+
+void ChestGameManager::KeysStored(int count) {
+    currentKeyCount = std::clamp(count, 0, EconomyConfig::kKeyCap);
     std::erase_if(newKeyAction_, [](const KeyEntry& e) { return !e.owner.Alive(); });
     const auto copy = newKeyAction_;
     for (const KeyEntry& e : copy)
         if (e.owner.Alive() && e.fn) e.fn();
-}
-
-void ChestGameManager::AddKey(int value) {
-    const int64_t sum = int64_t(currentKeyCount) + value;
-    currentKeyCount = int(std::clamp<int64_t>(sum, 0, EconomyConfig::kKeyCap));
-    KeysChanged();
 }
 
 void ChestGameManager::RemoveKey() {

@@ -58,6 +58,10 @@ public:
     // ---- keys
     void AddKey(int value);  // capped at 3; written, flushed, announced
     void RemoveKey();        // floored at 0; written, flushed, announced
+    // A win's key: the balance it makes, stored by the win's own transaction, then taken in
+    // (announced, not written again).
+    int KeysAfter(int value) const;
+    void KeysStored(int count);
     bool IsCanOpenChest() const { return currentKeyCount > 0; }
     int GetCurrentKey() const { return currentKeyCount; }
 

@@ -6,6 +6,7 @@
 #include "game/economy/chest_game_button.h"
 #include "game/economy/chest_game_screen.h"
 #include "game/economy/fly_currency.h"
+#include "game/economy/gift_popup.h"
 #include "game/economy/money_update.h"
 
 namespace rf {
@@ -46,6 +47,14 @@ void BuildEconomy(GameContext& ctx) {
 
     const eng::SkeletonData chestRig = LoadRig(engine, "chest", "icon/chest");
     ChestGameScreen::Build(ctx, manager, &engine.Root(), chestRig);
+
+    // The gift every tenth level comes first after a won level's Next.
+    auto& gifts = engine.CreateNode("Gifts")->AddComponent<GiftPopupService>(ctx, chestRig);
+    ctx.gifts = &gifts;
+    ctx.afterWin.Add(
+        AfterWinSteps::kGift, "gift",
+        [&ctx, &gifts](const WonLevel& won) { return ctx.navigator.IsArcade() && gifts.OfferFor(won.level); },
+        &gifts);
 
     // The development build opens the chest screen at any time with F9.
     if (engine.GetPlatform().DevBuild())
@@ -99,6 +108,17 @@ nlohmann::json EconomyStateJson(const GameContext& ctx) {
     if (const FlyCurrencyAfterCollect* c = ctx.coins) {
         j["bursts"] = c->ActiveBursts();
         j["coinsInFlight"] = c->CoinsInFlight();
+    }
+    if (const GiftPopupService* g = ctx.gifts) {
+        if (const GiftPopup* p = g->Current())
+            j["gift"] = {{"shown", p->IsShown()},
+                         {"declineShown", p->DeclineShown()},
+                         {"getEnabled", p->view->btnGet.node->ActiveSelf() && p->view->btnGet.button->IsInteractable()},
+                         {"collectEnabled", p->view->btnCollect.node->ActiveSelf() && p->view->btnCollect.button->IsInteractable()},
+                         {"wonBack", p->WonBack()},
+                         {"paidGold", p->PaidGold()}};
+        else
+            j["gift"] = {{"shown", false}};
     }
     j["afterWin"] = ctx.afterWin.Running();
     return j;

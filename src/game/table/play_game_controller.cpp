@@ -80,6 +80,10 @@ void PlayGameController::Start() {
         [this] {
             UpdateTutorialTime();
             PlaySound(ctx, "button");
+            // The new backs are seen now: the marker goes, the popup opens over the table.
+            ctx.prefs.isNewCardBacks(false);
+            ShowCustomizeAttention();
+            ctx.navigator.ShowScreen(Screen::Customize, true);
         },
         this);
     view->btnSetting.button->AddListener([this] { ButtonSettingClick(); }, this);
@@ -116,6 +120,8 @@ void PlayGameController::Start() {
     view->leftHand = ctx.prefs.GetInt(keys::ISLEFT) == 0;
     if (ctx.scene) ctx.scene->AddHandListener([this](bool left) { OnHandChanged(left); }, this);
     RegisterLessonControls();
+    // A new back, face set or background is worn at once.
+    ctx.looks.AddListener([this] { UpdateBackCards(); }, this);
     if (ctx.ads) {
         view->bottomInset = ctx.ads->BannerCreated() ? eng::SimulatedAdNetwork::kBannerHeight : 0;
         ctx.ads->AddBannerListener(
@@ -194,6 +200,7 @@ void PlayGameController::ShowPlayGame(bool isSetting, bool isNewGame) {
     isShow = true;
 
     UpdateBackCards();
+    ShowCustomizeAttention();
     for (auto* img : view->bankCardBacks) img->GetNode().SetActive(true);
 
     ChooseGameBoard();
@@ -654,24 +661,34 @@ void PlayGameController::LoadLevelText() {
 }
 
 std::string PlayGameController::FaceSprite(int value) const {
-    const int set = std::clamp(ctx.prefs.GetInt(keys::CARD_FACE), 0, 15);
-    return "card/face/" + std::to_string(set) + "/" + std::to_string(value);
+    return ctx.looks.FaceSprite(value);
 }
 
 std::string PlayGameController::BackSprite() const {
-    return "card/back/" + std::to_string(std::max(0, ctx.prefs.GetInt(keys::FOCUS_CARD)));
+    return ctx.looks.BackSprite();
 }
 
 void PlayGameController::UpdateBackCards() {
     const std::string back = BackSprite();
     view->CardBack->SetSprite(back);
     for (auto* img : view->bankCardBacks) img->SetSprite(back);
+    // Covered cards wear the back; open ones (and the waste) the face set, so a new set
+    // shows on the cards in play too.
     for (size_t i = 0; i + 2 < allCardListCustom.size(); ++i) {
         CardController* c = allCardListCustom[i];
-        if (!c->CheckCardClick() && !c->IsRemoved()) c->ShowBack();
+        if (c->IsRemoved()) continue;
+        if (!c->CheckCardClick()) c->ShowBack();
+        else if (!c->ShowsBack()) c->ShowFace();
     }
-    view->backgroundImage->SetSprite("bg/" +
-                                     std::to_string(std::clamp(ctx.prefs.GetInt(keys::BACK_GROUND), 0, 4)));
+    if (CardRight && !state.Waste().empty()) CardRight->ShowFace();
+    view->backgroundImage->SetSprite(ctx.looks.BackgroundSprite());
+}
+
+void PlayGameController::ShowCustomizeAttention() {
+    const bool isNew = ctx.prefs.isNewCardBacks();
+    view->customizeAttention->SetActive(isNew);
+    if (isNew) view->customizeAnimator->Play("CustmizeAttenionView");
+    else view->customizeAnimator->Stop();
 }
 
 // ---------------------------------------------------------------- animations

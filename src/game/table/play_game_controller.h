@@ -163,6 +163,8 @@ public:
 
     // Backs of every covered card and of the bank stack take the current design.
     void UpdateBackCards();
+    // The customise control's marker while a won card back waits to be seen.
+    void ShowCustomizeAttention();
     std::string FaceSprite(int value) const;
     std::string BackSprite() const;
 

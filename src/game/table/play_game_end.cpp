@@ -9,6 +9,7 @@
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/core/consent_gate.h"
+#include "game/economy/chest_game_manager.h"
 #include "game/table/play_game_controller.h"
 #include "game/table/play_game_view.h"
 #include "game/table/rectange_anim.h"
@@ -42,7 +43,11 @@ void PlayGameController::RecordWin() {
     WinOptions record;
     record.saveSlot = ModeSave();
     record.advance = IsArcade();
+    // Every level won earns a chest key, kept with the win in its one transaction.
+    const bool key = IsArcade() && ctx.economy;
+    if (key) record.alsoStore.emplace_back(keys::CHEST_GAME_KEY_COUNT, ctx.economy->KeysAfter(1));
     ctx.progress.RecordWin(LevelIndex(), state.Time(), record);
+    if (key) ctx.economy->KeysStored(ctx.economy->KeysAfter(1));
 }
 
 void PlayGameController::ShowWin() {

@@ -128,6 +128,19 @@ void PlayGameView::Build(eng::Engine& engine, eng::Node* parent) {
     countHint = MakeNode(btnHint.node, "countHint", {42, 42}, {40, 40});
     AddImage(countHint, "ui/badge");
     AddText(MakeNode(countHint, "Text", {0, 1}, {40, 40}), "1", 24, true, kWhite, false);
+    customizeAttention = MakeNode(btnCustomize.node, "Attention", {42, 42}, {40, 40});
+    AddImage(customizeAttention, "ui/badge");
+    AddText(MakeNode(customizeAttention, "Text", {0, 1}, {40, 36}), "!", 26, true, kWhite, false);
+    customizeAttention->SetActive(false);
+    customizeAnimator = &btnCustomize.node->AddComponent<eng::Animator>();
+    {
+        eng::AnimClip pulse;
+        pulse.name = "CustmizeAttenionView";
+        pulse.loop = true;
+        pulse.tracks.push_back({"Attention", eng::AnimProperty::Scale, {{0, 0.9f}, {0.5f, 1.2f}, {1.0f, 0.9f}}});
+        pulse.Normalise();
+        customizeAnimator->AddClip(std::move(pulse));
+    }
 
     // Flying copies sit above the board and the piles.
     DropHolder = MakeNode(PlayGame, "DropHolder", {}, {1, 1});

@@ -67,6 +67,8 @@ struct PlayGameView {
     ControlLook* undoLook = nullptr;  // the controller says when undo and hint would help
     ControlLook* hintLook = nullptr;
     eng::Node* countHint = nullptr;
+    eng::Node* customizeAttention = nullptr;    // on the customise control: a new card back is waiting
+    eng::Animator* customizeAnimator = nullptr; // "CustmizeAttenionView"
     eng::Node* handHint = nullptr;       // points at the bank when only a draw helps
     eng::CanvasGroup* handGroup = nullptr;
     eng::Animator* handAnimator = nullptr;  // "HandFocus"

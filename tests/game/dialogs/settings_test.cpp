@@ -256,6 +256,17 @@ TEST_F(Settings, TheSocialPageOpensOnlyWithAnAddressAndAnId) {
 
 TEST_F(Settings, ShortcutsOpenTheLooksOnceTheyAreThereAndSaySoUntilThen) {
     OpenFromHome();
+    // The card-face catalogue opens in the panel's place, and back brings the panel again.
+    Tap(*PView().CardFace->Find("Frame"));
+    EXPECT_FALSE(Panel().isShow);
+    EXPECT_TRUE(Ctx().navigator.IsOpen(Screen::CardFace));
+    Key("back");
+    EXPECT_FALSE(Ctx().navigator.IsOpen(Screen::CardFace));
+    EXPECT_TRUE(Panel().isShow);
+    // A catalogue that is not there only says so.
+    Ctx().navigator.RegisterScreen(Screen::CardFace, {}, engine->CreateNode("Gone"));
+    engine->Destroy(engine->Find("Canvas/Gone"));
+    Advance(0.1);
     Tap(*PView().CardFace->Find("Frame"));
     EXPECT_TRUE(Panel().isShow) << "nothing to open: the panel stays";
     EXPECT_EQ(PView().toastText->Value(), "New card faces are on their way");

@@ -78,11 +78,19 @@ TEST_F(HomeScreen, RateAndMoreGamesOpenTheirAddressesAndMissingScreensOnlySayso)
         platform.TakeOpenedUrls(),
         (std::vector<std::string>{platform.GetSettings().Get("store.rate_url"),
                                   "market://search?id=" + platform.GetSettings().Get("store.company_name")}));
-    for (eng::Node* n : {View().customizeBtn.node}) {
-        Tap(*n);
-        EXPECT_TRUE(HomeUp()) << n->Name();
-        EXPECT_EQ(View().toastText->Value().empty(), false) << n->Name();
-    }
+    // Customise opens its popup over home; a screen that is not there only says so.
+    Tap(*View().customizeBtn.node);
+    EXPECT_TRUE(HomeUp());
+    EXPECT_TRUE(Ctx().navigator.IsOpen(Screen::Customize));
+    Key("back");
+    Advance(0.5);
+    EXPECT_FALSE(Ctx().navigator.IsOpen(Screen::Customize));
+    Ctx().navigator.RegisterScreen(Screen::Customize, {}, engine->CreateNode("Gone"));
+    engine->Destroy(engine->Find("Canvas/Gone"));
+    Advance(0.1);
+    Tap(*View().customizeBtn.node);
+    EXPECT_TRUE(HomeUp());
+    EXPECT_EQ(View().toastText->Value().empty(), false);
     Advance(0.3);
     EXPECT_EQ(View().toastGroup->Alpha(), 1.f);
     Advance(2);
