@@ -176,8 +176,8 @@ void Inside(PaintCtx& ctx, const Skin& k) {
         Vec2 c;
         float r;
     };
-    for (const Sparkle& k : {Sparkle{{W * 0.22f, 8}, 6}, Sparkle{{W * 0.52f, 4}, 7.5f}, Sparkle{{W * 0.8f, 9}, 5.5f}}) {
-        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Star(p, k.c, k.r, k.r * 0.22f, 4); }, WithAlpha(kWhite, 0.95f));
+    for (const Sparkle& sp : {Sparkle{{W * 0.22f, 8}, 6}, Sparkle{{W * 0.52f, 4}, 7.5f}, Sparkle{{W * 0.8f, 9}, 5.5f}}) {
+        ctx.r.Fill(all, [&](Vec2 p) { return sdf::Star(p, sp.c, sp.r, sp.r * 0.22f, 4); }, WithAlpha(kWhite, 0.95f));
     }
     // The front of the rim passes in front of the heap.
     const Box band{2, rim, W - 2, rim + 9};
