@@ -82,7 +82,7 @@ void CatalogueController::CheckUnlock() {
     for (size_t i = 0; i < view->items.size(); ++i) {
         CatalogueItemNodes& n = view->items[i];
         const bool open = ctx.looks.IsUnlocked(kind, int(i));
-        n.art->SetActive(open);
+        // A locked item shows under its padlock: the player sees what gold would buy.
         n.lock->GetNode().SetActive(!open);
         n.lock->SetSprite(Lock);
         n.price->SetActive(int(i) == next);

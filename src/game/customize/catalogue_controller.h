@@ -43,7 +43,7 @@ public:
     MoneyUpdate* counter = nullptr;
     std::vector<std::string> CardBack;  // one picture per item, in catalogue order
     std::vector<CatalogueItem*> CardBackItemController;
-    std::string Lock = "card/locked";
+    std::string Lock = "card/veil";  // over a locked item's picture
     bool IsPlayGame = false;
     int PreCardBack = -1;
     bool IsShowing = false;

@@ -14,8 +14,9 @@ using ui::MakeNode;
 constexpr Color kPill = Color::Rgb(0x0B1524, 0.78f);
 constexpr float kBarH = 128, kFooterH = 150;
 
-// The three cards a face set is shown by: a ten, a king and an ace of spades.
-constexpr int kFanValues[3] = {36, 49, 3};
+// The three cards a face set is shown by: the ace of spades and the king of hearts behind,
+// the ten of diamonds in front (its colour and pips tell the sets apart most).
+constexpr int kFanValues[3] = {3, 49, 36};
 constexpr float kFanAngles[3] = {14, -14, 0};
 
 }  // namespace
@@ -50,7 +51,7 @@ void CatalogueView::Build(eng::Node* parent, Catalogue kind, const std::string& 
     bar = MakeNode(root, "Bar", {}, {800, kBarH});
     AddImage(bar, "ui/bar");
     backBtn = ui::MakeRoundButton(bar, "BackBtn", "icon/back", "", 96);
-    title = &AddText(MakeNode(bar, "Title", {}, {440, 64}), titleText, 48, true);
+    title = &AddText(MakeNode(bar, "Title", {}, {360, 64}), titleText, 42, true);
     goldCounter = MakeNode(bar, "GoldCounter", {}, {210, 72});
     AddImage(goldCounter, "ui/rrect", kPill);
     AddImage(MakeNode(goldCounter, "Coin", {-72, 0}, {56, 56}), "icon/coin");
@@ -84,10 +85,11 @@ CatalogueItemNodes CatalogueView::MakeItem(Catalogue kind, int index) {
         }
         case Catalogue::CardFace: {
             for (int c = 0; c < 3; ++c) {
-                eng::Node* card = MakeNode(n.art, "Card" + std::to_string(c), {float(c - 1) * 20, c == 2 ? -6.f : 4.f}, {96, 134});
+                const float x = c == 2 ? 8.f : float(c * 2 - 1) * -14 + 4;
+                eng::Node* card = MakeNode(n.art, "Card" + std::to_string(c), {x, c == 2 ? -8.f : 6.f}, {104, 146});
                 card->SetRotation(kFanAngles[c]);
-                AddImage(MakeNode(card, "Shadow", {0, -3}, {106, 144}), "card/shadow", Color{1, 1, 1, 0.7f});
-                eng::Image& face = AddImage(MakeNode(card, "Face", {}, {96, 134}), Looks::FaceSprite(index, kFanValues[c]));
+                AddImage(MakeNode(card, "Shadow", {0, -3}, {114, 156}), "card/shadow", Color{1, 1, 1, 0.7f});
+                eng::Image& face = AddImage(MakeNode(card, "Face", {}, {104, 146}), Looks::FaceSprite(index, kFanValues[c]));
                 if (c == 2) n.picture = &face;
             }
             break;
@@ -111,7 +113,7 @@ CatalogueItemNodes CatalogueView::MakeItem(Catalogue kind, int index) {
     }
     eng::Node* lock = MakeNode(n.tile, "Lock", {}, {145, 200});
     lock->SetAnchor(eng::Anchor::Fill());
-    n.lock = &AddImage(lock, "card/locked");
+    n.lock = &AddImage(lock, "card/veil");
     n.check = MakeNode(n.tile, "Check", {}, {56, 56});
     n.check->SetAnchor(eng::Anchor::Pin(eng::at::kTopRight, {14, 14}));
     AddImage(n.check, "ui/check_badge");
@@ -131,7 +133,7 @@ void CatalogueView::Place(const eng::CanvasInfo& canvas, float bottomInset, cons
     footer->SetAnchor(eng::Anchor::Bottom(bottomInset).InSafeArea());
     const float inner = std::min(w - canvas.safe.left - canvas.safe.right, canvas.landscape ? 1400.f : 1000.f);
     backBtn.node->SetPosition({-inner / 2 + 70, 0});
-    goldCounter->SetPosition({inner / 2 - 125, 0});
+    goldCounter->SetPosition({inner / 2 - 117, 0});
     title->GetNode().SetPosition({0, 0});
     buyBtn.node->SetPosition({0, 0});
     list->SetAnchor(eng::Anchor::Fill({canvas.safe.left, canvas.safe.bottom + bottomInset + kFooterH,

@@ -47,7 +47,7 @@ void CustmizePopup::Awake() {
         listCardBacks.push_back(card);
     }
     ctx.prefs.SetInt(keys::CardCustomize(0), 1);
-    for (int i = 1; i < int(listCardBacks.size()); ++i) LockedCard(i);
+    for (int i = 0; i < int(listCardBacks.size()); ++i) LockedCard(i);
     ctx.prefs.isFirstOpenApp(false);
     DefaultFocusCard();
     // The catalogues open over this popup and come back to it.
@@ -77,7 +77,7 @@ void CustmizePopup::DefaultFocusCard() {
 }
 
 void CustmizePopup::Repaint() {
-    for (int i = 1; i < int(listCardBacks.size()); ++i) LockedCard(i);
+    for (int i = 0; i < int(listCardBacks.size()); ++i) LockedCard(i);
     DefaultFocusCard();
 }
 

@@ -20,7 +20,7 @@ ui::UiButton MakeWhiteButton(eng::Node* parent, const std::string& name, const s
     b.node = MakeNode(parent, name, {}, {width, 92});
     b.face = &AddImage(b.node, "ui/button/white", Color{1, 1, 1, 0.95f}, true);
     b.button = &b.node->AddComponent<eng::Button>();
-    b.caption = &AddText(MakeNode(b.node, "Text", {0, 2}, {width - 20, 50}), text, 30, true, ui::kDarkText, false);
+    b.caption = &AddText(MakeNode(b.node, "Text", {0, 2}, {width - 24, 50}), text, 28, true, ui::kDarkText, false);
     return b;
 }
 
@@ -54,9 +54,9 @@ void CustmizePopupView::Build(eng::Node* parent) {
     grid->childAlign = eng::GridLayout::Align::UpperCenter;
 
     eng::Node* row = MakeNode(panel, "Catalogues", {}, {600, 92});
-    moreBacks = MakeWhiteButton(row, "MoreBacks", "More backs", 188);
-    cardFaces = MakeWhiteButton(row, "CardFaces", "Card faces", 188);
-    backgrounds = MakeWhiteButton(row, "Backgrounds", "Tables", 188);
+    moreBacks = MakeWhiteButton(row, "MoreBacks", "More backs", 196);
+    cardFaces = MakeWhiteButton(row, "CardFaces", "Card faces", 196);
+    backgrounds = MakeWhiteButton(row, "Backgrounds", "Tables", 196);
 
     auto addClip = [this](const char* name, std::vector<eng::AnimKey> keys, bool hidden) {
         eng::AnimClip c;
@@ -72,9 +72,16 @@ void CustmizePopupView::Build(eng::Node* parent) {
 
 eng::Node* CustmizePopupView::MakeCard(int index, const std::string& sprite) {
     eng::Node* card = MakeNode(gridCards, "Card" + std::to_string(index), {}, kCard);
-    AddImage(MakeNode(card, "Picture", {}, kCard), sprite, ui::kWhite, true);
-    AddImage(MakeNode(card, "Padlock", {}, kCard), "card/veil");
-    AddImage(MakeNode(card, "Focus", {}, {kCard.x * 1.16f, kCard.y * 1.115f}), "card/glow");
+    // The three children follow the card's cell: picture, padlock, and the frame around it.
+    eng::Node* picture = MakeNode(card, "Picture", {}, kCard);
+    picture->SetAnchor(eng::Anchor::Fill());
+    AddImage(picture, sprite, ui::kWhite, true);
+    eng::Node* padlock = MakeNode(card, "Padlock", {}, kCard);
+    padlock->SetAnchor(eng::Anchor::Fill());
+    AddImage(padlock, "card/veil");
+    eng::Node* focus = MakeNode(card, "Focus", {}, kCard);
+    focus->SetAnchor(eng::Anchor::Fill({-9, -9, -9, -9}));
+    AddImage(focus, "card/glow");
     card->AddComponent<eng::Button>();
     auto& a = card->AddComponent<eng::Animator>();
     auto clip = [&a](const char* name, std::vector<eng::AnimTrack> tracks) {
@@ -100,25 +107,31 @@ void CustmizePopupView::Layout(const eng::CanvasInfo& canvas, int cardCount) {
     const float h = canvas.height - canvas.safe.top - canvas.safe.bottom;
     const int cols = canvas.landscape || w > h * 1.1f ? 8 : 4;
     const int rows = (cardCount + cols - 1) / cols;
-    const float gridW = float(cols) * kCard.x + float(cols - 1) * kGap;
-    const float gridH = float(rows) * kCard.y + float(rows - 1) * kGap;
-    const float top = 150, bottom = 150;  // title block, the catalogues' row
-    const Vec2 size{gridW + 80, gridH + top + bottom};
+    const float top = 160, bottom = 150;  // the title block, the catalogues' row
+    // Cards as large as the screen allows, in the 5 : 7 of a card.
+    float cardW = (w * 0.94f - 80 - float(cols - 1) * kGap) / float(cols);
+    cardW = std::min(cardW, ((h * 0.94f - top - bottom - float(rows - 1) * kGap) / float(rows)) / 1.4f);
+    cardW = std::clamp(cardW, 80.f, 150.f);
+    const Vec2 card{cardW, cardW * 1.4f};
+    const float gridW = float(cols) * card.x + float(cols - 1) * kGap;
+    const float gridH = float(rows) * card.y + float(rows - 1) * kGap;
+    const Vec2 size{std::max(gridW + 80, 660.f), gridH + top + bottom};
     panel->SetSize(size);
     holder->SetSize(size);
-    // Centred in the safe area, shrunk to fit a short screen.
+    // Centred in the safe area, shrunk to fit a screen too small for the smallest cards.
     const float scale = std::min({1.f, (w - 24) / size.x, (h - 24) / size.y});
     holder->SetScale(scale);
     holder->SetPosition({(canvas.safe.left - canvas.safe.right) / 2, (canvas.safe.bottom - canvas.safe.top) / 2});
     grid->columns = cols;
+    grid->cellSize = card;
     gridCards->SetSize({gridW, gridH});
     gridCards->SetPosition({0, size.y / 2 - top - gridH / 2});
-    title->GetNode().SetPosition({0, size.y / 2 - 58});
-    subtitle->GetNode().SetPosition({0, size.y / 2 - 110});
-    closeBtn.node->SetPosition({size.x / 2 - 62, size.y / 2 - 62});
+    title->GetNode().SetPosition({0, size.y / 2 - 62});
+    subtitle->GetNode().SetPosition({0, size.y / 2 - 116});
+    closeBtn.node->SetPosition({size.x / 2 - 60, size.y / 2 - 60});
     eng::Node* row = moreBacks.node->Parent();
     row->SetPosition({0, -size.y / 2 + 80});
-    const float bw = 188, gap = cols == 8 ? 40.f : 16.f;
+    const float bw = 196, gap = 18;
     moreBacks.node->SetPosition({-(bw + gap), 0});
     cardFaces.node->SetPosition({0, 0});
     backgrounds.node->SetPosition({bw + gap, 0});

@@ -80,6 +80,11 @@ std::optional<nlohmann::json> EconomyCall(GameContext& ctx, const std::string& n
         ctx.economy->TestShow();
         return nlohmann::json{{"shown", ctx.economy->ScreenOpen()}, {"keys", ctx.economy->GetCurrentKey()}};
     }
+    if (name == "gift.show") {
+        if (!ctx.gifts) return nlohmann::json{{"shown", false}};
+        ctx.gifts->ShowGift();
+        return nlohmann::json{{"shown", ctx.gifts->Current() != nullptr}};
+    }
     return std::nullopt;
 }
 

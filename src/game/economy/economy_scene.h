@@ -20,7 +20,8 @@ eng::SkeletonData LoadRig(eng::Engine& engine, const std::string& name, const st
 void BuildEconomy(GameContext& ctx);
 
 // The driver's calls of the economy ("chest.show": the chest screen with three keys, at any
-// time); nullopt for a name that is not the economy's.
+// time; "gift.show": the gift popup, as a tenth level's Next opens it); nullopt for a name
+// that is not the economy's.
 std::optional<nlohmann::json> EconomyCall(GameContext& ctx, const std::string& name);
 
 // The driver's `state.game.economy`.

@@ -63,7 +63,9 @@ GiftPopup* GiftPopupService::Current() const {
 // ---------------------------------------------------------------- the popup: buttons
 
 GiftPopup::GiftPopup(GameContext& c, std::unique_ptr<GiftPopupView> v)
-    : ctx(c), view(v.get()), ownedView_(std::move(v)) {
+    : ctx(c), view(v.get()), ownedView_(std::move(v)) {}
+
+void GiftPopup::Awake() {
     view->btnGet.button->AddListener([this] { OpenChest(); }, this);
     view->btnCollect.button->AddListener([this] { CollectBtn(); }, this);
     view->btnNoThanks.button->AddListener([this] { NoThanks(); }, this);
@@ -75,11 +77,12 @@ GiftPopup::GiftPopup(GameContext& c, std::unique_ptr<GiftPopupView> v)
     view->btnCollect.node->SetActive(false);
     view->btnGet.node->SetActive(true);
     view->btnNoThanks.node->SetActive(false);
+    StartIdleAnim();
 }
 
 void GiftPopup::Start() {
-    StartDeclineDelay();
-    StartIdleAnim();
+    // The chest may have been opened in the frame the popup was made.
+    if (!opened_ && !closing_) StartDeclineDelay();
 }
 
 void GiftPopup::StartDeclineDelay() {

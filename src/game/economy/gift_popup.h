@@ -27,7 +27,8 @@ public:
     MoneyUpdate* counter = nullptr;
     static constexpr double kDeclineDelay = 5;
 
-    void Start() override;   // the buttons, the decline delay, the chest's idle
+    void Awake() override;   // the buttons, the animations' events, the chest's idle
+    void Start() override;   // the decline delay
     void Update() override;  // the get button follows whether a video is ready
 
     // ---- buttons
