@@ -250,7 +250,7 @@ TEST_F(LooksGame, TheTenthLevelsNextOffersTheGiftOnceAndItsBackJoinsThePopup) {
 
 TEST_F(LooksGame, AVideoThatNeverComesBackOrNoVideoAtAllStillLeavesAWayOutAndNoThanksRunsOnce) {
     ads.video = EconomyAds::Video::Never;
-    Boot(19);
+    Boot(29);
     FinishDeal();
     int wayBack = 0;
     eng::Node* owner = engine->CreateNode("WayBack");
@@ -304,6 +304,26 @@ TEST_F(LooksGame, OnceEveryBackIsOpenTheGiftPaysGoldWithTheCoinBurst) {
     Advance(1);
     EXPECT_EQ(Gift(), nullptr);
     EXPECT_EQ(Economy().ChestMoney, gold + Economy().config.giftGold);
+}
+
+TEST_F(LooksGame, AfterTheTwentiethLevelsGiftComesRateUsAndThenTheWayHome) {
+    Boot(19);
+    FinishDeal();
+    int wayBack = 0;
+    eng::Node* owner = engine->CreateNode("WayBack");
+    WinAndNext();
+    Ctx().afterWin.SetWayBack([&] { ++wayBack; }, owner);
+    ASSERT_NE(Gift(), nullptr);
+    EXPECT_FALSE(Ctx().navigator.IsOpen(Screen::RateUs)) << "the gift first";
+    Advance(5.2);
+    Gift()->NoThanks();
+    EXPECT_TRUE(Ctx().navigator.IsOpen(Screen::RateUs)) << "level 20's prompt follows the gift's close";
+    EXPECT_EQ(Ctx().afterWin.Running(), "rateus");
+    EXPECT_EQ(wayBack, 0);
+    Advance(0.5);
+    Ctx().navigator.OnButtonBackNativeClick();  // Not now
+    Advance(0.5);
+    EXPECT_EQ(wayBack, 1);
 }
 
 // ---------------------------------------------------------------- the chest after Next
