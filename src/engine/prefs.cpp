@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -187,6 +188,10 @@ struct PrefsStore::Impl {
         commit = Prepare("COMMIT");
         rollback = Prepare("ROLLBACK");
         Load();
+        // A header that marks the store as written by a later format opens read-only: every
+        // set would fail for good, though nothing keeps us from writing the file.
+        if (!IsPseudoPath(where) && sqlite3_db_readonly(db, "main") == 1 && ::access(where.c_str(), W_OK) == 0)
+            throw OpenError{"the file opens read-only though it may be written", SQLITE_CORRUPT};
     }
 
     bool TryOpen(const std::string& where, std::string* why, bool* damaged) {

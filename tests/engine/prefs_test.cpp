@@ -219,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                    sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, value TEXT)", nullptr, nullptr, nullptr);
                    sqlite3_close(db);
                }},
+        Damage{"HeaderOfALaterFormat",  // opens read-only: every set would fail for good
+               [](const std::string& p) {
+                   std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+                   f.seekp(18);
+                   f.put(char(0xA1));
+               }},
         Damage{"DirectoryInItsPlace",
                [](const std::string& p) {
                    fs::remove(p);
