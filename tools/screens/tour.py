@@ -7,7 +7,7 @@ and writes one PNG per screen and size, to look at the layouts side by side.
 A size ending in "r" allows rotation (landscape layouts on a wide screen); one ending in
 "n" gives the screen a notch and a home bar (a safe area 5.5 % short at the top and 4 % at
 the bottom, or at the sides when wider than tall). Shots:
-consent, loading, home, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
+consent, loading, home, settings, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
 with the size). The win and lose shots need a seed whose greedy game ends that way; the
 script tries a few.
 """
@@ -57,20 +57,23 @@ class Driver:
                 self.send(cmd="tap", node=c["path"] + "/Face")
                 self.send(cmd="advance", seconds=1.1)
                 return
-        self.send(cmd="tap", node="Canvas/PlayGame/Bank/DrawBtn")
+        self.send(cmd="tap", node=self.send(cmd="find", name="DrawBtn")["path"])
         self.send(cmd="advance", seconds=0.4)
 
 
 def prepare(data, binary, size, rotate, notch_area, shot):
-    """A data folder past the loading screen and the consent question (shot as it asks),
-    with the hint control on and, when asked, rotation allowed."""
+    """A data folder past the loading screen, the consent question (shot as it asks) and the
+    map lesson, with the hint control on and, when asked, rotation allowed."""
     d = Driver(binary, ["--data-dir", data, "--size", size]).start(notch_area)
     d.send(cmd="advance", seconds=1.8)
     shot(d, "consent")
     d.send(cmd="tap", node="Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn")
     d.send(cmd="advance", seconds=0.5)
-    d.send(cmd="prefs.set", key="tutorial_EVENT_NO_ACTION", value=1)
-    d.send(cmd="prefs.set", key="tutorial_stage_EVENT_NO_ACTION", value=1)  # hints stay free
+    d.send(cmd="prefs.set", key="tutorial_MAP", value=1)
+    # The hint lesson shown once and never closed: the hint control shows, the lesson does
+    # not come again, and hints stay free.
+    d.send(cmd="prefs.set", key="tutorial_EVENT_NO_ACTION", value=0)
+    d.send(cmd="prefs.set", key="tutorial_stage_EVENT_NO_ACTION", value=1)
     if rotate:
         d.send(cmd="prefs.set", key="ORIENT_MODE", value=0)
     d.close()
@@ -95,6 +98,11 @@ def tour(binary, out, spec):
         shot(d, "loading")
         d.send(cmd="advance", seconds=2.5)
         shot(d, "home")
+        d.send(cmd="tap", node="Canvas/Home/SafeArea/TitleBlock/SettingsBtn")
+        d.send(cmd="advance", seconds=0.5)
+        shot(d, "settings")
+        d.send(cmd="key", key="back")
+        d.send(cmd="advance", seconds=0.5)
         d.send(cmd="tap", node="Canvas/Home/SafeArea/LeftBlock/MapBtn")
         d.send(cmd="advance", seconds=1)
         shot(d, "map")

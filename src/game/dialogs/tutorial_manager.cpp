@@ -83,16 +83,6 @@ TutorialManager& TutorialManager::Build(GameContext& ctx, eng::Node* parent) {
     auto& tut = root->AddComponent<TutorialManager>(ctx);
     tut.ownedView_ = std::move(view);
     tut.view = v;
-    // An overlay's hide ends by putting it away.
-    for (TutorialOverlay& o : v->overlays) {
-        eng::NodeHandle h = o.node->Handle();
-        o.animator->OnCue(
-            "EndAnimation",
-            [h] {
-                if (eng::Node* n = h.Get()) n->SetActive(false);
-            },
-            &tut);
-    }
     return tut;
 }
 

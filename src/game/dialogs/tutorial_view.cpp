@@ -69,6 +69,12 @@ void AddClips(eng::Animator& a) {
 
 }  // namespace
 
+void TutorialEvents::Awake() {
+    if (auto* a = GetNode().GetComponent<eng::Animator>()) a->OnCue("EndAnimation", [this] { EndAnimation(); }, this);
+}
+
+void TutorialEvents::EndAnimation() { GetNode().SetActive(false); }
+
 void TutorialView::Build(eng::Node* root) {
     for (size_t i = 0; i < overlays.size(); ++i) {
         TutorialOverlay& o = overlays[i];
@@ -76,6 +82,7 @@ void TutorialView::Build(eng::Node* root) {
         o.node->SetAnchor(eng::Anchor::Fill());
         o.animator = &o.node->AddComponent<eng::Animator>();
         AddClips(*o.animator);
+        o.node->AddComponent<TutorialEvents>();
 
         // The dim reaches every edge of the screen and, while it catches touches, keeps
         // them off everything but the lifted control.

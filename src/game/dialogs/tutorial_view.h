@@ -21,6 +21,13 @@ struct TutorialHand {
     static constexpr float kSize = 180;  // tall enough to be seen on a phone, small beside a card
 };
 
+// Sits on each overlay: the cue at the end of an overlay's hide puts the overlay away.
+class TutorialEvents final : public eng::Component {
+public:
+    void Awake() override;
+    void EndAnimation();  // the "EndAnimation" cue
+};
+
 struct TutorialOverlay {
     eng::Node* node = nullptr;  // activated while the lesson shows
     eng::Animator* animator = nullptr;
