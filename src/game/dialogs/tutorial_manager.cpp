@@ -233,7 +233,7 @@ bool TutorialManager::Lift(TutorialFor t, TutorialTarget target) {
         if (l.node.Get() == control) return true;  // already over a dim
     eng::Node* parent = control->Parent();
     if (!parent) return false;
-    Lifted l{t, target, control->Handle(), parent->Handle(), control->SiblingIndex()};
+    Lifted l{t, target, control->Handle(), parent->Handle(), control->SiblingIndex(), 0, false};
     TutorialOverlay& o = view->overlays[size_t(t)];
     listBufferOldParents.push_back(l);
     SyncLiftHolders();
@@ -271,6 +271,9 @@ void TutorialManager::SyncLiftHolders() {
         holder->SetScale({os.x != 0 ? ps.x / os.x : 1.f, os.y != 0 ? ps.y / os.y : 1.f});
         holder->SetRotation(parent->WorldRotation() - over->WorldRotation());
         holder->SetWorldPosition(parent->WorldPosition());
+        // The hand stays on its control while the layout moves it (a turn of the screen).
+        if (const eng::Node* control = l.node.Get(); control && l.placed)
+            PlaceHandOn(view->overlays[size_t(l.tutorial)].hand, *control, l.handAngle);
     }
 }
 
@@ -306,8 +309,23 @@ void TutorialManager::PlaceHandOn(TutorialHand& hand, const eng::Node& control, 
     // as it can.
     const eng::Node* button = ButtonIn(control);
     const eng::Node& target = button ? *button : control;
+    // A hand pointing down at a control near the top of the screen would reach past it:
+    // it points up from below instead.
+    const eng::CanvasInfo& c = GetEngine().Canvas();
+    const float top = c.height / 2 - c.safe.top;
+    const eng::Vec2 at = target.WorldPosition();
+    if (std::abs(angle) > 90 && at.y + 0.2f * WorldHeight(target) + TutorialHand::kSize > top - 8) angle = 0;
     hand.node->SetRotation(angle);
-    hand.node->SetWorldPosition(target.WorldPosition() + Rotate({0, -0.2f * WorldHeight(target)}, angle));
+    hand.node->SetWorldPosition(at + Rotate({0, -0.2f * WorldHeight(target)}, angle));
+}
+
+void TutorialManager::PointAtLifted(TutorialFor t, float angle) {
+    for (Lifted& l : listBufferOldParents) {
+        if (l.tutorial != t) continue;
+        l.handAngle = angle;
+        l.placed = true;
+        if (const eng::Node* control = l.node.Get()) PlaceHandOn(view->overlays[size_t(t)].hand, *control, angle);
+    }
 }
 
 void TutorialManager::StartHandRoutine(TutorialFor t) {
@@ -458,8 +476,12 @@ void TutorialManager::PlaceCaptions() {
             // Over the hand that points down at the control; under the control when the
             // control stands too high for that.
             const eng::Vec2 tip = o.hand.node->WorldPosition();
-            const float above = tip.y + TutorialHand::kSize + 24 + half.y;
-            at = {tip.x, above + half.y <= T - 12 ? above : tip.y - 170 - half.y};
+            if (std::abs(o.hand.node->Rotation()) > 90) {
+                const float above = tip.y + TutorialHand::kSize + 24 + half.y;
+                at = {tip.x, above + half.y <= T - 12 ? above : tip.y - 170 - half.y};
+            } else {
+                at = {tip.x, tip.y - TutorialHand::kSize - 24 - half.y};  // under the hand pointing up
+            }
         } else {
             // The lessons on a board: in the lane under the table's top bar.
             at = {(L + R) / 2, T - (c.landscape ? 90.f : 110.f) - 14 - half.y};
@@ -545,7 +567,7 @@ void TutorialManager::ShowMap() {
         TutorialOverlay& o = view->overlays[size_t(kMap)];
         // A lesson that could not lift its control must not take every touch.
         const bool lifted = Lift(kMap, TutorialTarget::PlayButton);
-        if (lifted) PlaceHandOn(o.hand, *TargetNode(TutorialTarget::PlayButton), -190);
+        if (lifted) PointAtLifted(kMap, -190);
         o.hand.group->SetAlpha(lifted ? 1.f : 0.f);
         o.hand.animator->Play("HandFocus");
         o.hand.node->SetAsLastSibling();
@@ -632,7 +654,7 @@ void TutorialManager::ShowSecondLevel() {
             if (o) {
                 o->node->SetActive(true);
                 const bool lifted = Lift(kSecond, TutorialTarget::BankButton);
-                if (lifted) PlaceHandOn(o->hand, *TargetNode(TutorialTarget::BankButton), -180);
+                if (lifted) PointAtLifted(kSecond, -180);
                 o->hand.group->SetAlpha(lifted ? 1.f : 0.f);
                 o->hand.node->SetAsLastSibling();
                 view->SetCaption(int(kSecond), "No match? Tap the deck", "to draw a new card");
@@ -689,7 +711,7 @@ void TutorialManager::ShowEvent(TutorialFor t) {
         o.hand.animator->Play("HandFocus");
         if (const Target& tg = targets_[size_t(target)]; tg.owner.Alive() && tg.reveal) tg.reveal();
         const bool lifted = Lift(t, target);
-        if (lifted) PlaceHandOn(o.hand, *TargetNode(target), -180);
+        if (lifted) PointAtLifted(t, -180);
         o.hand.group->SetAlpha(lifted ? 1.f : 0.f);
         o.hand.node->SetAsLastSibling();
         SetDim(t, lifted);

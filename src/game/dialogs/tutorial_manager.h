@@ -111,6 +111,8 @@ public:
         TutorialTarget target;
         eng::NodeHandle node, oldParent;
         int childNumOld = 0;  // its place among its siblings
+        float handAngle = 0;  // the lesson's hand points at it at this turn
+        bool placed = false;  // and has been put on it
     };
     std::vector<Lifted> listBufferOldParents;
     std::vector<eng::RoutineId> listCoroutins;  // the card-pointing hands' routines
@@ -139,7 +141,8 @@ private:
     void HighlightIn();
     bool HighlightOut();  // false when it was not in the shadow layer
     void PutAway(TutorialFor t);
-    void PlaceHandOn(TutorialHand& hand, const eng::Node& target, float angle) const;
+    void PlaceHandOn(TutorialHand& hand, const eng::Node& control, float angle) const;
+    void PointAtLifted(TutorialFor t, float angle);
     void PlaceCaptions();
     eng::Node* TargetNode(TutorialTarget t) const;
     TutorialHand* Hand(TutorialFor t) const;
