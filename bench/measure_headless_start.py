@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 # usage: bench/measure_headless_start.py build/release/rankfall
 # Cold start of the headless game with a full 100-level progress store: spawn -> first reply.
-import json, subprocess, time, shutil, statistics, sys
+import json, subprocess, time, shutil, statistics, sys, tempfile
 bin = sys.argv[1]
-data = '/tmp/rf_bench_data'
-shutil.rmtree(data, ignore_errors=True)
+data = tempfile.mkdtemp(prefix='rf-bench-')  # private: parallel runs must not share a store
 def run(cmds, extra=()):
     p = subprocess.Popen([bin, '--headless', '--data-dir', data, '--seed', '1', *extra], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -29,3 +28,4 @@ run(cmds)
 times = [run([]) for _ in range(15)]
 print("first reply after spawn, ms: median %.1f, min %.1f, max %.1f over %d runs" %
       (statistics.median(times) * 1000, min(times) * 1000, max(times) * 1000, len(times)))
+shutil.rmtree(data, ignore_errors=True)

@@ -15,6 +15,8 @@
 
 #include "app/sdl/window.h"
 
+#include "app/runtime/startup.h"
+#include "app/sdl/bench_play.h"
 #include "app/sdl/renderer.h"
 #include "app/sdl/sdl_audio.h"
 
@@ -42,7 +44,7 @@ struct SdlSession {
 class Window {
 public:
     Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
-        : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer) {}
+        : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer), player_(rt) {}
 
     int Run() {
         UpdateScreenSize();
@@ -59,6 +61,7 @@ public:
             uint64_t now = SDL_GetPerformanceCounter();
             double dt = std::min(double(now - last) / freq, 1.0);
             last = now;
+            if (player_.Enabled()) playerDue_ = player_.Tick(double(now) / freq);
             engine_.Frame(dt);
             // Without vsync (software renderers, virtual displays) motion would spin the
             // loop; 120 frames a second is plenty for cards.
@@ -69,9 +72,14 @@ public:
             if (redraw || list.revision != drawnRevision_) {
                 int w = 0, h = 0;
                 SDL_GetRendererOutputSize(sdl_, &w, &h);
+                if (!reported_) StartupMark("first frame");
                 renderer_.Draw(list, w, h);
+                if (!reported_) StartupMark("draw");
                 SDL_RenderPresent(sdl_);
-                if (!reported_) ReportStartup();
+                if (!reported_) {
+                    StartupMark("present");
+                    ReportStartup();
+                }
                 drawnRevision_ = list.revision;
                 redraw = false;
             }
@@ -84,8 +92,7 @@ private:
     void ReportStartup() {
         reported_ = true;
         if (!std::getenv("RANKFALL_STARTUP_REPORT")) return;
-        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                            rt_.GetOptions().started).count();
+        const double ms = StartupMilliseconds();
         long rssKb = 0;
         if (FILE* f = std::fopen("/proc/self/status", "r")) {
             char line[256];
@@ -93,7 +100,11 @@ private:
                 if (std::sscanf(line, "VmRSS: %ld kB", &rssKb) == 1) break;
             std::fclose(f);
         }
-        std::fprintf(stderr, "startup: first frame after %.1f ms, resident %ld kB\n", ms, rssKb);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl_, &info);
+        std::fprintf(stderr, "startup: first frame after %.1f ms, resident %ld kB, renderer %s\n", ms, rssKb,
+                     info.name ? info.name : "?");
+        std::fprintf(stderr, "startup phases (ms): %s\n", StartupPhases().c_str());
     }
 
     // Blocks until an event or the next due time when the scene is idle. Returns true
@@ -101,7 +112,9 @@ private:
     bool WaitForWork(SDL_Event& ev) {
         if (engine_.NeedsFrames()) return SDL_PollEvent(&ev) != 0;  // vsync paces the loop
         auto due = engine_.NextDueIn();
-        int timeout = due ? int(std::ceil(std::clamp(*due, 0.0, 1.0) * 1000.0)) : 1000;
+        double wait = due ? std::clamp(*due, 0.0, 1.0) : 1.0;
+        if (player_.Enabled()) wait = std::min(wait, playerDue_);
+        int timeout = int(std::ceil(wait * 1000.0));
         return SDL_WaitEventTimeout(&ev, std::max(timeout, 1)) != 0;
     }
 
@@ -184,6 +197,8 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     Renderer renderer_;
+    BenchPlayer player_;
+    double playerDue_ = 1.0;
     uint64_t drawnRevision_ = ~uint64_t(0);
     float pixelRatio_ = 1;
     bool mouseDown_ = false;
@@ -194,7 +209,9 @@ private:
 }  // namespace
 
 int RunWindowMain(const Options& options, const SceneFactory& factory) {
+    StartupMark("load");
     SdlSession sdl;
+    StartupMark("sdl");
     if (!sdl.ok) {
         std::cerr << "rankfall: cannot start the display: " << SDL_GetError() << "\n";
         return 1;
@@ -206,6 +223,7 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 320, 320);
+    StartupMark("window");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -213,8 +231,10 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         SDL_DestroyWindow(window);
         return 1;
     }
+    StartupMark("renderer");
     std::string audioError;
     auto audio = SdlAudioBackend::Create(&audioError);
+    StartupMark("audio");
     int rc = 0;
     {
         Runtime runtime(options, std::move(audio));
@@ -225,7 +245,9 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
             runtime.GetPlatform().Log(line);
         }
         runtime.GetPlatform().SetUrlHandler(eng::OpenUrlWithDesktop);
+        StartupMark("runtime");
         runtime.BuildScene(factory);
+        StartupMark("scene");
         Window w(runtime, window, renderer);
         rc = w.Run();
     }
