@@ -22,7 +22,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 const char* UsageText() {
     return "usage: rankfall [--headless] [--seed N] [--date YYYY-MM-DD[THH:MM[:SS]]] [--data-dir DIR]\n"
-           "                [--size WxH] [--level N] [--dev-build] [--no-ads] [--assets DIR]\n";
+           "                [--size WxH] [--level N] [--dev-build] [--no-ads] [--assets DIR]\n"
+           "                [--renderer auto|gpu|software]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -60,6 +61,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--assets") {
             if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
+        } else if (a == "--renderer") {
+            if (!value(v)) return fail("--renderer needs auto, gpu or software");
+            if (v == "auto") o.renderer = Options::RendererChoice::Auto;
+            else if (v == "gpu") o.renderer = Options::RendererChoice::Gpu;
+            else if (v == "software") o.renderer = Options::RendererChoice::Software;
+            else return fail("--renderer needs auto, gpu or software, not " + v);
         } else if (a == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WxH, e.g. 540x864");
         } else if (a == "--level") {

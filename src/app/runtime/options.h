@@ -22,6 +22,8 @@ struct Options {
     bool devBuild = false;
     bool noAds = false;  // --no-ads: the player switches adverts off
     bool help = false;
+    // Window renderer: Auto picks the GPU unless the only GL is a software one.
+    enum class RendererChoice { Auto, Gpu, Software } renderer = RendererChoice::Auto;
     // When the process began, for the start-up report (RANKFALL_STARTUP_REPORT=1).
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -22,7 +22,19 @@ uint8_t To8(float v) { return uint8_t(std::clamp(int(std::lround(v * 255.0f)), 0
 
 Renderer::Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
 
-Renderer::Renderer(SDL_Renderer* renderer, Options options) : renderer_(renderer), options_(options) {}
+Renderer::Renderer(SDL_Renderer* renderer, Options options) : renderer_(renderer), options_(options) {
+    SDL_RendererInfo info{};
+    snap_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// SDL's software renderer cuts rectangles to whole pixels by truncation, which puts every
+// picture up to a pixel up and left of where a GPU draws it; rounding first keeps them where
+// they belong.
+SDL_FRect Renderer::Place(const SDL_FRect& r) const {
+    if (!snap_) return r;
+    const float x0 = std::round(r.x), y0 = std::round(r.y);
+    return {x0, y0, std::max(1.0f, std::round(r.x + r.w) - x0), std::max(1.0f, std::round(r.y + r.h) - y0)};
+}
 
 Renderer::~Renderer() { DropCaches(); }
 
@@ -201,7 +213,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m) {
     if (!e) return;
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
-    const SDL_FRect dst{cx - tw * 0.5f, cy - th * 0.5f, tw, th};
+    const SDL_FRect dst = Place({cx - tw * 0.5f, cy - th * 0.5f, tw, th});
     // Counter-clockwise in a y-up canvas is counter-clockwise on screen too, which in
     // SDL's y-down, clockwise-positive angle is negative.
     const double angle = -double(item.rotation);
@@ -317,14 +329,14 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m) {
     if (item.shadow) {
         // 2 units straight down, turned with the text.
         const float d = 2.0f * m.scale, a = float(angle * M_PI / 180.0);
-        const SDL_FRect sd{x - d * std::sin(a), y + d * std::cos(a), dw, dh};
+        const SDL_FRect sd = Place({x - d * std::sin(a), y + d * std::cos(a), dw, dh});
         SDL_SetTextureColorMod(e->tex, 0, 0, 0);
         SDL_SetTextureAlphaMod(e->tex, To8(0.35f * item.color.a));
         SDL_RenderCopyExF(renderer_, e->tex, nullptr, &sd, angle, &centre, SDL_FLIP_NONE);
     }
     SDL_SetTextureColorMod(e->tex, To8(item.color.r), To8(item.color.g), To8(item.color.b));
     SDL_SetTextureAlphaMod(e->tex, alpha);
-    const SDL_FRect dst{x, y, dw, dh};
+    const SDL_FRect dst = Place({x, y, dw, dh});
     SDL_RenderCopyExF(renderer_, e->tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
 }
 

@@ -16,6 +16,7 @@
 #include "app/sdl/fonts.h"
 #include "engine/draw_list.h"
 
+struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -71,9 +72,11 @@ private:
     void Touch(Entry* e);
     void Evict();
     void Destroy(Entry* e);
+    SDL_FRect Place(const SDL_FRect& r) const;
 
     SDL_Renderer* renderer_;
     Options options_;
+    bool snap_ = false;
     FontCache fonts_;
     TtfGlyphSource glyphs_{fonts_};
     Painter painter_{glyphs_, SdlPaintLog};

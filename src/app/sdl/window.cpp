@@ -18,6 +18,7 @@
 #include "app/runtime/startup.h"
 #include "app/sdl/bench_play.h"
 #include "app/sdl/renderer.h"
+#include "app/sdl/renderer_choice.h"
 #include "app/sdl/sdl_audio.h"
 
 namespace app {
@@ -43,8 +44,9 @@ struct SdlSession {
 
 class Window {
 public:
-    Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
-        : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer), player_(rt) {}
+    Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer, std::string rendererWhy)
+        : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer), player_(rt),
+          rendererWhy_(std::move(rendererWhy)) {}
 
     int Run() {
         UpdateScreenSize();
@@ -100,10 +102,8 @@ private:
                 if (std::sscanf(line, "VmRSS: %ld kB", &rssKb) == 1) break;
             std::fclose(f);
         }
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(sdl_, &info);
         std::fprintf(stderr, "startup: first frame after %.1f ms, resident %ld kB, renderer %s\n", ms, rssKb,
-                     info.name ? info.name : "?");
+                     rendererWhy_.c_str());
         std::fprintf(stderr, "startup phases (ms): %s\n", StartupPhases().c_str());
     }
 
@@ -199,6 +199,7 @@ private:
     Renderer renderer_;
     BenchPlayer player_;
     double playerDue_ = 1.0;
+    std::string rendererWhy_;
     uint64_t drawnRevision_ = ~uint64_t(0);
     float pixelRatio_ = 1;
     bool mouseDown_ = false;
@@ -224,8 +225,8 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
     }
     SDL_SetWindowMinimumSize(window, 320, 320);
     StartupMark("window");
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    const RendererPick pick = CreateWindowRenderer(window, options.renderer);
+    SDL_Renderer* renderer = pick.renderer;
     if (!renderer) {
         std::cerr << "rankfall: cannot create a renderer: " << SDL_GetError() << "\n";
         SDL_DestroyWindow(window);
@@ -248,7 +249,7 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         StartupMark("runtime");
         runtime.BuildScene(factory);
         StartupMark("scene");
-        Window w(runtime, window, renderer);
+        Window w(runtime, window, renderer, pick.why);
         rc = w.Run();
     }
     SDL_DestroyRenderer(renderer);
