@@ -136,17 +136,26 @@ def cpu_seconds(pid):
 
 
 def sched(pid):
-    """(ns on a CPU, times scheduled in) summed over the live threads: finer than ticks."""
-    run = slices = 0
+    """{thread: (ns on a CPU, times scheduled in)}: finer than clock ticks."""
+    out = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                 a, _, c = f.read().split()
-            run += int(a)
-            slices += int(c)
+            out[tid] = (int(a), int(c))
         except (OSError, ValueError):
             pass
-    return run, slices
+    return out
+
+
+def sched_delta(before, after):
+    """CPU seconds and wake-ups of the threads alive at both readings, plus the new ones."""
+    run = slices = 0
+    for tid, (a, c) in after.items():
+        a0, c0 = before.get(tid, (0, 0))
+        run += a - a0
+        slices += c - c0
+    return run / 1e9, slices
 
 
 def memory(pid):
@@ -168,11 +177,12 @@ def memory(pid):
 
 def idle(pid, seconds):
     """CPU % of one core and wake-ups per second over `seconds` of nothing happening."""
-    c0, (r0, s0), t0 = cpu_seconds(pid), sched(pid), time.perf_counter()
+    c0, s0, t0 = cpu_seconds(pid), sched(pid), time.perf_counter()
     time.sleep(seconds)
-    c1, (r1, s1), t1 = cpu_seconds(pid), sched(pid), time.perf_counter()
+    c1, s1, t1 = cpu_seconds(pid), sched(pid), time.perf_counter()
     span = t1 - t0
-    return {"cpu": max((r1 - r0) / 1e9, c1 - c0) / span * 100, "wakeups": (s1 - s0) / span}
+    run, wakeups = sched_delta(s0, s1)
+    return {"cpu": max(run, c1 - c0) / span * 100, "wakeups": wakeups / span}
 
 
 # ---- the two programs -----------------------------------------------------------------------
@@ -234,11 +244,19 @@ class Aisleriot(App):
     def start_play(self, p):
         self.playing = True
 
+    taps = 0
+
     def tap(self):
+        # At its default size: the stock every third tap, else the open cards of the bottom
+        # row in turn (a card that can't go does nothing, as in any game).
         wins = top_windows()
         if wins:
             _, _, x, y, w, h = wins[0]
-            click(x + 35, y + 145)  # the stock of Triple Peaks at its default size
+            if self.taps % 3 == 0:
+                click(x + 35, y + 145)
+            else:
+                click(x + 72 + int(72.7 * (self.taps % 10)), y + 465)
+            self.taps += 1
 
     def report(self, p):
         return []
@@ -372,7 +390,7 @@ def print_table(res, apps, args):
     row("resident after %d s of play" % args.play, lambda x: x["long"]["after_play"]["rss"], mb)
     row("  growth over the play", lambda x: x["long"]["growth"], lambda v: "—" if v is None else "%+.1f MB" % v)
     pct = lambda v: "—" if v is None else "%.2f %%" % v
-    row("CPU while playing (taps every 0.45 s)", lambda x: x["long"]["play"], pct)
+    row("CPU while playing (a tap every 0.45 s)", lambda x: x["long"]["play"], pct)
     row("CPU, still on the table", lambda x: x["long"]["table"]["cpu"], pct)
     row("  wake-ups per second", lambda x: x["long"]["table"]["wakeups"], lambda v: "—" if v is None else "%.1f" % v)
     row("CPU, still on home", lambda x: x["long"]["home"]["cpu"] if "home" in x["long"] else None, pct)

@@ -4,24 +4,53 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace eng {
 
+// Samples that stay in a file (the sound cache), mapped read-only: the system keeps in
+// memory only what is played lately and may drop and reread it, so a clip costs no memory
+// of the game's own.
+class MappedSamples {
+public:
+    // The `count` samples at byte `offset` of `path`; nullptr when it can't be mapped.
+    static std::shared_ptr<const MappedSamples> Open(const std::string& path, size_t offset, size_t count);
+    ~MappedSamples();
+    MappedSamples(const MappedSamples&) = delete;
+    MappedSamples& operator=(const MappedSamples&) = delete;
+    const int16_t* data() const { return data_; }
+    size_t size() const { return count_; }
+
+private:
+    MappedSamples() = default;
+    void* base_ = nullptr;
+    size_t length_ = 0;
+    const int16_t* data_ = nullptr;
+    size_t count_ = 0;
+};
+
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<int16_t> samples;  // mono
-    double Duration() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+    std::shared_ptr<const MappedSamples> mapped;  // when set, the samples (and `samples` is empty)
+    std::span<const int16_t> Samples() const {
+        return mapped ? std::span<const int16_t>(mapped->data(), mapped->size()) : std::span<const int16_t>(samples);
+    }
+    double Duration() const { return sampleRate > 0 ? double(Samples().size()) / sampleRate : 0.0; }
 };
 
 // What a platform must do to make sound. All calls on the main thread.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual int Load(const AudioClip& clip) = 0;                     // returns a clip handle
+    // Takes the clip (a backend keeps it in its device's format); returns a clip handle.
+    virtual int Load(AudioClip clip) = 0;
     virtual int Start(int clip, bool loop, float volume) = 0;        // returns a voice id
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
@@ -33,16 +62,41 @@ std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend();
 
 class AudioSource;
 
+// When clips registered with AddClipLater are made.
+enum class ClipLoading {
+    Now,            // in the call (headless runs and tests: every clip exists at once)
+    Background,     // on one worker thread, each handed over in the next Update
+    BetweenFrames,  // a slice of time in each Update (a page without threads)
+};
+
+// Makes a clip: works for about `budgetSeconds` (< 0: to the end) and returns true once
+// `out` holds the clip. Runs on the worker thread in Background mode.
+using ClipMaker = std::function<bool(double budgetSeconds, AudioClip& out)>;
+
 // Owns clips and sources. Game code creates a source per sound request.
 class Audio {
 public:
     explicit Audio(std::unique_ptr<AudioBackend> backend);
     ~Audio();
 
-    // Registers a clip under its name; returns its id (>= 0).
+    // Registers a clip under its name; returns its id (>= 0). The backend gets the clip (in
+    // its own format); this keeps only its name, rate and length.
     int AddClip(AudioClip clip);
+    // Registers a clip whose samples `make` produces as the loading mode says. Until it
+    // exists a one-shot on it plays nothing (it would only sound late) and a loop begins
+    // when it arrives. Clips are made in the order they were added.
+    int AddClipLater(std::string name, ClipMaker make);
+    void SetClipLoading(ClipLoading mode) { loading_ = mode; }
+    ClipLoading GetClipLoading() const { return loading_; }
+    // Called on the worker thread when a clip is ready, so a sleeping loop can wake.
+    void SetWakeup(std::function<void()> fn);
+    bool ClipReady(int id) const;
+    bool LoadsPending() const;  // clips still to be made or handed over
+    // Blocks until every clip is made, then hands them over (tests, tools).
+    void FinishLoads();
     int FindClip(const std::string& name) const;  // -1 when unknown
-    const AudioClip* Clip(int id) const;
+    const AudioClip* Clip(int id) const;  // name and rate (the samples are the backend's)
+    double ClipSeconds(int id) const;     // 0 until the clip exists
 
     float MasterVolume() const { return master_; }
     void SetMasterVolume(float v);
@@ -57,10 +111,19 @@ public:
 
 private:
     friend class AudioSource;
+    struct Loads;
+    int Register(AudioClip info, int backendHandle);
+    void Supply(int id, AudioClip clip);
+    void TakeMadeClips();
+
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<AudioClip> clips_;
-    std::vector<int> backendClip_;
+    std::vector<AudioClip> clips_;  // without samples
+    std::vector<int> backendClip_;  // -1 while the clip is still being made
+    std::vector<size_t> frames_;    // samples of each clip
     std::vector<AudioSource*> pending_;  // sources waiting for their delay
+    std::vector<AudioSource*> waiting_;  // loops waiting for their clip
+    ClipLoading loading_ = ClipLoading::Now;
+    std::unique_ptr<Loads> loads_;
     std::vector<std::string> played_;
     float master_ = 1;
 };
@@ -80,6 +143,7 @@ public:
 private:
     friend class Audio;
     void StartNow();  // starts the voice and logs it; clip_ must be valid
+    void StartVoice();
     Audio& audio_;
     int clip_;
     bool loop_;
@@ -87,6 +151,7 @@ private:
     std::string logId_;
     int voice_ = -1;
     double delay_ = -1;  // >= 0 while waiting
+    bool waiting_ = false;  // a loop waiting for its clip to be made
 };
 
 }  // namespace eng

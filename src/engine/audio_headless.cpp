@@ -14,7 +14,7 @@ constexpr double kTimeSlack = 1e-9;
 
 class HeadlessAudioBackend final : public AudioBackend {
 public:
-    int Load(const AudioClip& clip) override {
+    int Load(AudioClip clip) override {
         durations_.push_back(clip.Duration());
         return int(durations_.size()) - 1;
     }

@@ -228,7 +228,8 @@ bool Engine::NeedsFrames() const {
 
 std::optional<double> Engine::NextDueIn() const {
     bool everyFrame = input_.HasQueuedEvents() || !destroyQueue_.empty() || tweens_.ActiveCount() > 0 ||
-                      !startQueue_.empty();
+                      !startQueue_.empty() ||
+                      (audio_.GetClipLoading() == ClipLoading::BetweenFrames && audio_.LoadsPending());
     for (const Animator* a : animators_)
         if (a && a->IsPlaying() && a->IsActiveAndEnabled()) everyFrame = true;
     for (const ScrollArea* s : scrolls_)

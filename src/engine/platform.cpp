@@ -249,6 +249,12 @@ std::vector<std::string> Platform::TakeLog() {
     return out;
 }
 
+std::string Platform::SoundCacheDir() const {
+    if (!soundCacheDir_.empty()) return soundCacheDir_;
+    if (const char* env = std::getenv("RANKFALL_SOUND_CACHE"); env && *env) return env;
+    return dataDir_.empty() ? std::string() : dataDir_ + "/sound-cache";
+}
+
 std::string DefaultDataDir() {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')

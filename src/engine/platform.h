@@ -94,6 +94,11 @@ public:
 
     std::string DataDir() const { return dataDir_; }
     void SetDataDir(std::string d) { dataDir_ = std::move(d); }
+    // Where made sounds are kept between runs: set, else $RANKFALL_SOUND_CACHE, else
+    // <data>/sound-cache, else none. Runs that share one (the test suite does) make each
+    // sound once between them.
+    std::string SoundCacheDir() const;
+    void SetSoundCacheDir(std::string d) { soundCacheDir_ = std::move(d); }
     std::string AssetsDir() const { return assetsDir_; }
     void SetAssetsDir(std::string d) { assetsDir_ = std::move(d); }
 
@@ -117,7 +122,7 @@ private:
     std::vector<std::string> urls_;
     bool quitRequested_ = false;
     bool devBuild_ = false;
-    std::string dataDir_, assetsDir_;
+    std::string dataDir_, assetsDir_, soundCacheDir_;
     Settings settings_;
     std::vector<std::string> log_;
     bool echoLog_ = false;

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cctype>
@@ -1056,35 +1057,6 @@ constexpr bool kThreads = false;
 constexpr bool kThreads = true;
 #endif
 
-Bus MixVoices(const std::vector<VoiceJob>& jobs, int64_t loopLength, double sampleRate) {
-    std::vector<int> groupOf(jobs.size());
-    std::array<double, kVoiceGroups> load{};
-    double total = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        auto g = int(std::min_element(load.begin(), load.end()) - load.begin());
-        groupOf[i] = g;
-        load[size_t(g)] += jobs[i].cost;
-        total += jobs[i].cost;
-    }
-    std::vector<Bus> buses(kVoiceGroups, Bus(loopLength));
-    auto mixGroup = [&](int g) {
-        std::vector<float> scratch;
-        for (size_t i = 0; i < jobs.size(); ++i)
-            if (groupOf[i] == g)
-                RenderVoice(*jobs[i].voice, jobs[i].call, sampleRate, buses[size_t(g)], scratch);
-    };
-    if (kThreads && total >= kThreadedCost) {
-        std::vector<std::thread> threads;
-        for (int g = 1; g < kVoiceGroups; ++g) threads.emplace_back(mixGroup, g);
-        mixGroup(0);
-        for (auto& t : threads) t.join();
-    } else {
-        for (int g = 0; g < kVoiceGroups; ++g) mixGroup(g);
-    }
-    for (int g = 1; g < kVoiceGroups; ++g) buses[0].Add(buses[size_t(g)]);
-    return std::move(buses[0]);
-}
-
 // Start-up renders every sound, so a recipe may only ask for a bounded amount of work: a
 // song of 32 bars at tempo 20 once took minutes. Music today is ~23 s and ~4e7 steps.
 constexpr double kMaxClipSeconds = 120;
@@ -1116,61 +1088,164 @@ void CheckBounds(const Recipe& r, double sampleRate, const std::string& path) {
         Fail(at, "sounds for " + Num(length) + " s with its tails, at most " + Num(kMaxClipSeconds));
 }
 
-AudioClip Render(const Recipe& r, double sampleRate) {
-    const double samplesPerBeat = r.tempo > 0 ? sampleRate * 60 / r.tempo : 0;
-    const int64_t loopLength = r.loop ? std::llround(samplesPerBeat * r.beatsPerBar * r.bars) : 0;
-    Bus bus = MixVoices(CollectVoices(r, samplesPerBeat, sampleRate), loopLength, sampleRate);
-
-    std::vector<float>& x = bus.Data();
-    MasterChain chain(r, sampleRate);
-    const double tail = EffectTail(r);
-    if (r.loop) {
-        // Run the effects over the loop's end first so that their state at the seam is what
-        // it will be when the loop comes round: the echoes of the last bar ring into the first.
-        auto warm = std::min<int64_t>(loopLength, std::llround((tail + 0.5) * sampleRate));
-        for (int64_t i = loopLength - warm; i < loopLength; ++i) chain.Process(x[size_t(i)]);
-        for (auto& s : x) s = float(chain.Process(s));
-    } else {
-        const size_t dryEnd = x.size();
-        size_t total = r.duration ? size_t(std::llround(*r.duration * sampleRate))
-                                  : dryEnd + size_t(std::llround(tail * sampleRate));
-        x.resize(std::max<size_t>(total, 1), 0.0f);
-        for (auto& s : x) s = float(chain.Process(s));
-        if (!r.duration) {
-            // Drop the end that is 50 dB under the peak: nobody hears it over the game.
-            float peak = 0;
-            for (float s : x) peak = std::max(peak, std::abs(s));
-            size_t end = x.size();
-            while (end > 1 && std::abs(x[end - 1]) < peak * 0.003f) --end;
-            x.resize(std::max<size_t>(end, 1));
+// One recipe made into a clip in steps that can stop after a time budget and go on later
+// (a page without threads renders between frames), or all at once. Either way the samples are
+// the same: the voices go into the same groups in the same order.
+class ClipRender {
+public:
+    ClipRender(std::shared_ptr<const Recipe> recipe, double sampleRate)
+        : r_(std::move(recipe)), rate_(sampleRate), chain_(*r_, sampleRate) {
+        const double samplesPerBeat = r_->tempo > 0 ? rate_ * 60 / r_->tempo : 0;
+        loopLength_ = r_->loop ? std::llround(samplesPerBeat * r_->beatsPerBar * r_->bars) : 0;
+        jobs_ = CollectVoices(*r_, samplesPerBeat, rate_);
+        std::array<double, kVoiceGroups> load{};
+        groupOf_.resize(jobs_.size());
+        for (size_t i = 0; i < jobs_.size(); ++i) {
+            auto g = int(std::min_element(load.begin(), load.end()) - load.begin());
+            groupOf_[i] = g;
+            load[size_t(g)] += jobs_[i].cost;
+            cost_ += jobs_[i].cost;
         }
-        // A short fade so a cut tail never ends in a step.
-        size_t fade = std::min<size_t>(size_t(0.01 * sampleRate), x.size() / 4);
-        for (size_t i = 0; i < fade; ++i) {
-            double g = double(i) / double(fade);
-            x[x.size() - 1 - i] *= float(g * g * (3 - 2 * g));
-        }
+        buses_.assign(kVoiceGroups, Bus(loopLength_));
     }
 
-    const double ceiling = std::pow(10.0, r.peakDb / 20);
-    float peak = 0;
-    for (float s : x) peak = std::max(peak, std::abs(s));
-    AudioClip clip;
-    clip.sampleRate = int(sampleRate);
-    clip.samples.resize(x.size());
-    if (r.normalize) {
-        const double scale = peak > 0 ? ceiling / peak : 0;
-        for (size_t i = 0; i < x.size(); ++i) clip.samples[i] = int16_t(std::lrint(x[i] * scale * 32767));
-    } else {
-        // Soft knee: linear up to 80 % of the ceiling, then bent smoothly towards it.
-        const double knee = 0.8 * ceiling, room = ceiling - knee;
-        for (size_t i = 0; i < x.size(); ++i) {
-            double s = x[i] * r.gain, a = std::abs(s);
-            if (a > knee) s = std::copysign(knee + room * std::tanh((a - knee) / room), s);
-            clip.samples[i] = int16_t(std::lrint(s * 32767));
+    double Cost() const { return cost_; }
+
+    // Works until `budget` seconds have gone by (at least one piece of work); a budget < 0
+    // finishes. True once the clip is done.
+    bool Step(double budget) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(budget, 0.0));
+        auto more = [&] { return budget < 0 || std::chrono::steady_clock::now() < until; };
+        if (stage_ == Stage::Mix && budget < 0 && kThreads && cost_ >= kThreadedCost) {
+            std::vector<std::thread> threads;
+            for (int g = 1; g < kVoiceGroups; ++g) threads.emplace_back([this, g] { MixGroup(g); });
+            MixGroup(0);
+            for (auto& t : threads) t.join();
+            EndMix();
         }
+        do {
+            switch (stage_) {
+                case Stage::Mix: MixSome(); break;
+                case Stage::Effects: EffectsSome(); break;
+                case Stage::Finish: Finish(); break;
+                case Stage::Done: return true;
+            }
+        } while (stage_ != Stage::Done && more());
+        return stage_ == Stage::Done;
     }
-    return clip;
+
+    AudioClip Take() { return std::move(clip_); }
+
+private:
+    enum class Stage { Mix, Effects, Finish, Done };
+    static constexpr size_t kEffectsChunk = 16384;
+
+    // Every job of group g, in order.
+    void MixGroup(int g) {
+        std::vector<float> scratch;
+        for (size_t i = 0; i < jobs_.size(); ++i)
+            if (groupOf_[i] == g) RenderVoice(*jobs_[i].voice, jobs_[i].call, rate_, buses_[size_t(g)], scratch);
+    }
+
+    void MixSome() {
+        // Group by group, job by job: the order MixGroup keeps.
+        while (group_ < kVoiceGroups) {
+            while (job_ < jobs_.size() && groupOf_[job_] != int(group_)) ++job_;
+            if (job_ < jobs_.size()) {
+                RenderVoice(*jobs_[job_].voice, jobs_[job_].call, rate_, buses_[group_], scratch_);
+                ++job_;
+                return;
+            }
+            ++group_;
+            job_ = 0;
+        }
+        EndMix();
+    }
+
+    void EndMix() {
+        for (int g = 1; g < kVoiceGroups; ++g) buses_[0].Add(buses_[size_t(g)]);
+        buses_.erase(buses_.begin() + 1, buses_.end());
+        scratch_ = {};
+        std::vector<float>& x = buses_[0].Data();
+        tail_ = EffectTail(*r_);
+        if (r_->loop) {
+            // Run the effects over the loop's end first so that their state at the seam is what
+            // it will be when the loop comes round: the echoes of the last bar ring into the first.
+            auto warm = std::min<int64_t>(loopLength_, std::llround((tail_ + 0.5) * rate_));
+            for (int64_t i = loopLength_ - warm; i < loopLength_; ++i) chain_.Process(x[size_t(i)]);
+        } else {
+            const size_t dryEnd = x.size();
+            size_t total = r_->duration ? size_t(std::llround(*r_->duration * rate_))
+                                        : dryEnd + size_t(std::llround(tail_ * rate_));
+            x.resize(std::max<size_t>(total, 1), 0.0f);
+        }
+        stage_ = Stage::Effects;
+    }
+
+    void EffectsSome() {
+        std::vector<float>& x = buses_[0].Data();
+        const size_t end = std::min(x.size(), fx_ + kEffectsChunk);
+        for (; fx_ < end; ++fx_) x[fx_] = float(chain_.Process(x[fx_]));
+        if (fx_ == x.size()) stage_ = Stage::Finish;
+    }
+
+    void Finish() {
+        std::vector<float>& x = buses_[0].Data();
+        if (!r_->loop) {
+            if (!r_->duration) {
+                // Drop the end that is 50 dB under the peak: nobody hears it over the game.
+                float peak = 0;
+                for (float s : x) peak = std::max(peak, std::abs(s));
+                size_t end = x.size();
+                while (end > 1 && std::abs(x[end - 1]) < peak * 0.003f) --end;
+                x.resize(std::max<size_t>(end, 1));
+            }
+            // A short fade so a cut tail never ends in a step.
+            size_t fade = std::min<size_t>(size_t(0.01 * rate_), x.size() / 4);
+            for (size_t i = 0; i < fade; ++i) {
+                double g = double(i) / double(fade);
+                x[x.size() - 1 - i] *= float(g * g * (3 - 2 * g));
+            }
+        }
+        const double ceiling = std::pow(10.0, r_->peakDb / 20);
+        float peak = 0;
+        for (float s : x) peak = std::max(peak, std::abs(s));
+        clip_.sampleRate = int(rate_);
+        clip_.samples.resize(x.size());
+        if (r_->normalize) {
+            const double scale = peak > 0 ? ceiling / peak : 0;
+            for (size_t i = 0; i < x.size(); ++i) clip_.samples[i] = int16_t(std::lrint(x[i] * scale * 32767));
+        } else {
+            // Soft knee: linear up to 80 % of the ceiling, then bent smoothly towards it.
+            const double knee = 0.8 * ceiling, room = ceiling - knee;
+            for (size_t i = 0; i < x.size(); ++i) {
+                double s = x[i] * r_->gain, a = std::abs(s);
+                if (a > knee) s = std::copysign(knee + room * std::tanh((a - knee) / room), s);
+                clip_.samples[i] = int16_t(std::lrint(s * 32767));
+            }
+        }
+        buses_.clear();
+        stage_ = Stage::Done;
+    }
+
+    std::shared_ptr<const Recipe> r_;
+    double rate_;
+    int64_t loopLength_ = 0;
+    std::vector<VoiceJob> jobs_;
+    std::vector<int> groupOf_;
+    std::vector<Bus> buses_;
+    double cost_ = 0, tail_ = 0;
+    Stage stage_ = Stage::Mix;
+    size_t group_ = 0, job_ = 0, fx_ = 0;
+    std::vector<float> scratch_;
+    MasterChain chain_;
+    AudioClip clip_;
+};
+
+AudioClip Render(std::shared_ptr<const Recipe> r, double sampleRate) {
+    ClipRender job(std::move(r), sampleRate);
+    job.Step(-1);
+    return job.Take();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1211,9 +1286,9 @@ std::optional<double> NoteFrequency(std::string_view note) {
 std::optional<AudioClip> RenderRecipe(const nlohmann::json& recipe, int sampleRate, std::string* error) {
     try {
         CheckRate(sampleRate);
-        const Recipe r = ParseRecipe(recipe, "", sampleRate);
-        CheckBounds(r, sampleRate, "");
-        return Render(r, sampleRate);
+        auto r = std::make_shared<const Recipe>(ParseRecipe(recipe, "", sampleRate));
+        CheckBounds(*r, sampleRate, "");
+        return Render(std::move(r), sampleRate);
     } catch (const RecipeError& e) {
         if (error) *error = e.message;
         return std::nullopt;
@@ -1242,7 +1317,7 @@ std::string CachePath(const std::string& dir, const std::string& id, const json&
 // A cached clip: the sample count, then the samples, native byte order.
 // The file must hold exactly the samples its header claims: a damaged header must neither
 // size an allocation (nineteen 24-byte files once asked for 4 GB) nor cut a clip short.
-bool ReadCachedClip(const std::string& path, AudioClip& clip) {
+bool ReadCachedClip(const std::string& path, AudioClip& clip, bool map) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size < sizeof(uint64_t)) return false;
@@ -1251,6 +1326,13 @@ bool ReadCachedClip(const std::string& path, AudioClip& clip) {
     if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n > (uint64_t(1) << 28) ||
         size != sizeof n + n * sizeof(int16_t))
         return false;
+    if (map && n > 0) {
+        if (auto mapped = MappedSamples::Open(path, sizeof n, size_t(n))) {
+            clip.samples.clear();
+            clip.mapped = std::move(mapped);
+            return true;
+        }
+    }
     std::vector<int16_t> samples(n);
     if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(n * sizeof(int16_t)))) return false;
     clip.samples = std::move(samples);
@@ -1275,9 +1357,9 @@ void WriteCachedClip(const std::string& path, const AudioClip& clip) {
 
 }  // namespace
 
-std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& bank, int sampleRate,
-                                                          const std::string& sourceName, std::string* error,
-                                                          const std::string& cacheDir) {
+std::optional<std::vector<PlannedSound>> PlanSoundBank(const nlohmann::json& bank, int sampleRate,
+                                                       const std::string& sourceName, std::string* error,
+                                                       const std::string& cacheDir) {
     std::string id;
     try {
         CheckRate(sampleRate);
@@ -1286,9 +1368,7 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
         const json* sounds = top.OptArray("sounds");
         if (!sounds) Fail("sounds", "missing");
         top.Done();
-        std::vector<SoundBankEntry> out;
-        std::vector<Recipe> recipes;
-        std::vector<std::string> cachePaths;
+        std::vector<PlannedSound> out;
         std::set<std::string> seen;
         for (size_t i = 0; i < sounds->size(); ++i) {
             Fields f((*sounds)[i], Index("sounds", i));
@@ -1296,48 +1376,113 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
             if (!name || name->empty()) Fail(f.At("id"), "missing");
             id = *name;
             if (!seen.insert(id).second) Fail(f.At("id"), "\"" + id + "\" is used twice");
-            SoundBankEntry e;
+            PlannedSound e;
             e.id = id;
+            e.sampleRate = sampleRate;
             e.clipVolume = float(f.Number("clipVolume", 1, 0, 1));
             const json* recipe = f.Find("recipe");
             if (!recipe) Fail(f.At("recipe"), "missing");
-            Recipe r = ParseRecipe(*recipe, f.At("recipe"), sampleRate);
-            CheckBounds(r, sampleRate, f.At("recipe"));
+            auto r = std::make_shared<const Recipe>(ParseRecipe(*recipe, f.At("recipe"), sampleRate));
+            CheckBounds(*r, sampleRate, f.At("recipe"));
             f.Done();
-            e.loop = r.loop;
-            e.clip.name = id;
-            cachePaths.push_back(cacheDir.empty() ? std::string() : CachePath(cacheDir, id, *recipe, sampleRate));
+            e.loop = r->loop;
+            const double samplesPerBeat = r->tempo > 0 ? double(sampleRate) * 60 / r->tempo : 0;
+            for (const VoiceJob& j : CollectVoices(*r, samplesPerBeat, sampleRate)) e.cost += j.cost;
+            e.cachePath = cacheDir.empty() ? std::string() : CachePath(cacheDir, id, *recipe, sampleRate);
+            e.recipe = std::move(r);
             out.push_back(std::move(e));
-            recipes.push_back(std::move(r));
             id.clear();
         }
-        // Rendering cannot fail, so the whole bank is checked before any of it is made, and
-        // the sounds are made side by side.
-        std::atomic<size_t> next{0};
-        auto worker = [&] {
-            for (size_t i; (i = next++) < out.size();) {
-                std::string name = std::move(out[i].clip.name);
-                AudioClip cached;
-                cached.sampleRate = sampleRate;
-                if (!cachePaths[i].empty() && ReadCachedClip(cachePaths[i], cached)) {
-                    out[i].clip = std::move(cached);
-                } else {
-                    out[i].clip = Render(recipes[i], sampleRate);
-                    if (!cachePaths[i].empty()) WriteCachedClip(cachePaths[i], out[i].clip);
-                }
-                out[i].clip.name = std::move(name);
-            }
-        };
-        size_t workers = kThreads ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
-        std::vector<std::thread> threads;
-        for (size_t w = 1; w < std::min(workers, out.size()); ++w) threads.emplace_back(worker);
-        worker();
-        for (auto& t : threads) t.join();
         return out;
     } catch (const RecipeError& e) {
         if (error) *error = sourceName + ": " + e.message + (id.empty() ? "" : " (sound \"" + id + "\")");
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<PlannedSound>> PlanSoundBankFile(const std::string& path, int sampleRate,
+                                                           std::string* error, const std::string& cacheDir) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        if (error) *error = path + ": cannot be opened";
+        return std::nullopt;
+    }
+    JsonError jerr;
+    const auto bank = ParseJson(text, &jerr);
+    if (!bank) {
+        if (error) *error = path + ": " + (jerr.field.empty() ? "" : jerr.field + ": ") + "not valid JSON: " + jerr.problem;
+        return std::nullopt;
+    }
+    return PlanSoundBank(*bank, sampleRate, path, error, cacheDir);
+}
+
+struct SoundMaker::Job {
+    ClipRender render;
+};
+
+SoundMaker::SoundMaker(const PlannedSound& sound, bool mapCache) : sound_(sound), mapCache_(mapCache) {}
+
+SoundMaker::~SoundMaker() = default;
+
+bool SoundMaker::Step(double budgetSeconds) {
+    if (done_) return true;
+    if (!started_) {
+        started_ = true;
+        clip_.sampleRate = sound_.sampleRate;
+        if (!sound_.cachePath.empty() && ReadCachedClip(sound_.cachePath, clip_, mapCache_)) {
+            fromCache_ = done_ = true;
+            clip_.name = sound_.id;
+            return true;
+        }
+        job_ = std::make_unique<Job>(Job{ClipRender(std::static_pointer_cast<const Recipe>(sound_.recipe),
+                                                    double(sound_.sampleRate))});
+        if (budgetSeconds >= 0) return false;  // building the voice list was this step
+    }
+    if (!job_->render.Step(budgetSeconds)) return false;
+    clip_ = job_->render.Take();
+    job_.reset();
+    if (!sound_.cachePath.empty()) {
+        WriteCachedClip(sound_.cachePath, clip_);
+        // What was just written serves from the file from now on, like a clip found there.
+        if (mapCache_ && !clip_.samples.empty())
+            if (auto m = MappedSamples::Open(sound_.cachePath, sizeof(uint64_t), clip_.samples.size())) {
+                clip_.samples = {};
+                clip_.mapped = std::move(m);
+            }
+    }
+    clip_.name = sound_.id;
+    done_ = true;
+    return true;
+}
+
+AudioClip SoundMaker::Take() { return std::move(clip_); }
+
+std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& bank, int sampleRate,
+                                                          const std::string& sourceName, std::string* error,
+                                                          const std::string& cacheDir) {
+    auto plan = PlanSoundBank(bank, sampleRate, sourceName, error, cacheDir);
+    if (!plan) return std::nullopt;
+    std::vector<SoundBankEntry> out(plan->size());
+    // Rendering cannot fail, so the whole bank is checked before any of it is made, and the
+    // sounds are made side by side.
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < out.size();) {
+            const PlannedSound& p = (*plan)[i];
+            SoundMaker maker(p);
+            maker.Step(-1);
+            out[i].id = p.id;
+            out[i].clipVolume = p.clipVolume;
+            out[i].loop = p.loop;
+            out[i].clip = maker.Take();
+        }
+    };
+    size_t workers = kThreads ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < std::min(workers, out.size()); ++w) threads.emplace_back(worker);
+    worker();
+    for (auto& t : threads) t.join();
+    return out;
 }
 
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,

@@ -31,6 +31,7 @@
 // Keys starting with "_" are comments. Any other unknown key is an error naming its path.
 #pragma once
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -64,6 +65,50 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
 // Reads and renders the bank file at `path`. Errors name the file and the field.
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,
                                                          std::string* error, const std::string& cacheDir = {});
+
+// One sound of a bank, checked and ready to be made: planning a bank reads and checks all
+// of it (every error comes out here) and renders nothing.
+struct PlannedSound {
+    std::string id;
+    float clipVolume = 1;
+    bool loop = false;
+    int sampleRate = 44100;
+    double cost = 0;                      // rough amount of rendering work
+    std::string cachePath;                // empty without a disk cache
+    std::shared_ptr<const void> recipe;   // the parsed recipe (synth.cpp's own type)
+};
+
+std::optional<std::vector<PlannedSound>> PlanSoundBank(const nlohmann::json& bank, int sampleRate,
+                                                       const std::string& sourceName, std::string* error,
+                                                       const std::string& cacheDir = {});
+std::optional<std::vector<PlannedSound>> PlanSoundBankFile(const std::string& path, int sampleRate,
+                                                           std::string* error, const std::string& cacheDir = {});
+
+// Makes one planned sound: from the disk cache when it holds it, else rendered (and then
+// cached), a budget of time at a time if need be. Independent makers may run on different
+// threads at once.
+class SoundMaker {
+public:
+    // `mapCache`: a clip read from the cache stays in the file, mapped read-only (see
+    // AudioClip::mapped), instead of being copied into memory.
+    explicit SoundMaker(const PlannedSound& sound, bool mapCache = false);
+    ~SoundMaker();
+    SoundMaker(const SoundMaker&) = delete;
+    SoundMaker& operator=(const SoundMaker&) = delete;
+
+    // Works for about `budgetSeconds` (at least one step); < 0 finishes. True once made.
+    bool Step(double budgetSeconds);
+    bool FromCache() const { return fromCache_; }
+    AudioClip Take();  // after Step returned true; named after the sound's id
+
+private:
+    struct Job;
+    PlannedSound sound_;
+    bool mapCache_;
+    bool started_ = false, done_ = false, fromCache_ = false;
+    std::unique_ptr<Job> job_;
+    AudioClip clip_;
+};
 
 // Frequency of a note name ("A4" = 440, "C4", "F#3", "Bb2", octaves -1..9) or of a MIDI
 // number written as text ("69"); nullopt when the text is neither.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -27,7 +29,7 @@ public:
         float master = -1;
     };
     explicit RecordingBackend(Calls& calls) : calls_(calls) {}
-    int Load(const AudioClip& clip) override { return inner_->Load(clip); }
+    int Load(AudioClip clip) override { return inner_->Load(std::move(clip)); }
     int Start(int clip, bool loop, float volume) override {
         calls_.startVolumes.push_back(volume);
         return inner_->Start(clip, loop, volume);
@@ -135,15 +137,100 @@ TEST_F(AudioTest, PlayedLogUsesLogIdElseClipNameAndEmptiesOnTake) {
 TEST_F(AudioTest, ClipsAndMasterVolume) {
     EXPECT_EQ(audio_.FindClip("music"), music_);
     EXPECT_EQ(audio_.FindClip("nope"), -1);
-    EXPECT_DOUBLE_EQ(audio_.Clip(tap_)->Duration(), 0.5);
+    EXPECT_DOUBLE_EQ(audio_.ClipSeconds(tap_), 0.5);
     EXPECT_EQ(audio_.AddClip(Clip("tap", 2.0)), tap_);  // re-registering replaces
-    EXPECT_DOUBLE_EQ(audio_.Clip(tap_)->Duration(), 2.0);
+    EXPECT_DOUBLE_EQ(audio_.ClipSeconds(tap_), 2.0);
 
     audio_.SetMasterVolume(0.25f);
     EXPECT_FLOAT_EQ(calls_.master, 0.25f);
     audio_.SetMasterVolume(3.0f);
     EXPECT_FLOAT_EQ(audio_.MasterVolume(), 1.0f);
     EXPECT_FLOAT_EQ(calls_.master, 1.0f);
+}
+
+
+// A clip made later: `slices` calls of the maker, the first id made first.
+eng::ClipMaker SlowMaker(std::vector<std::string>& order, std::string name, int slices, double seconds) {
+    auto left = std::make_shared<int>(slices);
+    return [&order, name, left, seconds](double, AudioClip& out) {
+        if (--*left > 0) return false;
+        order.push_back(name);
+        out = Clip(name, seconds);
+        return true;
+    };
+}
+
+TEST(AudioLater, BetweenFramesAClipArrivesAfterItsSlicesAndWaitingLoopsBegin) {
+    RecordingBackend::Calls calls;
+    Audio audio(std::make_unique<RecordingBackend>(calls));
+    audio.SetClipLoading(eng::ClipLoading::BetweenFrames);
+    std::vector<std::string> order;
+    const int tap = audio.AddClipLater("tap", SlowMaker(order, "tap", 1, 0.5));
+    const int music = audio.AddClipLater("music", SlowMaker(order, "music", 3, 1.0));
+    EXPECT_FALSE(audio.ClipReady(tap));
+    EXPECT_TRUE(audio.LoadsPending());
+
+    AudioSource early(audio, tap, false, 1, "tap");
+    AudioSource loop(audio, music, true, 0.7f, "music");
+    AudioSource stopped(audio, music, true, 1, "music");
+    early.Play();
+    loop.Play();
+    stopped.Play();
+    EXPECT_FALSE(early.IsPlaying()) << "a one-shot before its clip is dropped, not played late";
+    EXPECT_TRUE(loop.IsPlaying()) << "a loop waits for its clip";
+    stopped.Stop();
+    EXPECT_EQ(audio.TakePlayedLog(), (std::vector<std::string>{"tap", "music", "music"}));
+    EXPECT_TRUE(calls.startVolumes.empty());
+
+    audio.Update(1.0 / 60);
+    EXPECT_TRUE(audio.ClipReady(tap));
+    EXPECT_FALSE(audio.ClipReady(music));
+    EXPECT_DOUBLE_EQ(audio.ClipSeconds(tap), 0.5);
+    for (int frame = 0; frame < 2; ++frame) {  // one slice a frame
+        audio.Update(1.0 / 60);
+        EXPECT_FALSE(audio.ClipReady(music));
+        EXPECT_TRUE(calls.startVolumes.empty());
+    }
+    audio.Update(1.0 / 60);
+    EXPECT_TRUE(audio.ClipReady(music));
+    EXPECT_FALSE(audio.LoadsPending());
+    EXPECT_EQ(order, (std::vector<std::string>{"tap", "music"}));
+    EXPECT_EQ(calls.startVolumes, (std::vector<float>{0.7f})) << "only the loop still asked for begins";
+    EXPECT_TRUE(loop.IsPlaying());
+    EXPECT_TRUE(audio.TakePlayedLog().empty()) << "beginning late is not a second request";
+}
+
+TEST(AudioLater, BackgroundClipsAreMadeOffTheMainThreadAndHandedOverInUpdate) {
+    Audio audio(eng::MakeHeadlessAudioBackend());
+    audio.SetClipLoading(eng::ClipLoading::Background);
+    std::atomic<int> woken{0};
+    audio.SetWakeup([&] { ++woken; });
+    const auto main = std::this_thread::get_id();
+    std::atomic<bool> offMain{true};
+    std::vector<int> ids;
+    for (const char* name : {"a", "b", "c"})
+        ids.push_back(audio.AddClipLater(name, [&, name](double budget, AudioClip& out) {
+            if (std::this_thread::get_id() == main || budget >= 0) offMain = false;
+            out = Clip(name, 0.25);
+            return true;
+        }));
+    AudioSource loop(audio, ids[2], true, 1, "c");
+    loop.Play();
+    audio.FinishLoads();
+    EXPECT_TRUE(offMain);
+    EXPECT_EQ(woken, 3);
+    for (int id : ids) EXPECT_TRUE(audio.ClipReady(id));
+    EXPECT_TRUE(loop.IsPlaying());
+    EXPECT_FALSE(audio.LoadsPending());
+}
+
+TEST(AudioLater, NowMakesTheClipInTheCall) {
+    Audio audio(eng::MakeHeadlessAudioBackend());
+    std::vector<std::string> order;
+    const int id = audio.AddClipLater("tap", SlowMaker(order, "tap", 1, 0.5));
+    EXPECT_TRUE(audio.ClipReady(id));
+    EXPECT_DOUBLE_EQ(audio.ClipSeconds(id), 0.5);
+    EXPECT_FALSE(audio.LoadsPending());
 }
 
 }  // namespace

@@ -327,3 +327,44 @@ TEST(SoundBank, ACacheFolderGivesTheSameClipsAndSurvivesADamagedFile) {
     EXPECT_EQ((*again)[0].clip.samples, (*fresh)[0].clip.samples);
     fs::remove_all(dir);
 }
+
+// Made a slice at a time (a page without threads) or read back mapped from the cache, every
+// sound of the bank is sample for sample what the one-go render makes.
+TEST(SoundBank, SlicedAndMappedClipsAreTheRenderedOnes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rankfall-synth-sliced-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::string err;
+    auto plan = eng::PlanSoundBankFile(BankPath(), kRate, &err, dir.string());
+    ASSERT_TRUE(plan) << err;
+    ASSERT_EQ(plan->size(), Bank().size());
+    for (size_t i = 0; i < plan->size(); ++i) {
+        const eng::PlannedSound& p = (*plan)[i];
+        SCOPED_TRACE(p.id);
+        ASSERT_EQ(p.id, Bank()[i].id);
+        EXPECT_EQ(p.loop, Bank()[i].loop);
+        const std::vector<int16_t>& want = Bank()[i].clip.samples;
+        eng::SoundMaker sliced(p, /*mapCache=*/true);
+        int steps = 1;
+        while (!sliced.Step(0)) ++steps;
+        EXPECT_FALSE(sliced.FromCache());
+        if (p.loop) {
+            EXPECT_GT(steps, 10) << "music is made in many slices";
+        }
+        const eng::AudioClip made = sliced.Take();
+        EXPECT_EQ(made.name, p.id);
+        const auto got = made.Samples();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
+        EXPECT_TRUE(made.mapped) << "a written clip is served from its file";
+
+        eng::SoundMaker again(p, /*mapCache=*/true);
+        EXPECT_TRUE(again.Step(0)) << "read from the cache in one step";
+        EXPECT_TRUE(again.FromCache());
+        const eng::AudioClip read = again.Take();
+        ASSERT_TRUE(read.mapped);
+        EXPECT_TRUE(read.samples.empty());
+        EXPECT_TRUE(std::equal(read.Samples().begin(), read.Samples().end(), want.begin(), want.end()));
+    }
+    fs::remove_all(dir);
+}

@@ -34,6 +34,8 @@ test("sound starts with the first touch and follows the sound switch", {timeout:
     await waitFor(b.page, (s) => s.game.home.shown && s.game.services && s.game.services.consentShown,
                   "the consent question");
     const audio = async () => (await b.page.evaluate(() => window.rankfall.stats())).audio;
+    // The music is made after the first frames; once it exists it keeps its time, silent.
+    await b.page.waitForFunction(() => window.rankfall.stats().audio.voices >= 1);
     const silent = await audio();
     assert.equal(silent.context, "none", "no sound before a touch");
     assert.ok(silent.voices >= 1, "the menu music keeps its time meanwhile");

@@ -53,7 +53,9 @@ std::unique_ptr<eng::AudioBackend> SdlAudioBackend::Create(std::string* error) {
     };
     QuietProbe quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio subsystem");
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+    // Mono at the clips' rate: every clip is then played from the very samples it was made
+    // as (no copy in a second format); SDL turns the mix into what the hardware wants.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
         auto r = fail("no audio device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return r;
@@ -79,28 +81,29 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 std::vector<uint8_t> SdlAudioBackend::ConvertClip(const eng::AudioClip& clip, int freq, uint16_t format, int channels) {
     std::vector<uint8_t> out;
-    if (clip.samples.empty() || clip.sampleRate <= 0 || freq <= 0 || channels <= 0) return out;
+    const std::span<const int16_t> in = clip.Samples();
+    if (in.empty() || clip.sampleRate <= 0 || freq <= 0 || channels <= 0) return out;
     // SDL's resampler holds back its last block, so the rate is changed here (linear is
     // plenty for these soft sounds) and SDL only converts format and channels.
-    const std::vector<int16_t>* mono = &clip.samples;
+    std::span<const int16_t> mono = in;
     std::vector<int16_t> resampled;
     if (clip.sampleRate != freq) {
         const double step = double(clip.sampleRate) / double(freq);
-        const size_t n = size_t(double(clip.samples.size()) / step);
+        const size_t n = size_t(double(in.size()) / step);
         resampled.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const double pos = double(i) * step;
-            const size_t a = std::min(size_t(pos), clip.samples.size() - 1);
-            const size_t b = std::min(a + 1, clip.samples.size() - 1);
+            const size_t a = std::min(size_t(pos), in.size() - 1);
+            const size_t b = std::min(a + 1, in.size() - 1);
             const double t = pos - double(a);
-            resampled[i] = int16_t(std::lround(clip.samples[a] * (1 - t) + clip.samples[b] * t));
+            resampled[i] = int16_t(std::lround(in[a] * (1 - t) + in[b] * t));
         }
-        mono = &resampled;
+        mono = resampled;
     }
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, freq, SDL_AudioFormat(format), Uint8(channels), freq);
     if (!stream) return out;
-    const int inBytes = int(mono->size() * sizeof(int16_t));
-    if (SDL_AudioStreamPut(stream, mono->data(), inBytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+    const int inBytes = int(mono.size() * sizeof(int16_t));
+    if (SDL_AudioStreamPut(stream, mono.data(), inBytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
         out.resize(size_t(SDL_AudioStreamAvailable(stream)));
         const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), int(out.size()));
         out.resize(got > 0 ? size_t(got) : 0);
@@ -109,10 +112,18 @@ std::vector<uint8_t> SdlAudioBackend::ConvertClip(const eng::AudioClip& clip, in
     return out;
 }
 
-int SdlAudioBackend::Load(const eng::AudioClip& clip) {
+int SdlAudioBackend::Load(eng::AudioClip clip) {
     auto c = std::make_unique<Clip>();
-    c->pcm = ConvertClip(clip, freq_, format_, channels_);
-    if (!c->pcm.empty()) c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), Uint32(c->pcm.size()));
+    if (clip.sampleRate == freq_ && format_ == AUDIO_S16SYS && channels_ == 1) {
+        c->clip = std::move(clip);  // already the device's format: played from where it is
+        const auto s = c->clip.Samples();
+        if (!s.empty())
+            c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(s.data())),
+                                         Uint32(s.size() * sizeof(int16_t)));
+    } else {
+        c->pcm = ConvertClip(clip, freq_, format_, channels_);
+        if (!c->pcm.empty()) c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), Uint32(c->pcm.size()));
+    }
     clips_.push_back(std::move(c));
     return int(clips_.size()) - 1;
 }

@@ -1,5 +1,6 @@
-// Sound through SDL_mixer: each clip becomes a chunk in the device's format, each voice a
-// mixer channel. Main thread only, like the AudioBackend it implements.
+// Sound through SDL_mixer: each clip becomes a chunk in the device's format (one copy: the
+// device is opened mono at the clips' rate), each voice a mixer channel. Main thread only,
+// like the AudioBackend it implements.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     static std::unique_ptr<eng::AudioBackend> Create(std::string* error);
     ~SdlAudioBackend() override;
 
-    int Load(const eng::AudioClip& clip) override;
+    int Load(eng::AudioClip clip) override;
     int Start(int clip, bool loop, float volume) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
@@ -38,7 +39,8 @@ private:
     int FreeChannel();
 
     struct Clip {
-        std::vector<uint8_t> pcm;  // owned here; the chunk only points at it
+        eng::AudioClip clip;       // the samples, when they are the device's format
+        std::vector<uint8_t> pcm;  // else converted; the chunk only points at one of them
         Mix_Chunk* chunk = nullptr;
     };
     std::vector<std::unique_ptr<Clip>> clips_;

@@ -246,6 +246,14 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
             runtime.GetPlatform().Log(line);
         }
         runtime.GetPlatform().SetUrlHandler(eng::OpenUrlWithDesktop);
+        // Sounds are made after the first frame, on a worker; each one that is ready wakes
+        // the loop so that music asked for meanwhile begins.
+        runtime.GetAudio().SetClipLoading(eng::ClipLoading::Background);
+        runtime.GetAudio().SetWakeup([] {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            SDL_PushEvent(&e);
+        });
         StartupMark("runtime");
         runtime.BuildScene(factory);
         StartupMark("scene");

@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
         auto* web = new app::WebApp();
         web->runtime = std::make_unique<app::Runtime>(*options, std::make_unique<app::WebAudioBackend>());
         web->runtime->GetPlatform().SetUrlHandler([](const std::string& url) { rf_open_url(url.c_str()); });
+        // No threads here: sounds are made a slice per frame, after the first one.
+        web->runtime->GetAudio().SetClipLoading(eng::ClipLoading::BetweenFrames);
         web->runtime->BuildScene(app::BuildScene);
         web->driver = std::make_unique<app::Driver>(*web->runtime, nullptr);
         g_app = web;

@@ -11,9 +11,11 @@ void rf_audio_master(float volume);
 
 namespace app {
 
-int WebAudioBackend::Load(const eng::AudioClip& clip) {
+// The page copies the samples into its own buffer, so the clip goes when this returns.
+int WebAudioBackend::Load(eng::AudioClip clip) {
     const int id = nextClip_++;
-    rf_audio_load(id, clip.samples.data(), int(clip.samples.size()), clip.sampleRate);
+    const auto samples = clip.Samples();
+    rf_audio_load(id, samples.data(), int(samples.size()), clip.sampleRate);
     return id;
 }
 

@@ -9,7 +9,7 @@ namespace app {
 
 class WebAudioBackend final : public eng::AudioBackend {
 public:
-    int Load(const eng::AudioClip& clip) override;
+    int Load(eng::AudioClip clip) override;
     int Start(int clip, bool loop, float volume) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/audio.h"
-#include "engine/sound_bank_cache.h"
+#include "engine/sound_loader.h"
 #include "game/dialogs/tutorial_manager.h"
 
 namespace rf {
@@ -13,22 +13,14 @@ void PlaySound(const GameContext& ctx, const std::string& id) {
 }
 
 void AudioController::LoadSoundBank(const std::string& path) {
-    eng::Audio& audio = GetEngine().GetAudio();
     std::string error;
-    const std::string dataDir = GetEngine().GetPlatform().DataDir();
-    const auto* bank =
-        eng::RenderedSoundBank(path, 44100, &error, dataDir.empty() ? "" : dataDir + "/sound-cache");
+    const auto bank = eng::LoadSoundBankInto(GetEngine().GetAudio(), path, 44100,
+                                             GetEngine().GetPlatform().SoundCacheDir(), &error);
     if (!bank) {
         GetEngine().Log("[SoundManager] " + error);
         return;
     }
-    for (const auto& entry : *bank) {
-        SoundInfo info;
-        info.id = entry.id;
-        info.clipVolume = entry.clipVolume;
-        info.audioClip = audio.AddClip(entry.clip);
-        soundInfos.push_back(std::move(info));
-    }
+    for (const auto& entry : *bank) soundInfos.push_back({entry.id, entry.clip, entry.clipVolume});
 }
 
 const SoundInfo* AudioController::Find(const std::string& id) const {

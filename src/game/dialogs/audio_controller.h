@@ -39,8 +39,8 @@ public:
     std::vector<PlayingSound> loopingAudioSources;
     bool isMute = false;
 
-    // Renders the sound bank (`path`, JSON recipes) into clips and fills the table. Problems
-    // are logged; the sounds that rendered stay playable.
+    // Fills the table from the sound bank (`path`, JSON recipes). The clips are made as the
+    // engine's audio says, perhaps after the first frame; a bank that can't be read is logged.
     void LoadSoundBank(const std::string& path);
 
     void Play(const std::string& id) { Play(id, false, 0); }
