@@ -348,5 +348,63 @@ TEST(Renderer, EvictsBeyondItsBudgetButKeepsWhatTheFrameUses) {
     EXPECT_TRUE(test::Near(At(img.get(), 200, 320), 0xD3, 0x2F, 0x2F, 8)) << "the heart in the middle";
 }
 
+// The software target keeps its pixels, so a frame after the first draws only where it
+// differs: whatever moved, turned, faded, changed its text, came or went, the picture must be
+// the one a whole frame makes, pixel for pixel.
+TEST(Renderer, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
+    auto table = [](int step) {
+        eng::DrawList list;
+        list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+        for (int i = 0; i < 6; ++i) {
+            if (step == 2 && i == 4) continue;  // a card played away
+            list.items.push_back(Sprite("card/face/0/0", -250.0f + 100 * i, 200.0f - 30 * i, 100, 140));
+            list.items.back().sprite = "card/face/0/" + std::to_string(i);
+            list.items.back().nodeId = uint32_t(10 + i);
+        }
+        if (step >= 1) {  // one card in flight: moved, turned, scaled, fading
+            eng::DrawItem& c = list.items[2];
+            c.cx += 37.3f * float(step);
+            c.cy -= 51.7f;
+            c.rotation = 17.0f * float(step);
+            c.w *= 1.1f;
+            c.h *= 1.1f;
+            c.color.a = 0.8f;
+        }
+        eng::DrawItem clock = Text(step == 0 ? "00:00:07" : "00:00:08", 250, 560, 260, 60, 44);
+        clock.shadow = true;
+        list.items.push_back(clock);
+        list.items.push_back(Sprite("ui/pixel", -200, -500, 300, 20, eng::Color{0.2f, 0.6f, 0.3f, 1}));
+        list.items.back().fill = eng::FillMethod::Horizontal;
+        list.items.back().fillAmount = step == 0 ? 0.3f : 0.55f;
+        return list;
+    };
+    Offscreen partly(400, 640);
+    partly.Draw(table(0));
+    for (int step = 1; step <= 2; ++step) {
+        SurfacePtr part = partly.Draw(table(step));
+        EXPECT_EQ(partly.R().GetStats().fullFrames, 1) << "only the first frame is drawn whole";
+        EXPECT_LT(partly.R().GetStats().lastShare, 0.6);
+        // The same frames drawn whole: the same textures (a card in flight borrows one), all pixels.
+        Offscreen whole(400, 640);
+        for (int before = 0; before < step; ++before) whole.Draw(table(before));
+        whole.R().Invalidate();
+        SurfacePtr all = whole.Draw(table(step));
+        int differ = 0, x0 = 999, y0 = 999, x1 = -1, y1 = -1, most = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Px a = At(part.get(), x, y), b = At(all.get(), x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d == 0) continue;
+                ++differ;
+                most = std::max(most, d);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        EXPECT_EQ(differ, 0) << "step " << step << ": pixels " << x0 << ".." << x1 << " x " << y0 << ".." << y1
+                             << " differ by up to " << most;
+    }
+    partly.Draw(table(2));
+    EXPECT_EQ(partly.R().GetStats().partFrames, 2) << "an unchanged frame draws nothing";
+}
+
 }  // namespace
 }  // namespace app

@@ -22,13 +22,18 @@ struct NamedInfo {
 constexpr SpriteInfo Tinted(int w, int h, SpriteScaling sc, float bleed = 0) { return {w, h, bleed, sc, true, true}; }
 constexpr SpriteInfo Coloured(int w, int h, SpriteScaling sc, float bleed = 0) { return {w, h, bleed, sc, false, true}; }
 
+constexpr SpriteInfo Flat(SpriteInfo i) {
+    i.flat = true;
+    return i;
+}
+
 constexpr NamedInfo kFixed[] = {
     {"card/shadow", Coloured(112, 152, SpriteScaling::Fill)},
     {"card/glow", Coloured(116, 156, SpriteScaling::Fill)},
-    {"ui/pixel", Tinted(4, 4, SpriteScaling::Fill)},
+    {"ui/pixel", Flat(Tinted(4, 4, SpriteScaling::Fill))},
     {"ui/rrect", Tinted(64, 64, SpriteScaling::Sliced)},
     {"ui/circle", Tinted(64, 64, SpriteScaling::Fill)},
-    {"ui/dim", Coloured(4, 4, SpriteScaling::Fill)},
+    {"ui/dim", Flat(Coloured(4, 4, SpriteScaling::Fill))},
     {"ui/bar", Coloured(800, 100, SpriteScaling::Sliced)},
     {"ui/toast", Coloured(480, 88, SpriteScaling::Sliced)},
     {"ui/panel", Coloured(640, 720, SpriteScaling::Sliced, 32)},

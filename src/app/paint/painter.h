@@ -36,6 +36,9 @@ struct SpriteInfo {
     // Texture pixels per screen pixel. Smooth full-screen gradients lose nothing at half
     // resolution and cost a quarter of the painting and memory.
     float detail = 1.0f;
+    // One colour all over: a few pixels stretched to any size look the same as a texture
+    // of that size (a screen-wide dim would be tens of MB).
+    bool flat = false;
 };
 
 // Natural body size of a sprite (units), for the engine's sprite catalogue.

@@ -259,7 +259,9 @@ Raster::Raster(int w, int h) : w_(std::max(w, 0)), h_(std::max(h, 0)) {
 }
 
 Raster::~Raster() {
-    if (px_.capacity() > tSpare.capacity()) px_.swap(tSpare);
+    // Up to a card-sized canvas: one huge paint must not stay in memory for good.
+    constexpr size_t kKeep = size_t(512) * 512 * 4;
+    if (px_.capacity() > tSpare.capacity() && px_.capacity() <= kKeep) px_.swap(tSpare);
 }
 
 bool Raster::PixelRect(Box b, float pad, int& x0, int& y0, int& x1, int& y1, bool clip) const {

@@ -44,6 +44,10 @@ SpriteRequest RequestSprite(const eng::DrawItem& item, const CanvasMapping& m) {
     r.texW = r.dstW * info.detail;
     r.texH = r.dstH * info.detail;
     r.ppu = m.scale * info.detail;
+    if (info.flat && item.fill == eng::FillMethod::None && info.bleed == 0) {
+        r.texW = std::min(r.texW, kFlatTexture);  // a fill needs its pixels: it cuts the texture
+        r.texH = std::min(r.texH, kFlatTexture);
+    }
     r.visible = true;
     return r;
 }
@@ -52,6 +56,30 @@ bool TextureServes(int w, int h, float ppu, const SpriteRequest& r) {
     const bool sized = (NearSize(float(w), r.texW, kTextureReuse) && NearSize(float(h), r.texH, kTextureReuse)) ||
                        (w == TextureBucket(r.texW) && h == TextureBucket(r.texH));
     return sized && !(r.sliced && std::fabs(ppu - r.ppu) > r.ppu * kTextureReuse);
+}
+
+bool TextureServesInMotion(int w, int h, const SpriteRequest& r) {
+    if (r.sliced || r.texW <= 0 || r.texH <= 0) return false;
+    const float kw = float(w) / r.texW, kh = float(h) / r.texH;
+    return kw >= kMotionReuseMin && kw <= kMotionReuseMax && kh >= kMotionReuseMin && kh <= kMotionReuseMax;
+}
+
+void SizeMotion::Next(const eng::DrawList& list) {
+    last_.swap(now_);
+    now_.clear();
+    for (const auto& item : list.items)
+        if (item.nodeId != 0 && item.kind == eng::DrawItem::Kind::Sprite) now_[item.nodeId] = {item.w, item.h};
+}
+
+bool SizeMotion::Moving(const eng::DrawItem& item) const {
+    if (item.nodeId == 0) return false;
+    auto it = last_.find(item.nodeId);
+    return it != last_.end() && (it->second.first != item.w || it->second.second != item.h);
+}
+
+size_t TextureBudgetFor(int outW, int outH, size_t cap) {
+    const size_t screen = size_t(std::max(outW, 1)) * size_t(std::max(outH, 1)) * 4;
+    return std::min(cap, std::max(size_t(8) << 20, 6 * screen));
 }
 
 unsigned LetterboxRgb(const eng::DrawList& list) {

@@ -2,6 +2,11 @@
 // set of decisions for every renderer, so each front end paints the same pictures.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
 #include "engine/draw_list.h"
 
 namespace app {
@@ -28,6 +33,9 @@ struct SpriteRequest {
 };
 SpriteRequest RequestSprite(const eng::DrawItem& item, const CanvasMapping& m);
 
+// Side of the texture a one-colour sprite gets, however large it is drawn.
+inline constexpr float kFlatTexture = 8;
+
 // Small textures are painted at their exact size; larger ones in steps of 4 px so that
 // nearby sizes share one texture.
 int TextureBucket(float v);
@@ -38,6 +46,27 @@ bool NearSize(float have, float want, float tolerance);
 
 // Whether a cached texture of w x h pixels painted at `ppu` serves request `r`.
 bool TextureServes(int w, int h, float ppu, const SpriteRequest& r);
+
+// While an item changes size from frame to frame (a card scaled in flight) a texture of the
+// same sprite from 0.7 to 1.5 times the wanted size stands in: in motion nobody tells the
+// difference, and painting a new size every frame costs far more. At rest an item gets its
+// own size again. Sliced sprites, whose borders depend on the scale, never stand in.
+inline constexpr float kMotionReuseMin = 0.7f, kMotionReuseMax = 1.5f;
+bool TextureServesInMotion(int w, int h, const SpriteRequest& r);
+
+// Tells which items change size from one drawn frame to the next, by the node they come from.
+class SizeMotion {
+public:
+    void Next(const eng::DrawList& list);  // once per drawn frame, before asking
+    bool Moving(const eng::DrawItem& item) const;
+
+private:
+    std::unordered_map<uint32_t, std::pair<float, float>> last_, now_;
+};
+
+// Texture bytes a renderer keeps for an outW x outH output: a few screens' worth (what one
+// screen shows, the screen before it, cards of several sizes), at most `cap`.
+size_t TextureBudgetFor(int outW, int outH, size_t cap);
 
 // The letterbox colour (0xRRGGBB): the edge of the first background drawn, else near black.
 unsigned LetterboxRgb(const eng::DrawList& list);

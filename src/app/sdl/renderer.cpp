@@ -38,9 +38,18 @@ SDL_FRect Renderer::Place(const SDL_FRect& r) const {
 
 Renderer::~Renderer() { DropCaches(); }
 
+size_t Renderer::TakePaintedBytes() {
+    const size_t n = paintedBytes_;
+    paintedBytes_ = 0;
+    return n;
+}
+
 void Renderer::DropCaches() {
     for (auto& [key, list] : entries_)
-        for (auto& e : list) SDL_DestroyTexture(e->tex);
+        for (auto& e : list) {
+            SDL_DestroyTexture(e->tex);
+            for (const auto& s : e->sized) SDL_DestroyTexture(s.tex);
+        }
     entries_.clear();
     lru_.clear();
     stats_.textureBytes = 0;
@@ -49,6 +58,9 @@ void Renderer::DropCaches() {
 
 Renderer::Entry* Renderer::Insert(std::unique_ptr<Entry> e) {
     e->lastFrame = frame_;
+    e->lastUsed = now_;
+    e->id = nextId_;
+    nextId_ = nextId_ >= (1u << 24) ? 1 : nextId_ + 1;
     lru_.push_front(e.get());
     e->lru = lru_.begin();
     stats_.textureBytes += size_t(e->w) * e->h * 4;
@@ -60,12 +72,17 @@ Renderer::Entry* Renderer::Insert(std::unique_ptr<Entry> e) {
 
 void Renderer::Touch(Entry* e) {
     e->lastFrame = frame_;
+    e->lastUsed = now_;
     lru_.splice(lru_.begin(), lru_, e->lru);
 }
 
 void Renderer::Destroy(Entry* e) {
     SDL_DestroyTexture(e->tex);
     stats_.textureBytes -= size_t(e->w) * e->h * 4;
+    for (const auto& s : e->sized) {
+        SDL_DestroyTexture(s.tex);
+        stats_.textureBytes -= size_t(s.w) * s.h * 4;
+    }
     lru_.erase(e->lru);
     auto it = entries_.find(e->key);
     auto& list = it->second;
@@ -74,13 +91,18 @@ void Renderer::Destroy(Entry* e) {
     stats_.cachedTextures = int(lru_.size());
 }
 
-void Renderer::Evict() {
+void Renderer::Evict(size_t budget) {
     // Never evict what this frame drew: it would only be painted again next frame.
-    while (stats_.textureBytes > options_.textureBudgetBytes && !lru_.empty() && lru_.back()->lastFrame != frame_)
+    while (stats_.textureBytes > budget && !lru_.empty() && lru_.back()->lastFrame != frame_) Destroy(lru_.back());
+    // The least recent are at the back: what no frame has drawn for a while belongs to a
+    // screen that has gone.
+    if (now_ - lastSweep_ < 1.0) return;
+    lastSweep_ = now_;
+    while (!lru_.empty() && lru_.back()->lastFrame != frame_ && now_ - lru_.back()->lastUsed > options_.unusedSeconds)
         Destroy(lru_.back());
 }
 
-Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteRequest& r) {
+Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteRequest& r, bool moving) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
     Entry* best = nullptr;
@@ -93,12 +115,23 @@ Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteReque
             best = e.get();
         }
     }
+    if (!best && moving) {
+        for (auto& e : it->second) {
+            if (!TextureServesInMotion(e->w, e->h, r)) continue;
+            const float err = std::fabs(std::log(float(e->w) / r.texW)) + std::fabs(std::log(float(e->h) / r.texH));
+            if (err < bestErr) {
+                bestErr = err;
+                best = e.get();
+            }
+        }
+    }
     if (best) Touch(best);
     return best;
 }
 
 Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted) {
     if (painted.Empty()) return nullptr;
+    paintedBytes_ += painted.argb.size() * sizeof(uint32_t);
     const uint64_t t0 = SDL_GetPerformanceCounter();
     SDL_Texture* tex = nullptr;
     // A surface over the painted pixels (no copy) keeps the upload what it always was.
@@ -133,7 +166,7 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
     for (const auto& item : list.items) {
         if (item.kind != eng::DrawItem::Kind::Sprite) continue;
         const SpriteRequest r = RequestSprite(item, m);
-        if (!r.visible || FindSprite(item.sprite, r)) continue;
+        if (!r.visible || FindSprite(item.sprite, r, motion_.Moving(item))) continue;
         const int bw = TextureBucket(r.texW), bh = TextureBucket(r.texH);
         const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
             return *j.name == item.sprite && TextureBucket(j.req.texW) == bw && TextureBucket(j.req.texH) == bh &&
@@ -146,20 +179,13 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
     auto paint = [&](Job& j) {
         j.painted = painter_.Paint(*j.name, TextureBucket(j.req.texW), TextureBucket(j.req.texH), j.req.sliced ? j.req.ppu : 0);
     };
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>({jobs.size(), size_t(hw), 8});
-    if (workers <= 1) {
-        for (Job& j : jobs) paint(j);
+    if (jobs.size() == 1) {
+        paint(jobs[0]);
     } else {
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t i = next++; i < jobs.size(); i = next++) paint(jobs[i]);
-        };
-        std::vector<std::thread> pool;
-        for (size_t i = 1; i < workers; ++i) pool.emplace_back(work);
-        work();
-        for (auto& t : pool) t.join();
+        if (!pool_) pool_ = std::make_unique<PaintPool>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        pool_->Run(jobs.size(), [&](size_t i) { paint(jobs[i]); });
     }
+
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
     // Textures belong to the renderer's thread: created here, in order.
     for (Job& j : jobs) AddSprite(*j.name, j.req, j.painted);
@@ -205,12 +231,43 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
 
 }  // namespace
 
-void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m) {
+// The picture of `e` scaled to exactly w x h, made once. SDL's software renderer shifts the
+// samples of a scaled copy that a clip cuts, so a frame drawn only where it changed would not
+// match the whole one; a copy drawn 1:1 cuts exactly.
+SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
+    for (const auto& s : e->sized)
+        if (s.w == w && s.h == h) return s.tex;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(e->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->tex, 255);
+    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, e->tex, nullptr, nullptr);
+    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (e->sized.size() >= 2) {
+        SDL_DestroyTexture(e->sized.front().tex);
+        stats_.textureBytes -= size_t(e->sized.front().w) * e->sized.front().h * 4;
+        e->sized.erase(e->sized.begin());
+    }
+    e->sized.push_back({w, h, t});
+    stats_.textureBytes += size_t(w) * h * 4;
+    return t;
+}
+
+void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving) {
     const SpriteRequest r = RequestSprite(item, m);
-    if (!r.visible) return;
-    Entry* e = FindSprite(item.sprite, r);
-    if (!e) e = AddSprite(item.sprite, r, painter_.Paint(item.sprite, TextureBucket(r.texW), TextureBucket(r.texH), r.sliced ? r.ppu : 0));
-    if (!e) return;
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
     const SDL_FRect dst = Place({cx - tw * 0.5f, cy - th * 0.5f, tw, th});
@@ -224,6 +281,25 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m) {
     const float f = std::clamp(item.fillAmount, 0.0f, 1.0f);
     if (item.fill == eng::FillMethod::Radial && f < 1.0f) {
         DrawRadial(renderer_, e->tex, dst, float(angle), f, col);
+        return;
+    }
+    if (snap_ && angle == 0 && flip == SDL_FLIP_NONE && !moving) {
+        // At rest on the software renderer: 1:1 from a copy of the drawn size (see SizedTexture).
+        const int w = int(dst.w), h = int(dst.h);
+        SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
+        if (!tex) return;
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_Rect src{0, 0, w, h};
+        SDL_Rect d{int(dst.x), int(dst.y), w, h};
+        if (item.fill == eng::FillMethod::Horizontal && f < 1.0f) {
+            src.w = d.w = std::max(1, int(std::lround(w * f)));
+        } else if (item.fill == eng::FillMethod::Vertical && f < 1.0f) {
+            src.h = d.h = std::max(1, int(std::lround(h * f)));
+            src.y = h - src.h;
+            d.y += h - src.h;
+        }
+        SDL_RenderCopy(renderer_, tex, &src, &d);
         return;
     }
     SDL_SetTextureColorMod(e->tex, col.r, col.g, col.b);
@@ -308,12 +384,7 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize)
     return Insert(std::move(e));
 }
 
-void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m) {
-    if (item.text.empty() || item.color.a <= 0.0f) return;
-    const int px = int(std::lround(item.fontSize * m.scale));
-    if (px < 1) return;
-    Entry* e = TextTexture(item, px);
-    if (!e) return;
+void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e) {
     const float rectW = std::fabs(item.w) * m.scale;
     // Text wider than its box shrinks to fit rather than spilling over its neighbours.
     const float k = (rectW > 0 && e->w > rectW) ? rectW / float(e->w) : 1.0f;
@@ -326,6 +397,25 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m) {
     const double angle = -double(item.rotation);
     const SDL_FPoint centre{cx - x, cy - y};
     const uint8_t alpha = To8(item.color.a);
+    if (snap_ && angle == 0) {
+        // Unturned on the software renderer: 1:1, from a copy of the drawn size if it shrank.
+        const SDL_FRect f = Place({x, y, dw, dh});
+        const int w = int(f.w), h = int(f.h);
+        SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
+        if (!tex) return;
+        if (item.shadow) {
+            const SDL_FRect sf = Place({x, y + 2.0f * m.scale, dw, dh});
+            const SDL_Rect sd{int(sf.x), int(sf.y), w, h};
+            SDL_SetTextureColorMod(tex, 0, 0, 0);
+            SDL_SetTextureAlphaMod(tex, To8(0.35f * item.color.a));
+            SDL_RenderCopy(renderer_, tex, nullptr, &sd);
+        }
+        SDL_SetTextureColorMod(tex, To8(item.color.r), To8(item.color.g), To8(item.color.b));
+        SDL_SetTextureAlphaMod(tex, alpha);
+        const SDL_Rect d{int(f.x), int(f.y), w, h};
+        SDL_RenderCopy(renderer_, tex, nullptr, &d);
+        return;
+    }
     if (item.shadow) {
         // 2 units straight down, turned with the text.
         const float d = 2.0f * m.scale, a = float(angle * M_PI / 180.0);
@@ -342,23 +432,125 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m) {
 
 // ---- frame ------------------------------------------------------------------------------------
 
-void Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
+// What `item` draws this frame: its texture (painted if need be) and the blit that says
+// where, for telling what changed since the last frame. False when it draws nothing.
+bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& b) {
+    op = {&item, nullptr, false};
+    b = {};
+    const SDL_Color col{To8(item.color.r), To8(item.color.g), To8(item.color.b), To8(item.color.a)};
+    b.tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
+    b.blit.tx = m.PixelX(item.cx);
+    b.blit.ty = m.PixelY(item.cy);
+    b.blit.angle = -item.rotation * float(M_PI) / 180.0f;
+    if (item.kind == eng::DrawItem::Kind::Sprite) {
+        const SpriteRequest r = RequestSprite(item, m);
+        if (!r.visible) return false;
+        op.moving = motion_.Moving(item);
+        Entry* e = FindSprite(item.sprite, r, op.moving);
+        if (!e)
+            e = AddSprite(item.sprite, r,
+                          painter_.Paint(item.sprite, TextureBucket(r.texW), TextureBucket(r.texH), r.sliced ? r.ppu : 0));
+        if (!e) return false;
+        op.entry = e;
+        b.blit.texture = float(e->id);
+        b.blit.lx = -r.dstW * 0.5f;
+        b.blit.ly = -r.dstH * 0.5f;
+        b.blit.lw = r.dstW;
+        b.blit.lh = r.dstH;
+        b.blit.flipX = item.w < 0 ? 1.0f : 0.0f;
+        b.blit.flipY = item.h < 0 ? 1.0f : 0.0f;
+        b.blit.sy = float(int(item.fill));
+        b.blit.amount = std::clamp(item.fillAmount, 0.0f, 1.0f);
+        if (item.fill == eng::FillMethod::Radial) {  // the sweep may reach the quad's corners
+            b.blit.radial = 1;
+            b.blit.quadW = r.dstW;
+            b.blit.quadH = r.dstH;
+        }
+        b.blit.sx = op.moving ? 1.0f : 0.0f;  // drawn another way in motion
+        return true;
+    }
+    if (item.text.empty() || item.color.a <= 0.0f) return false;
+    const int px = int(std::lround(item.fontSize * m.scale));
+    if (px < 1) return false;
+    Entry* e = TextTexture(item, px);
+    if (!e) return false;
+    op.entry = e;
+    const float rectW = std::fabs(item.w) * m.scale;
+    const float k = (rectW > 0 && e->w > rectW) ? rectW / float(e->w) : 1.0f;
+    const float dw = e->w * k, dh = e->h * k;
+    float x = -dw * 0.5f;
+    if (item.align == eng::TextAlign::Left) x = -rectW * 0.5f;
+    else if (item.align == eng::TextAlign::Right) x = rectW * 0.5f - dw;
+    const float shadow = item.shadow ? 2.0f * m.scale + 1 : 0;  // the drop shadow's reach
+    b.blit.texture = float(e->id);
+    b.blit.lx = x - shadow;
+    b.blit.ly = -dh * 0.5f - shadow;
+    b.blit.lw = dw + 2 * shadow;
+    b.blit.lh = dh + 2 * shadow;
+    b.blit.flipX = item.shadow ? 1.0f : 0.0f;
+    return true;
+}
+
+void Renderer::DrawOp(const Op& op, const CanvasMapping& m) {
+    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving);
+    else DrawText(*op.item, m, op.entry);
+}
+
+bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     ++frame_;
+    now_ = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
+    motion_.Next(list);
     PaintMissing(list, m);
-    const unsigned letterbox = LetterboxRgb(list);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect clip{m.viewX, m.viewY, m.viewW, m.viewH};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    ops_.clear();
+    blits_.clear();
     for (const auto& item : list.items) {
-        if (item.kind == eng::DrawItem::Kind::Sprite) DrawSprite(item, m);
-        else DrawText(item, m);
+        Op op;
+        TintedBlit b;
+        if (!Describe(item, m, op, b)) continue;
+        ops_.push_back(op);
+        blits_.push_back(b);
+    }
+    const unsigned letterbox = LetterboxRgb(list);
+    // Only the software renderer's target keeps its pixels from one frame to the next.
+    if (!snap_ || outW != lastW_ || outH != lastH_ || letterbox != lastLetterbox_) lastBlits_.clear();
+    const Repaint plan = PlanRepaint(lastBlits_, blits_, outW, outH);
+    const SDL_Rect view{m.viewX, m.viewY, m.viewW, m.viewH};
+    SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);
+    if (plan.full) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetClipRect(renderer_, &view);
+        for (const Op& op : ops_) DrawOp(op, m);
+        ++stats_.fullFrames;
+        stats_.lastShare = 1;
+    } else {
+        double area = 0;
+        for (const PixelRect& pr : plan.rects) {
+            const SDL_Rect r{pr.x0, pr.y0, pr.x1 - pr.x0, pr.y1 - pr.y0};
+            area += double(r.w) * r.h;
+            // The clear ignores clipping: fill the rectangle instead, then draw what touches it.
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_Rect clip;
+            if (!SDL_IntersectRect(&r, &view, &clip)) continue;
+            SDL_RenderSetClipRect(renderer_, &clip);
+            for (int i : plan.blits)
+                if (BlitBounds(blits_[size_t(i)].blit, outW, outH).Overlaps(pr)) DrawOp(ops_[size_t(i)], m);
+        }
+        if (!plan.rects.empty()) ++stats_.partFrames;
+        stats_.lastShare = area / (double(std::max(outW, 1)) * std::max(outH, 1));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    Evict();
+    lastBlits_.swap(blits_);
+    lastW_ = outW;
+    lastH_ = outH;
+    lastLetterbox_ = letterbox;
+    Evict(TextureBudgetFor(outW, outH, options_.textureBudgetBytes));
+    return plan.full || !plan.rects.empty();
 }
 
 // ---- screenshot -------------------------------------------------------------------------------

@@ -11,9 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/paint/paint_pool.h"
 #include "app/paint/painter.h"
 #include "app/paint/texture_plan.h"
 #include "app/sdl/fonts.h"
+#include "app/web/repaint.h"
 #include "engine/draw_list.h"
 
 struct SDL_FRect;
@@ -26,7 +28,10 @@ namespace app {
 class Renderer {
 public:
     struct Options {
+        // The most textures may take; the budget follows the output's size under it.
         size_t textureBudgetBytes = size_t(64) << 20;
+        // Textures no frame has drawn for this long go (the screen they belong to has gone).
+        double unusedSeconds = 3;
     };
     // Counters since construction, for tests and the frame-time overlay.
     struct Stats {
@@ -35,6 +40,8 @@ public:
         int cachedTextures = 0;
         size_t textureBytes = 0;
         double paintSeconds = 0;  // time spent painting and uploading
+        int fullFrames = 0, partFrames = 0;  // frames drawn whole, or only where they changed
+        double lastShare = 0;                // share of the output the last frame drew
     };
 
     explicit Renderer(SDL_Renderer* renderer);
@@ -44,33 +51,57 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Clears the output (outW x outH real pixels, e.g. SDL_GetRendererOutputSize) to the
-    // letterbox colour and draws the list back to front. Does not present.
-    void Draw(const eng::DrawList& list, int outW, int outH);
+    // letterbox colour and draws the list back to front. Does not present. With SDL's
+    // software renderer, whose target keeps its pixels, a frame after the first draws only
+    // where its pictures differ from the last frame's. False when nothing was drawn (the
+    // picture is the last one).
+    bool Draw(const eng::DrawList& list, int outW, int outH);
+    // The target lost its pixels (a resized or exposed window): the next Draw is whole.
+    void Invalidate() { lastBlits_.clear(); }
 
     const Stats& GetStats() const { return stats_; }
     void DropCaches();
+    // Bytes of pictures painted since the last call (their scratch memory is worth handing
+    // back to the system once the screen is still).
+    size_t TakePaintedBytes();
     Painter& GetPainter() { return painter_; }
 
 private:
     struct Entry {
         std::string key;      // name (sprites) or text key
         bool text = false;
+        uint32_t id = 0;      // never reused (within 2^24), for telling blits apart
         int w = 0, h = 0;     // texture pixels
         float ppu = 0;        // pixels per unit it was painted for (sliced sprites)
         SDL_Texture* tex = nullptr;
         uint64_t lastFrame = 0;
+        double lastUsed = 0;  // seconds
         std::list<Entry*>::iterator lru;
+        struct Sized {
+            int w, h;
+            SDL_Texture* tex;
+        };
+        std::vector<Sized> sized;  // the picture at the exact sizes it is drawn at rest
+    };
+    // One item as this frame draws it.
+    struct Op {
+        const eng::DrawItem* item;
+        Entry* entry;
+        bool moving;
     };
 
     void PaintMissing(const eng::DrawList& list, const CanvasMapping& m);
-    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m);
-    void DrawText(const eng::DrawItem& item, const CanvasMapping& m);
-    Entry* FindSprite(const std::string& name, const SpriteRequest& r);
+    bool Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& blit);
+    void DrawOp(const Op& op, const CanvasMapping& m);
+    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving);
+    void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
+    SDL_Texture* SizedTexture(Entry* e, int w, int h);
+    Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize);
     Entry* Insert(std::unique_ptr<Entry> e);
     void Touch(Entry* e);
-    void Evict();
+    void Evict(size_t budget);
     void Destroy(Entry* e);
     SDL_FRect Place(const SDL_FRect& r) const;
 
@@ -84,6 +115,15 @@ private:
     uint64_t frame_ = 0;
     std::unordered_map<std::string, std::vector<std::unique_ptr<Entry>>> entries_;
     std::list<Entry*> lru_;  // front = most recent
+    uint32_t nextId_ = 1;
+    std::unique_ptr<PaintPool> pool_;
+    size_t paintedBytes_ = 0;
+    double now_ = 0, lastSweep_ = 0;
+    SizeMotion motion_;
+    std::vector<Op> ops_;
+    std::vector<TintedBlit> blits_, lastBlits_;
+    int lastW_ = 0, lastH_ = 0;
+    unsigned lastLetterbox_ = 0;
 };
 
 // Renders the list offscreen with SDL's software renderer and writes a PNG. Needs no

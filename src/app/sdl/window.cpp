@@ -12,6 +12,9 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/sdl/window.h"
 
@@ -75,9 +78,12 @@ public:
                 int w = 0, h = 0;
                 SDL_GetRendererOutputSize(sdl_, &w, &h);
                 if (!reported_) StartupMark("first frame");
-                renderer_.Draw(list, w, h);
+                if (redraw) renderer_.Invalidate();
+                const bool drew = renderer_.Draw(list, w, h);
+                paintedSinceTrim_ += renderer_.TakePaintedBytes();
+                if (paintedSinceTrim_ > kTrimAfterBytes) ReturnFreeMemory();
                 if (!reported_) StartupMark("draw");
-                SDL_RenderPresent(sdl_);
+                if (drew) SDL_RenderPresent(sdl_);
                 if (!reported_) {
                     StartupMark("present");
                     ReportStartup();
@@ -87,6 +93,13 @@ public:
             }
         }
         return 0;
+    }
+
+    ~Window() {
+        if (!std::getenv("RANKFALL_STARTUP_REPORT")) return;
+        const Renderer::Stats& s = renderer_.GetStats();
+        std::fprintf(stderr, "renderer: %d textures of %.1f MB kept, %d sprites painted, %d texts rendered\n",
+                     s.cachedTextures, double(s.textureBytes) / (1 << 20), s.spritePaints, s.textRenders);
     }
 
 private:
@@ -109,8 +122,19 @@ private:
 
     // Blocks until an event or the next due time when the scene is idle. Returns true
     // when `ev` holds an event.
+    // Painting leaves freed scratch memory in the allocator's pools; a still screen hands it
+    // back, so what the process holds is what it uses.
+    static constexpr size_t kTrimAfterBytes = size_t(24) << 20;
+    void ReturnFreeMemory() {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        paintedSinceTrim_ = 0;
+    }
+
     bool WaitForWork(SDL_Event& ev) {
         if (engine_.NeedsFrames()) return SDL_PollEvent(&ev) != 0;  // vsync paces the loop
+        if (paintedSinceTrim_ > 0) ReturnFreeMemory();
         auto due = engine_.NextDueIn();
         double wait = due ? std::clamp(*due, 0.0, 1.0) : 1.0;
         if (player_.Enabled()) wait = std::min(wait, playerDue_);
@@ -199,6 +223,7 @@ private:
     Renderer renderer_;
     BenchPlayer player_;
     double playerDue_ = 1.0;
+    size_t paintedSinceTrim_ = 0;
     std::string rendererWhy_;
     uint64_t drawnRevision_ = ~uint64_t(0);
     float pixelRatio_ = 1;

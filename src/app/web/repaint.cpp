@@ -12,6 +12,10 @@ namespace app {
 namespace {
 
 std::string_view Bytes(const BlitCommand& b) { return {reinterpret_cast<const char*>(&b), sizeof b}; }
+std::string_view Bytes(const TintedBlit& b) { return {reinterpret_cast<const char*>(&b), sizeof b}; }
+static_assert(sizeof(TintedBlit) == sizeof(BlitCommand) + sizeof(uint32_t), "no padding: compared as bytes");
+const BlitCommand& Geometry(const BlitCommand& b) { return b; }
+const BlitCommand& Geometry(const TintedBlit& b) { return b.blit; }
 
 // More rects than this cost more in clipping than they save.
 constexpr int kMaxRects = 8;
@@ -65,7 +69,10 @@ PixelRect BlitBounds(const BlitCommand& b, int outW, int outH) {
     return {clampX(std::floor(x0) - 2), clampY(std::floor(y0) - 2), clampX(std::ceil(x1) + 2), clampY(std::ceil(y1) + 2)};
 }
 
-Repaint PlanRepaint(const std::vector<BlitCommand>& before, const std::vector<BlitCommand>& now, int outW, int outH) {
+namespace {
+
+template <class Blit>
+Repaint Plan(const std::vector<Blit>& before, const std::vector<Blit>& now, int outW, int outH) {
     Repaint plan;
     auto everything = [&] {
         plan.full = true;
@@ -78,7 +85,7 @@ Repaint PlanRepaint(const std::vector<BlitCommand>& before, const std::vector<Bl
 
     // Blits in both frames, matched one to one (a picture drawn twice counts twice).
     std::unordered_map<std::string_view, int> old;
-    for (const BlitCommand& b : before) ++old[Bytes(b)];
+    for (const Blit& b : before) ++old[Bytes(b)];
     std::vector<char> stays(now.size(), 0);
     std::vector<std::string_view> keptNow;
     for (size_t i = 0; i < now.size(); ++i) {
@@ -92,29 +99,39 @@ Repaint PlanRepaint(const std::vector<BlitCommand>& before, const std::vector<Bl
     for (size_t i = 0; i < now.size(); ++i)
         if (stays[i]) ++fresh[Bytes(now[i])];
     std::vector<std::string_view> keptBefore;
-    for (const BlitCommand& b : before) {
+    for (const Blit& b : before) {
         auto it = fresh.find(Bytes(b));
         if (it != fresh.end() && it->second > 0) {
             --it->second;
             keptBefore.push_back(Bytes(b));
         } else {
-            AddRect(plan.rects, BlitBounds(b, outW, outH));  // gone: its old place is uncovered
+            AddRect(plan.rects, BlitBounds(Geometry(b), outW, outH));  // gone: its old place is uncovered
         }
     }
     // What stayed must stay in the same order, or overlaps would come out otherwise.
     if (keptNow != keptBefore) return everything();
     for (size_t i = 0; i < now.size(); ++i)
-        if (!stays[i]) AddRect(plan.rects, BlitBounds(now[i], outW, outH));
+        if (!stays[i]) AddRect(plan.rects, BlitBounds(Geometry(now[i]), outW, outH));
 
     double area = 0;
     for (const PixelRect& r : plan.rects) area += r.Area();
     if (area > kFullShare * double(outW) * double(outH)) return everything();
     for (size_t i = 0; i < now.size() && !plan.rects.empty(); ++i) {
-        const PixelRect b = BlitBounds(now[i], outW, outH);
+        const PixelRect b = BlitBounds(Geometry(now[i]), outW, outH);
         if (std::any_of(plan.rects.begin(), plan.rects.end(), [&](const PixelRect& r) { return r.Overlaps(b); }))
             plan.blits.push_back(int(i));
     }
     return plan;
+}
+
+}  // namespace
+
+Repaint PlanRepaint(const std::vector<BlitCommand>& before, const std::vector<BlitCommand>& now, int outW, int outH) {
+    return Plan(before, now, outW, outH);
+}
+
+Repaint PlanRepaint(const std::vector<TintedBlit>& before, const std::vector<TintedBlit>& now, int outW, int outH) {
+    return Plan(before, now, outW, outH);
 }
 
 }  // namespace app

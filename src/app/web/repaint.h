@@ -3,6 +3,7 @@
 // digits) instead of every pixel of the screen. Pure arithmetic, no page calls.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace app {
@@ -35,9 +36,17 @@ struct Repaint {
     std::vector<int> blits;         // indices into `now` to draw, in order
 };
 
+// A blit of a renderer that tints at draw time: the same picture in another colour is
+// another blit.
+struct TintedBlit {
+    BlitCommand blit;
+    uint32_t tint = 0xFFFFFFFF;  // 0xAARRGGBB
+};
+
 // Compares two frames' blit lists for an outW x outH output. A blit that appears or
 // goes marks its bounds; blits that stay but change their order, or too much change,
 // make the whole frame repaint.
 Repaint PlanRepaint(const std::vector<BlitCommand>& before, const std::vector<BlitCommand>& now, int outW, int outH);
+Repaint PlanRepaint(const std::vector<TintedBlit>& before, const std::vector<TintedBlit>& now, int outW, int outH);
 
 }  // namespace app
