@@ -141,7 +141,7 @@ Node* Engine::CreateNode(std::string name, Node* parent) {
     std::unique_ptr<Node> node(new Node(*this, std::move(name), parent));
     Node* raw = node.get();
     parent->children_.push_back(std::move(node));
-    MarkStructureDirty();
+    MarkVisualDirty();  // a new node has no behaviours yet: the update lists stay
     if (parent->destroyed_) Destroy(raw);
     return raw;
 }
@@ -245,16 +245,20 @@ void Engine::QueueStart(Behaviour* b) {
 void Engine::RebuildUpdateLists() {
     updateList_.clear();
     fixedList_.clear();
-    std::function<void(Node*)> walk = [&](Node* n) {
+    // Tree order, depth first, through the subtrees that hold an updating behaviour only.
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
         for (auto& c : n->components_) {
             if (!c->isBehaviour_) continue;
             auto* b = static_cast<Behaviour*>(c.get());
             if (c->hooks_ & kHookUpdate) updateList_.push_back(b);
             if (c->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
         }
-        for (auto& child : n->children_) walk(child.get());
-    };
-    walk(root_.get());
+        for (size_t i = n->children_.size(); i-- > 0;)
+            if (n->children_[i]->updaters_ > 0) stack.push_back(n->children_[i].get());
+    }
     structureDirty_ = false;
 }
 
@@ -322,9 +326,18 @@ void Engine::FlushDestroyed() {
         std::erase_if(canvasListeners_, [](const CanvasListener& l) { return !l.owner.Alive(); });
         std::vector<NodeHandle> handles;
         for (Node* n : tops) handles.push_back(n->Handle());
+        bool updaters = false;
         for (const NodeHandle& h : handles)
-            if (Node* n = h.Get()) n->DetachFromParent().reset();
-        MarkStructureDirty();
+            if (Node* n = h.Get()) {
+                // The lists point at the behaviours going now: they are rebuilt without them.
+                if (n->updaters_) {
+                    updaters = true;
+                    if (n->parent_) n->parent_->AddUpdaters(-n->updaters_);
+                }
+                n->DetachFromParent().reset();
+            }
+        if (updaters) MarkStructureDirty();
+        else MarkVisualDirty();
     }
 }
 

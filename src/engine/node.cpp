@@ -151,6 +151,10 @@ bool Node::IsDescendantOf(const Node* ancestor) const {
     return false;
 }
 
+void Node::AddUpdaters(int n) {
+    for (Node* p = this; p; p = p->parent_) p->updaters_ += n;
+}
+
 std::unique_ptr<Node> Node::DetachFromParent() {
     if (!parent_) return nullptr;
     auto& sib = parent_->children_;
@@ -179,9 +183,12 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     }
     Vec2 worldPos = WorldPosition(), worldScale = WorldScale();
     float worldRot = WorldRotation();
+    const int updaters = updaters_;
+    if (updaters) parent_->AddUpdaters(-updaters);
     std::unique_ptr<Node> self = DetachFromParent();
     parent_ = parent;
     parent->children_.push_back(std::move(self));
+    if (updaters) parent->AddUpdaters(updaters);
     if (keepWorld) {
         Vec2 ps = parent->WorldScale();
         position_ = parent->WorldToLocal(worldPos);
@@ -190,7 +197,8 @@ void Node::SetParent(Node* parent, bool keepWorld) {
                   ps.y != 0 ? worldScale.y / ps.y / visualScale_ : scale_.y};
     }
     if (!keepWorld && anchor_) ApplyAnchor();
-    engine_.MarkStructureDirty();
+    if (updaters) engine_.MarkStructureDirty();
+    else engine_.MarkVisualDirty();
     UpdateActiveInHierarchy();
     if (parent->destroyed_) engine_.Destroy(this);
 }
@@ -212,7 +220,8 @@ void Node::SetSiblingIndex(int index) {
     std::unique_ptr<Node> self = std::move(sib[size_t(from)]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
-    engine_.MarkStructureDirty();
+    if (updaters_) engine_.MarkStructureDirty();
+    else engine_.MarkVisualDirty();
 }
 
 Node* Node::Find(std::string_view path) const {
@@ -371,7 +380,12 @@ void Node::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
     if (!group_) group_ = dynamic_cast<CanvasGroup*>(&ref);
     if (!scroll_) scroll_ = dynamic_cast<ScrollArea*>(&ref);
     components_.push_back(std::move(c));
-    engine_.MarkStructureDirty();
+    if (ref.isBehaviour_ && (hooks & (kHookUpdate | kHookFixedUpdate))) {
+        AddUpdaters(1);
+        engine_.MarkStructureDirty();
+    } else {
+        engine_.MarkVisualDirty();
+    }
     ref.awake_ = true;
     ref.Awake();
     ref.RefreshLive();

@@ -116,6 +116,7 @@ private:
     void ApplyChildAnchors();
     void ApplySafeAnchors();  // this subtree's anchors that measure from the safe area
     std::unique_ptr<Node> DetachFromParent();
+    void AddUpdaters(int n);  // to this node and every ancestor
 
     Engine& engine_;
     std::string name_;
@@ -132,6 +133,9 @@ private:
     Vec2 position_, scale_{1, 1}, size_{100, 100};
     float rotation_ = 0, visualScale_ = 1;
     bool activeSelf_ = true, activeInHierarchy_ = true, destroyed_ = false;
+    // Behaviours with Update or FixedUpdate in this subtree: the update lists are rebuilt
+    // only when one of them comes, goes or moves, and the rebuild skips subtrees without.
+    int updaters_ = 0;
 };
 
 // Which hooks T overrides, found by comparing member pointer types with the base's.

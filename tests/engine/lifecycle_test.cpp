@@ -66,6 +66,40 @@ TEST_F(EngineTest, UpdateOrderFollowsTheTreeAndDisabledBehavioursRest) {
     EXPECT_EQ(log, (Trace{"b.OnDisable", "a.Update"}));
 }
 
+// The update lists follow the tree through moves the engine no longer rescans the whole tree
+// for: behaviours deep under plain nodes, a subtree moved under another parent or ahead of
+// its siblings, plain nodes coming and going, and a subtree destroyed.
+TEST_F(EngineTest, UpdateOrderFollowsSubtreesMovedReorderedAndDestroyed) {
+    auto frame = [&] {
+        log.clear();
+        engine.Frame(1.0 / 60);
+        std::erase_if(log, [](const std::string& l) { return l.find(".Update") == std::string::npos; });
+        return log;
+    };
+    Node* left = engine.CreateNode("Left");
+    Node* right = engine.CreateNode("Right");
+    Node* deep = left->CreateChild("Plain")->CreateChild("Plainer");
+    deep->AddComponent<Logged>(&log, "deep");
+    left->AddComponent<Logged>(&log, "left");
+    right->AddComponent<Logged>(&log, "right");
+    Node* mover = right->CreateChild("Mover");
+    mover->AddComponent<Logged>(&log, "mover");
+    EXPECT_EQ(frame(), (Trace{"left.Update", "deep.Update", "right.Update", "mover.Update"}));
+    for (int i = 0; i < 5; ++i) left->CreateChild("Card" + std::to_string(i));  // no behaviours
+    mover->SetParent(left->Child(0));  // under "Plain", before "deep"
+    EXPECT_EQ(frame(), (Trace{"left.Update", "deep.Update", "mover.Update", "right.Update"}));
+    mover->SetAsFirstSibling();
+    EXPECT_EQ(frame(), (Trace{"left.Update", "mover.Update", "deep.Update", "right.Update"}));
+    right->SetAsFirstSibling();
+    EXPECT_EQ(frame(), (Trace{"right.Update", "left.Update", "mover.Update", "deep.Update"}));
+    engine.Destroy(left->Child(0));  // "Plain", with "mover" and "deep"
+    frame();
+    EXPECT_EQ(frame(), (Trace{"right.Update", "left.Update"}));
+    left->Child(0)->AddComponent<Logged>(&log, "card");  // a plain node gains a behaviour
+    frame();  // its Start
+    EXPECT_EQ(frame(), (Trace{"right.Update", "left.Update", "card.Update"}));
+}
+
 struct Spawner : Behaviour {
     Trace* log;
     bool spawned = false;
