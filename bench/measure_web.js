@@ -125,7 +125,8 @@ async function table() {
   console.log(`Table mid-game, ${t.drawn} frames drawn in ${t.seconds.toFixed(1)} s of play:`);
   console.log(`  game frame (engine + draw list + blits): median ${ms(t.st.frameMedianMs)}, p95 ${ms(t.st.frameP95Ms)}, max ${ms(t.st.frameMaxMs)}`);
   console.log(`  main thread per drawn frame (with the browser's canvas work): ${ms(t.taskPerFrame)}`);
-  console.log(`  renderer: ${t.st.render.cachedTextures} textures, ${kb(t.st.render.textureBytes)} of pixels, ${t.st.render.blits} blits a frame`);
+  console.log(`  renderer: ${t.st.render.cachedTextures} textures, ${kb(t.st.render.textureBytes)} of pixels, ${t.st.render.blits} blits a frame, ` +
+              `${t.st.render.spritePaints} sprites painted since the start`);
   console.log("Memory (after a garbage collection):");
   console.log(`  after the deal: JS heap ${kb(t.dealtMem.jsHeap)} + wasm ${kb(t.dealtMem.wasm)} = ${kb(t.dealtMem.jsHeap + t.dealtMem.wasm)}`);
   console.log(`  mid-game:       JS heap ${kb(t.mem.jsHeap)} + wasm ${kb(t.mem.wasm)} = ${kb(t.mem.jsHeap + t.mem.wasm)}`);

@@ -142,6 +142,11 @@ EMSCRIPTEN_KEEPALIVE const char* rf_canvas_to_screen(float x, float y) {
     return out;
 }
 
+// Whether sounds are still being made (the page stores its sound cache once they are not).
+EMSCRIPTEN_KEEPALIVE int rf_sounds_pending() {
+    return g_app && g_app->runtime->GetAudio().LoadsPending() ? 1 : 0;
+}
+
 // Renderer counters as JSON, for the page's benchmarks.
 EMSCRIPTEN_KEEPALIVE const char* rf_render_stats() {
     static std::string out;

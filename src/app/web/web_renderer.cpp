@@ -71,10 +71,9 @@ void WebRenderer::Destroy(Entry* e) {
     stats_.cachedTextures = int(lru_.size());
 }
 
-void WebRenderer::Evict() {
+void WebRenderer::Evict(size_t budget) {
     // Never evict what this frame drew: it would only be painted again next frame.
-    while (stats_.textureBytes > options_.textureBudgetBytes && !lru_.empty() && lru_.back()->lastFrame != frame_)
-        Destroy(lru_.back());
+    while (stats_.textureBytes > budget && !lru_.empty() && lru_.back()->lastFrame != frame_) Destroy(lru_.back());
 }
 
 // Hands `pixels` to the page as RGBA, multiplied by the tint the way a colour-modulated
@@ -121,6 +120,16 @@ WebRenderer::Entry* WebRenderer::Sprite(const eng::DrawItem& item, const SpriteR
             if (err < bestErr) {
                 bestErr = err;
                 best = e.get();
+            }
+        }
+        if (!best && motion_.Moving(item)) {
+            for (auto& e : it->second) {
+                if (!TextureServesInMotion(e->w, e->h, r)) continue;
+                const float err = std::fabs(std::log(float(e->w) / r.texW)) + std::fabs(std::log(float(e->h) / r.texH));
+                if (err < bestErr) {
+                    bestErr = err;
+                    best = e.get();
+                }
             }
         }
         if (best) {
@@ -282,6 +291,7 @@ void WebRenderer::AddText(const eng::DrawItem& item, const CanvasMapping& m) {
 void WebRenderer::Draw(const eng::DrawList& list, int outW, int outH) {
     ++frame_;
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
+    motion_.Next(list);
     blits_.clear();
     for (const auto& item : list.items) {
         if (item.kind == eng::DrawItem::Kind::Sprite) AddSprite(item, m);
@@ -310,7 +320,7 @@ void WebRenderer::Draw(const eng::DrawList& list, int outW, int outH) {
     lastW_ = outW;
     lastH_ = outH;
     lastLetterbox_ = letterbox;
-    Evict();
+    Evict(TextureBudgetFor(outW, outH, options_.textureBudgetBytes));
 }
 
 }  // namespace app

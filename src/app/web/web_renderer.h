@@ -69,7 +69,7 @@ private:
     void AddSprite(const eng::DrawItem& item, const CanvasMapping& m);
     void AddText(const eng::DrawItem& item, const CanvasMapping& m);
     void Touch(Entry* e);
-    void Evict();
+    void Evict(size_t budget);
     void Destroy(Entry* e);
 
     Options options_;
@@ -78,6 +78,7 @@ private:
     Painter painter_{glyphs_};
     Stats stats_;
     uint64_t frame_ = 0;
+    SizeMotion motion_;
     int nextTexture_ = 1;
     std::unordered_map<std::string, std::vector<std::unique_ptr<Entry>>> entries_;
     std::list<Entry*> lru_;  // front = most recent

@@ -379,9 +379,10 @@
 
   // ---- the sound cache --------------------------------------------------------------
 
-  // Sounds are made from recipes at start, half a second of work; the game keeps what it
-  // made in <data>/sound-cache, which here lives in the browser's IndexedDB so that later
-  // visits start at once. Without IndexedDB they are only made again.
+  // Sounds are made from recipes after the first frame, a slice of each frame, half a second
+  // of work in all; the game keeps what it made in <data>/sound-cache, which here lives in
+  // the browser's IndexedDB so that later visits have them at once. Without IndexedDB they
+  // are only made again.
   const soundCache = "/data/sound-cache";
   let cacheMounted = false;
 
@@ -413,9 +414,14 @@
     }
   }
 
-  // Once stored, the copies in memory go: the game read them at start and never again.
+  // Once every sound is made and stored, the copies in memory go: the game read them and
+  // never will again.
   function keepSoundCache() {
     if (!cacheMounted) return;
+    if (running && call("rf_sounds_pending", "number", [], [])) {
+      setTimeout(keepSoundCache, 500);
+      return;
+    }
     FS.syncfs(false, (err) => {
       if (err) console.warn("sound cache: not kept: " + err);
       try {
@@ -460,7 +466,7 @@
       applyScreen();
       schedule(0);
       started();
-      setTimeout(keepSoundCache, 1000);
+      setTimeout(keepSoundCache, 500);
     }],
     onAbort: (what) => {
       running = false;
