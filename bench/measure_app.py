@@ -214,13 +214,23 @@ class Rankfall(App):
             env["RANKFALL_BENCH_PLAY"] = "1"
         args = [self.binary, "--data-dir", data, "--size", "540x864", "--seed", "7", "--no-ads"]
         if table:
-            args += ["--level", "0"]
+            args += ["--level", "6"]  # no lesson on it: a still table is still
         p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         p.started = time.perf_counter()
         return p
 
     def start_play(self, p):
         p.send_signal(signal.SIGUSR1)
+
+    def prepare(self, data):
+        """A player past the lessons who answered the consent question long ago, so that play
+        is play (the peer has neither)."""
+        keys = {"tutorial_" + l: 1 for l in ("MAP", "FIRST_LEVEL", "SECOND_LEVEL", "EVENT_SKIP", "EVENT_NO_ACTION")}
+        keys.update({"FirstInstall": 1, "TumblequillUserAcceptGDPR": 1})
+        lines = [{"cmd": "advance", "seconds": 1.5}] + [{"cmd": "prefs.set", "key": k, "value": v} for k, v in keys.items()]
+        lines.append({"cmd": "quit"})
+        subprocess.run([self.binary, "--headless", "--data-dir", data, "--no-ads"], input="".join(json.dumps(l) + "\n" for l in lines),
+                       text=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 
     def report(self, p):
         lines = [l for l in (p.stderr.read() or "").splitlines() if l.startswith(("startup", "bench"))]
@@ -243,6 +253,9 @@ class Aisleriot(App):
 
     def start_play(self, p):
         self.playing = True
+
+    def prepare(self, home):
+        pass
 
     taps = 0
 
@@ -284,6 +297,7 @@ def long_run(app, args):
     and the resident growth over the minute of play."""
     out = {}
     data = app.fresh_dir()
+    app.prepare(data)
     if isinstance(app, Rankfall):
         p = app.spawn(data)  # home
         first_frame(p)
