@@ -144,7 +144,13 @@ void CatalogueView::Place(const eng::CanvasInfo& canvas, float bottomInset, cons
     Layout->spacing = grid.spacing;
     Layout->padding.top = 40 + grid.topPadding;
     Layout->padding.bottom = 60;  // the last price tag hangs below its tile
-    Layout->columns = 0;
+    // A margin the fanned faces never cross, and rows as even as the columns allow: sixteen
+    // in nine columns left a ragged seven below, and the outer fans touched the edges.
+    constexpr float kSide = 20;
+    const int fit = std::max(1, int((list->Size().x - 2 * kSide + grid.spacing.x) / (grid.cell.x + grid.spacing.x)));
+    const int count = int(items.size());
+    const int rows = (count + fit - 1) / fit;
+    Layout->columns = std::max(1, (count + rows - 1) / rows);
     Layout->Apply();
     for (CatalogueItemNodes& n : items) {
         // The fan of faces grows with the cell.

@@ -126,11 +126,17 @@ void ChestGameView::Layout(const eng::CanvasInfo& canvas, float bottomInset) {
     chestArea->SetPosition({0, (top + bottom) / 2});
     const int n = int(chestContent.size());
     if (n == 0) return;
-    const int cols = std::min(n, n > 4 ? 3 : 2 + (n == 3 ? 1 : 0));
+    // Room above each chest for its hint.
+    auto fit = [&](int c) {
+        const int r = (n + c - 1) / c;
+        return std::min(areaW / float(c) / (kChestBox + 20), areaH / float(r) / (kChestBox + 90));
+    };
+    int cols = std::min(n, n > 4 ? 3 : 2 + (n == 3 ? 1 : 0));
+    // A wide screen has the height for one row only: all in a row when that makes them larger.
+    if (land && fit(n) > fit(cols)) cols = n;
     const int rows = (n + cols - 1) / cols;
     const float cellW = areaW / float(cols), cellH = areaH / float(rows);
-    // Room above each chest for its hint.
-    const float scale = std::clamp(std::min(cellW / (kChestBox + 20), cellH / (kChestBox + 90)), 0.5f, 1.35f);
+    const float scale = std::clamp(fit(cols), 0.5f, 1.35f);
     for (int i = 0; i < n; ++i) {
         const int r = i / cols, c = i % cols;
         const int inRow = std::min(cols, n - r * cols);
