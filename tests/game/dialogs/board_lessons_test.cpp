@@ -120,6 +120,36 @@ TEST_F(BoardLessons, TheSecondLessonPointsAtTheBankAfterSixCardsAndLetsGoAfterTh
     EXPECT_EQ(bank.Parent(), View().PlayGame);
 }
 
+TEST_F(BoardLessons, TheBankGoesBackToItsPlaceWhenTheSecondLessonClosesOrIsLeftWhileItPointsThere) {
+    for (bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "the board left" : "the lesson closed");
+        engine.reset();
+        prefs.DeleteAll();
+        Boot(1);
+        FinishDeal();
+        eng::Node& bank = *View().bankArea;
+        const int bankIndex = bank.SiblingIndex();
+        for (int played = 0; played < 6; ++played) {
+            const int p = Playable();
+            ASSERT_GE(p, 0) << played;
+            TapCard(p);
+            Advance(1.1);
+        }
+        ASSERT_EQ(bank.Parent(), Overlay(kSecond).lift);
+        if (leave) {
+            engine->GetInput().Key("back");
+            engine->Frame(1.0 / 60);
+        } else {
+            Tutorial().HideTutorial(kSecond);
+        }
+        EXPECT_EQ(bank.Parent(), View().PlayGame);
+        EXPECT_EQ(bank.SiblingIndex(), bankIndex);
+        EXPECT_TRUE(Tutorial().listBufferOldParents.empty());
+        EXPECT_FALSE(Overlay(kSecond).dimGroup->BlocksRaycasts());
+        EXPECT_EQ(StoredStage(kSecond), leave ? 2 : 3) << "leaving counts nothing as done";
+    }
+}
+
 TEST_F(BoardLessons, TheUndoLessonsOwnUndoIsFreeAndLaterUndosArePaidEvenAfterARestart) {
     Boot(2);
     FinishDeal();

@@ -3,6 +3,7 @@
 // page and the shortcuts to the looks.
 #include <gtest/gtest.h>
 
+#include "game/core/config_controller.h"
 #include "game/dialogs/main_setting_controller.h"
 #include "game/dialogs/main_setting_view.h"
 #include "game/dialogs/tutorial_manager.h"
@@ -250,6 +251,15 @@ TEST_F(Settings, TheSocialPageOpensOnlyWithAnAddressAndAnId) {
     platform.GetSettings().Set("social.page_url", "");
     Tap(*View().settingsBtn.node);
     EXPECT_FALSE(PView().facebookBtn.node->ActiveSelf()) << "no address: no button";
+    Panel().OpenFacebook();
+    EXPECT_TRUE(platform.TakeOpenedUrls().empty());
+
+    // An address without an id opens nothing either.
+    Key("back");
+    platform.GetSettings().Set("social.page_url", "https://example.org/");
+    Ctx().config->config.facebookPageID = "";
+    Tap(*View().settingsBtn.node);
+    EXPECT_FALSE(PView().facebookBtn.node->ActiveSelf()) << "no id: no button";
     Panel().OpenFacebook();
     EXPECT_TRUE(platform.TakeOpenedUrls().empty());
 }
