@@ -53,15 +53,17 @@ bench-web: web
 SOAK_GAMES ?= 2000
 KILLS ?= 1000
 CAMPAIGN_JOBS ?= 4
+# CAMPAIGN_BUILD=build/campaign keeps a long run's binary apart from the tree you rebuild.
+CAMPAIGN_BUILD ?= build/debug
 soak: setup
-	cmake --preset debug >/dev/null
-	cmake --build --preset debug -j $(JOBS) --target rankfall rankfall_soak
-	./build/debug/tests/soak/rankfall_soak build/debug/rankfall $(SOAK_GAMES) $(CAMPAIGN_JOBS)
+	cmake --preset debug -B $(CAMPAIGN_BUILD) >/dev/null
+	cmake --build $(CAMPAIGN_BUILD) -j $(JOBS) --target rankfall rankfall_soak
+	./$(CAMPAIGN_BUILD)/tests/soak/rankfall_soak $(CAMPAIGN_BUILD)/rankfall $(SOAK_GAMES) $(CAMPAIGN_JOBS)
 
 kill-test: setup
-	cmake --preset debug >/dev/null
-	cmake --build --preset debug -j $(JOBS) --target rankfall rankfall_kill
-	./build/debug/tests/soak/rankfall_kill build/debug/rankfall $(KILLS) $(CAMPAIGN_JOBS)
+	cmake --preset debug -B $(CAMPAIGN_BUILD) >/dev/null
+	cmake --build $(CAMPAIGN_BUILD) -j $(JOBS) --target rankfall rankfall_kill
+	./$(CAMPAIGN_BUILD)/tests/soak/rankfall_kill $(CAMPAIGN_BUILD)/rankfall $(KILLS) $(CAMPAIGN_JOBS)
 
 clean:
 	rm -rf build

@@ -161,6 +161,42 @@ inline void CloseAdvert(Session& d) {
     }
 }
 
+// The popups the bots play through themselves; any other one is closed by back.
+inline bool KnownModal(const std::string& name) {
+    return name == "PopupWin" || name == "LosePopUp" || name == "WinAnimation" || name == "AdCanvas";
+}
+
+// Answers what stands between the bot and the table: the consent question (agreed), a lesson
+// that dims the table (its lifted control tapped, as it asks) and any popup the bot does not
+// play through (back). `game` is the state's `game`; true when it did something.
+inline bool ClearTheWay(Session& d, const json& game) {
+    const json none = json::object();
+    if (game.value("services", none).value("consentShown", false)) {
+        d.Send({{"cmd", "tap"}, {"node", "Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn"}});
+        d.Send({{"cmd", "advance"}, {"seconds", 1}});
+        return true;
+    }
+    const json tutorial = game.value("tutorial", none);
+    const json lessons = tutorial.value("lessons", none), lifted = tutorial.value("lifted", json::array());
+    bool dimmed = false;
+    for (const auto& [name, lesson] : lessons.items()) dimmed = dimmed || lesson.value("dim", false);
+    if (dimmed)
+        for (const auto& l : lifted)
+            if (!l.value("button", std::string()).empty()) {
+                d.Send({{"cmd", "tap"}, {"node", l["button"]}});
+                d.Send({{"cmd", "advance"}, {"seconds", 1}});
+                return true;
+            }
+    const json nav = game.value("navigator", none), modals = nav.value("modals", json::array());
+    for (const auto& m : modals)
+        if (m.is_string() && !KnownModal(m.get<std::string>()) && !nav.value("backBlocked", false)) {
+            d.Send({{"cmd", "key"}, {"key", "back"}});
+            d.Send({{"cmd", "advance"}, {"seconds", 1}});
+            return true;
+        }
+    return false;
+}
+
 // Where a control is now (a lesson may have lifted it over its dim).
 inline std::string PathOf(Session& d, const std::string& name) {
     const auto r = d.Send({{"cmd", "find"}, {"name", name}});

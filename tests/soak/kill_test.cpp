@@ -65,8 +65,19 @@ void Worker(const std::string& binary, long& kills, std::mt19937& rng, Tally& ta
                     Fail(tally, "no reply at restart (level " + std::to_string(level) + ")");
                     continue;
                 }
+                // A game that stops answering while it is not being killed is a failure, not a crash of ours.
+                auto table = [&]() -> std::optional<json> {
+                    auto s = d.Send({{"cmd", "state"}});
+                    if (!s) return std::nullopt;
+                    return (*s)["game"]["table"];
+                };
                 d.Send({{"cmd", "advance"}, {"seconds", 0.1}});
-                json t = (*d.Send({{"cmd", "state"}}))["game"]["table"];
+                auto now = table();
+                if (!now) {
+                    Fail(tally, "the game died after its restart (level " + std::to_string(level) + ")");
+                    continue;
+                }
+                json t = *now;
                 if (!soak::FullDeck(t)) Fail(tally, "a restart shows a table without its 52 cards");
                 if (expected) {
                     if (soak::Position(t) == *expected)
@@ -79,8 +90,14 @@ void Worker(const std::string& binary, long& kills, std::mt19937& rng, Tally& ta
                 expected.reset();
                 d.Send({{"cmd", "advance"}, {"seconds", 2.5}});  // the deal of a fresh game
                 const int moves = std::uniform_int_distribution<int>(0, 12)(rng);
-                for (int m = 0; m < moves; ++m) {
-                    t = (*d.Send({{"cmd", "state"}}))["game"]["table"];
+                bool died = false;
+                for (int m = 0; m < moves && !died; ++m) {
+                    now = table();
+                    if (!now) {
+                        died = true;
+                        break;
+                    }
+                    t = *now;
                     if (t["isEndGame"].get<bool>()) break;
                     const std::string card = soak::PlayableCard(t);
                     const int r = std::uniform_int_distribution<int>(0, 9)(rng);
@@ -90,15 +107,18 @@ void Worker(const std::string& binary, long& kills, std::mt19937& rng, Tally& ta
                     d.Send({{"cmd", "advance"}, {"seconds", std::uniform_real_distribution<double>(0, 1)(rng)}});
                     if (r == 0) soak::CloseAdvert(d);
                 }
-                if (how <= 4) {  // in the middle of a command: a tap or a frame run
-                    const std::string card = soak::PlayableCard((*d.Send({{"cmd", "state"}}))["game"]["table"]);
+                if (!died) now = table();
+                if (!now) {
+                    Fail(tally, "the game died in play (level " + std::to_string(level) + ")");
+                } else if (how <= 4) {  // in the middle of a command: a tap or a frame run
+                    const std::string card = soak::PlayableCard(*now);
                     d.Post({{"cmd", "tap"}, {"node", card.empty() ? soak::PathOf(d, "DrawBtn") : card}});
                     d.Post({{"cmd", "advance"}, {"seconds", 0.5}});
                     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
                     d.Kill();
                     tally.midCommand++;
                 } else {  // between commands: what was shown last must come back
-                    t = (*d.Send({{"cmd", "state"}}))["game"]["table"];
+                    t = *now;
                     if (!t["isEndGame"].get<bool>() && t["saved"].get<bool>()) expected = soak::Position(t);
                     d.Kill();
                 }

@@ -18,7 +18,7 @@ using soak::json;
 
 struct Tally {
     std::atomic<long> games{0}, wins{0}, losses{0}, actions{0}, undos{0}, hints{0}, resizes{0};
-    std::atomic<long> deckErrors{0}, sanitizer{0}, deaths{0};
+    std::atomic<long> deckErrors{0}, sanitizer{0}, deaths{0}, stalled{0}, cleared{0};
 };
 
 constexpr int kGamesPerProcess = 8;
@@ -34,23 +34,28 @@ bool PlayProcess(const std::string& binary, int games, std::mt19937& rng, Tally&
                              "--size", "540x864", "--no-ads"},
                     err);
     bool alive = d.Send({{"cmd", "advance"}, {"seconds", 3}}).has_value();
-    auto table = [&]() -> std::optional<json> {
+    auto game = [&]() -> std::optional<json> {
         auto s = d.Send({{"cmd", "state"}});
         if (!s) return std::nullopt;
-        return (*s)["game"]["table"];
+        return (*s)["game"];
     };
     auto act = [&](const json& cmd, double after) {
         tally.actions++;
         alive = alive && d.Send(cmd).has_value() && d.Send({{"cmd", "advance"}, {"seconds", after}}).has_value();
     };
-    for (int g = 0; alive && g < games && left.load() > 0; ++g) {
+    for (int n = 0; alive && n < games && left.load() > 0; ++n) {
         bool ended = false;
         for (int a = 0; alive && a < kActionsPerGame; ++a) {
-            auto t = table();
-            if (!t) {
+            const auto g = game();
+            if (!g) {
                 alive = false;
                 break;
             }
+            if (soak::ClearTheWay(d, *g)) {
+                tally.cleared++;
+                continue;
+            }
+            const json* t = &(*g)["table"];
             if (!(*t)["shown"].get<bool>()) {  // home after a win: play on from there
                 act({{"cmd", "tap"}, {"node", soak::PathOf(d, "PlayBtn")}}, 3);
                 continue;
@@ -83,10 +88,12 @@ bool PlayProcess(const std::string& binary, int games, std::mt19937& rng, Tally&
                 act({{"cmd", "tap"}, {"node", card.empty() ? soak::PathOf(d, "DrawBtn") : card}}, card.empty() ? 0.35 : 0.5);
             }
         }
-        if (ended || !alive) {
-            tally.games++;
-            left--;
+        if (alive && !ended) {  // the game or the bot is stuck: both worth knowing
+            tally.stalled++;
+            std::fprintf(stderr, "soak: a game on level %d did not end in %d actions\n", level, kActionsPerGame);
         }
+        tally.games++;
+        left--;
     }
     if (alive) {
         d.Send({{"cmd", "quit"}});
@@ -137,7 +144,8 @@ int main(int argc, char** argv) {
     std::printf("soak: %ld games (%ld won, %ld lost), %ld actions, %ld undos, %ld hints, %ld resizes in %.0f s (seed %u)\n",
                 tally.games.load(), tally.wins.load(), tally.losses.load(), tally.actions.load(), tally.undos.load(),
                 tally.hints.load(), tally.resizes.load(), s, seed);
-    std::printf("soak: %ld card-count errors, %ld sanitizer reports, %ld failed processes\n", tally.deckErrors.load(),
-                tally.sanitizer.load(), tally.deaths.load());
-    return tally.deckErrors || tally.sanitizer || tally.deaths ? 1 : 0;
+    std::printf("soak: %ld popups, lessons and questions answered on the way\n", tally.cleared.load());
+    std::printf("soak: %ld card-count errors, %ld sanitizer reports, %ld failed processes, %ld stalled games\n",
+                tally.deckErrors.load(), tally.sanitizer.load(), tally.deaths.load(), tally.stalled.load());
+    return tally.deckErrors || tally.sanitizer || tally.deaths || tally.stalled ? 1 : 0;
 }
