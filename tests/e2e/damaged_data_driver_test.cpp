@@ -71,4 +71,28 @@ TEST(DamagedDataThroughDriver, ADamagedStoreIsSetAsideAndThePlayerToldOnce) {
     EXPECT_FALSE(Contains(VisibleTexts(again), "Progress could not be read"));
 }
 
+// A player's settings copy with a broken advert key: the game starts on the shipped settings
+// and the log line names the file and the place, never the key's text.
+TEST(DamagedDataThroughDriver, ABrokenSettingsFileIsLoggedWithoutItsText) {
+    for (const char* text : {"{\"ads.sdk_key\": \"kS-_f8h_o9g2SECRETtail\n}", "{\"ads.sdk_key\": \"kS-_f8h_o9g2SECRET\\qtail\"}"}) {
+        SCOPED_TRACE(text);
+        const std::string data = TempDir("broken-settings");
+        std::ofstream(data + "/settings.json") << text;
+        DriverProcess d(RANKFALL_BIN, {"--data-dir", data, "--seed", "3", "--size", "540x864"});
+        d.Send({{"cmd", "advance"}, {"seconds", 2}});
+        EXPECT_TRUE(d.Send({{"cmd", "state"}})["game"]["home"]["shown"].get<bool>());
+        int named = 0;
+        const json log = d.Send({{"cmd", "log"}});
+        for (const auto& line : log["lines"]) {
+            const std::string l = line.get<std::string>();
+            named += l.find(data + "/settings.json") != std::string::npos && l.find("line ") != std::string::npos;
+            EXPECT_EQ(l.find("SECRET"), std::string::npos) << l;
+            EXPECT_EQ(l.find("tail"), std::string::npos) << l;
+        }
+        EXPECT_EQ(named, 1);
+        d.Send({{"cmd", "quit"}});
+        EXPECT_EQ(d.Finish(), 0);
+    }
+}
+
 }  // namespace
