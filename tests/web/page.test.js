@@ -87,6 +87,7 @@ test("stored data the game cannot read falls back as on the desktop", {timeout: 
       localStorage.setItem(p + "k:USER_DATA", "t:not a progress record");  // read by the game: fresh
       localStorage.setItem(p + "k:LevelMax", "i:twelve");                   // not a number: missing
       localStorage.setItem(p + "k:status_level_0", "written by someone else");
+      localStorage.setItem(p + "k:last_level_play", "i:1000000");             // no such level
       // A set of several keys that a closed tab left half applied is completed.
       localStorage.setItem(p + "journal", JSON.stringify([["probe_a", "i:5"], ["probe_b", "t:x"]]));
     });
@@ -99,6 +100,8 @@ test("stored data the game cannot read falls back as on the desktop", {timeout: 
     assert.equal(await get("probe_a"), 5);
     assert.equal(await get("probe_b"), "x");
     assert.equal(await b.page.evaluate(() => localStorage.getItem("/data/prefs.db|journal")), null);
+    const log = (await driver(b.page, {cmd: "log"})).lines;
+    assert.equal(log.filter((l) => l.includes("last_level_play")).length, 1, JSON.stringify(log));
     assert.deepEqual(b.errors, []);
   } finally {
     await b.close();
