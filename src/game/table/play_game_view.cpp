@@ -275,7 +275,8 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
         } else {
             // Landscape: bank and waste at the top of a column on the right, the controls
             // in a 2 x 2 block under them, the board on the left.
-            const float colW = 360;
+            // The column widens with grown piles, so the waste keeps clear of the screen's edge.
+            const float colW = std::max(360.f, 2 * ((kPileSpacing + kCardWidth / 2) * pile + 40));
             const float colX = leftHand ? L + colW / 2 + 10 : R - colW / 2 - 10;
             const float top = T - barH;
             pilesAt = {colX, top - 36 - pileH / 2};

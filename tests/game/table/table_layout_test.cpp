@@ -54,6 +54,7 @@ const Shape kShapes[] = {
     {"landscape with notches 2532x1170", 2532, 1170, true, {141, 63, 2250, 1107}},
     {"desktop 1920x1080", 1920, 1080, true, {}},
     {"desktop 1920x1080, kept upright", 1920, 1080, false, {}},
+    {"ultrawide 2560x1080", 2560, 1080, true, {}},
 };
 
 struct TableLayout : GameTest {
@@ -122,6 +123,14 @@ TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
             EXPECT_GE(f.y, std::max(bank.y1, waste.y1));
         } else {
             EXPECT_LE(f.x + f.w, std::min(bank.x0, waste.x0));
+        }
+        // Bank, waste and controls keep clear of the safe area's edges, grown piles too.
+        std::vector<Box> keepIn{bank, waste};
+        for (const char* name : {"btnRetry", "btnHint", "btnCustomize", "btnSetting"})
+            if (const eng::Node* b = v.bottomBar->Find(name); b && b->ActiveInHierarchy()) keepIn.push_back(WorldBox(*b));
+        for (const Box& b : keepIn) {
+            EXPECT_GE(b.x0, sL + 24) << "pile pair scale " << v.pileScale;
+            EXPECT_LE(b.x1, sR - 24) << "pile pair scale " << v.pileScale;
         }
 
         // Every board the game may deal lies inside it, as large as it can be: it fills the
