@@ -81,7 +81,8 @@ def tour(binary, out, spec, date):
         # A player who started in January, is past the lessons, and won twelve days of January
         # and nine of this month: today's win brings this month its bronze cup.
         d = Driver(binary, ["--data-dir", data, "--size", size, "--date", date])
-        d.send(cmd="advance", seconds=1.5)
+        d.send(cmd="advance", seconds=1.8)
+        d.tap("Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn")  # a fresh folder asks first
         if rotate:
             d.send(cmd="prefs.set", key="ORIENT_MODE", value=0)
         d.send(cmd="prefs.set", key="last_level_play", value=12)
