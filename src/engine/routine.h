@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -160,7 +161,16 @@ struct WaitSecondsRealtime : detail::WaitBase {
 // Resumes on the first later frame on which `condition` answers true (checked once per frame).
 struct WaitUntil : detail::WaitBase {
     std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    template <class F>
+    explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+        // g++ 12 destroys a temporary made in a co_await expression twice: a condition that
+        // owns anything (a string, a shared pointer captured by value) is freed twice.
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                      "name a condition that captures by value first: "
+                      "auto ready = [...] { ... }; co_await WaitUntil(ready);");
+#endif
+    }
     void await_suspend(Routine::Handle h) {
         RoutineState& s = *h.promise().state;
         s.leaf = h;

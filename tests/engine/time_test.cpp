@@ -1,4 +1,5 @@
 // Delayed calls, routines and the clocks: exact frame of firing, owners, time scale.
+#include <memory>
 #include <cmath>
 
 #include "engine_fixture.h"
@@ -136,6 +137,36 @@ TEST_F(EngineTest, RoutineWaitsResumeOnExactFrames) {
         EXPECT_EQ(steps[i].what, want[i].first);
         EXPECT_EQ(steps[i].frame, want[i].second) << steps[i].what;
     }
+}
+
+// A condition that owns copies (named first: see WaitUntil) keeps them while it waits and
+// lets them go once it is met.
+Routine WaitOnCopies(bool& flag, std::shared_ptr<int> held, int& seen) {
+    const std::string word = "ready, as a long heap-held string";
+    auto ready = [word, held, &flag] { return flag && word.size() > 20 && *held == 7; };
+    co_await WaitUntil(ready);
+    seen = *held;
+    auto counted = [held]() mutable { return ++*held > 9; };
+    co_await WaitUntil(counted);
+    seen = 10;
+}
+
+TEST_F(EngineTest, AConditionCapturingByValueKeepsItsCopiesUntilItIsMet) {
+    auto& probe = engine.CreateNode("C")->AddComponent<Probe>();
+    bool flag = false;
+    int seen = 0;
+    auto count = std::make_shared<int>(7);
+    probe.StartRoutine(WaitOnCopies(flag, count, seen));
+    engine.Advance(0.5);
+    EXPECT_EQ(seen, 0);
+    EXPECT_GE(count.use_count(), 2);
+    flag = true;
+    engine.Advance(2.0 / 60);
+    EXPECT_EQ(seen, 7);
+    engine.Advance(3.0 / 60);
+    EXPECT_EQ(seen, 10);
+    EXPECT_EQ(*count, 10);
+    EXPECT_EQ(count.use_count(), 1);
 }
 
 TEST_F(EngineTest, NestedRoutineReturnsToItsCaller) {
