@@ -135,6 +135,7 @@ void PlayGameController::ShowLose() {
     isShowLose = true;
     if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
     isWin = false;
+    StopTimeCount();  // the lose screen's time, and the bar's under it, is the last play's
     if (IsSave()) IsSave(false);  // cleared with the losing action already
     if (LosePopUp) {
         // The level's best winning time, the one the win popup keeps (on a daily board the

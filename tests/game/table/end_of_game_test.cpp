@@ -94,6 +94,9 @@ TEST_F(EndScene, ALossShowsTheLoseScreenWithTheLevelsBestWinningTime) {
         EXPECT_TRUE(Has(s, "window_lose")) << "the show animation's cue";
         EXPECT_TRUE(Table().ShowAds);
         EXPECT_EQ(p.GetInt(keys::Save(0)), 0);
+        Advance(3);
+        EXPECT_EQ(State().Time(), 62) << "the clock stopped with the loss";
+        EXPECT_EQ(Table().view->TimeText->Value(), "00:01:02") << "the bar agrees with the lose screen";
         lose.view->btnRetry.button->Click();
         EXPECT_FALSE(lose.IsShown());
         EXPECT_FALSE(Table().isEndGame) << "retry deals again";
