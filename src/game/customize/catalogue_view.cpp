@@ -151,6 +151,11 @@ void CatalogueView::Place(const eng::CanvasInfo& canvas, float bottomInset, cons
     const int count = int(items.size());
     const int rows = (count + fit - 1) / fit;
     Layout->columns = std::max(1, (count + rows - 1) / rows);
+    // Rows close up (never over the price tags hanging below them) before the last one has to
+    // sit under the translucent footer, as on a notched phone.
+    const float pads = Layout->padding.top + Layout->padding.bottom;
+    if (rows > 1 && pads + rows * grid.cell.y + (rows - 1) * grid.spacing.y > list->Size().y)
+        Layout->spacing.y = std::clamp((list->Size().y - pads - rows * grid.cell.y) / float(rows - 1), 60.f, grid.spacing.y);
     Layout->Apply();
     for (CatalogueItemNodes& n : items) {
         // The fan of faces grows with the cell.
