@@ -151,11 +151,18 @@ void CatalogueView::Place(const eng::CanvasInfo& canvas, float bottomInset, cons
     const int count = int(items.size());
     const int rows = (count + fit - 1) / fit;
     Layout->columns = std::max(1, (count + rows - 1) / rows);
-    // Rows close up (never over the price tags hanging below them) before the last one has to
-    // sit under the translucent footer, as on a notched phone.
-    const float pads = Layout->padding.top + Layout->padding.bottom;
-    if (rows > 1 && pads + rows * grid.cell.y + (rows - 1) * grid.spacing.y > list->Size().y)
-        Layout->spacing.y = std::clamp((list->Size().y - pads - rows * grid.cell.y) / float(rows - 1), 60.f, grid.spacing.y);
+    // The margins, then the rows, close up (never over the price tags hanging 42 below their
+    // tiles) before the last row has to sit under the translucent footer, as on a notched phone.
+    const float listH = list->Size().y, cells = float(rows) * grid.cell.y;
+    auto height = [&] { return Layout->padding.top + Layout->padding.bottom + cells + float(rows - 1) * Layout->spacing.y; };
+    if (height() > listH) {
+        Layout->padding.top = 16 + grid.topPadding;
+        Layout->padding.bottom = 48;
+    }
+    if (rows > 1 && height() > listH) {
+        const float room = (listH - Layout->padding.top - Layout->padding.bottom - cells) / float(rows - 1);
+        Layout->spacing.y = std::max(std::min(grid.spacing.y, 48.f), room);
+    }
     Layout->Apply();
     for (CatalogueItemNodes& n : items) {
         // The fan of faces grows with the cell.
