@@ -469,14 +469,27 @@ void TutorialManager::PlaceCaptions() {
         if (!o.node->ActiveSelf()) continue;
         const eng::Vec2 half = o.caption->Size() * 0.5f;
         eng::Vec2 at;
-        const bool pointsAtControl =
-            std::any_of(listBufferOldParents.begin(), listBufferOldParents.end(),
-                        [i](const Lifted& l) { return int(l.tutorial) == i; });
-        if (pointsAtControl) {
+        const auto lifted = std::find_if(listBufferOldParents.begin(), listBufferOldParents.end(),
+                                         [i](const Lifted& l) { return int(l.tutorial) == i; });
+        const eng::Node* control = lifted != listBufferOldParents.end() ? lifted->node.Get() : nullptr;
+        if (control) {
             // Over the hand that points down at the control; under the control when the
             // control stands too high for that.
             const eng::Vec2 tip = o.hand.node->WorldPosition();
-            if (std::abs(o.hand.node->Rotation()) > 90) {
+            const bool pointsDown = std::abs(o.hand.node->Rotation()) > 90;
+            if (c.landscape) {
+                // Wide screens keep their controls and piles in side columns: beside the
+                // hand, towards the middle, the caption hides neither the piles nor the bar.
+                const float side = tip.x > (L + R) / 2 ? -1.f : 1.f;
+                // Clear of the hand's picture and of the control itself (Play is wide).
+                const float controlHalf = 0.5f * control->Size().x * std::abs(control->WorldScale().x);
+                const float gap = std::max(side * (control->WorldPosition().x - tip.x) + controlHalf,
+                                           0.6f * TutorialHand::kSize);
+                // Level with a fingertip pointing down (the piles stand higher); under the
+                // pile's row for a hand pointing up at a pile.
+                const float y = pointsDown ? tip.y : tip.y - 0.5f * TutorialHand::kSize - 40;
+                at = {tip.x + side * (gap + 24 + half.x), y};
+            } else if (pointsDown) {
                 const float above = tip.y + TutorialHand::kSize + 24 + half.y;
                 at = {tip.x, above + half.y <= T - 12 ? above : tip.y - 170 - half.y};
             } else {
