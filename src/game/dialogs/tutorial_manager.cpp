@@ -11,6 +11,8 @@
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
 #include "game/dialogs/tutorial_view.h"
+#include "game/table/play_game_controller.h"
+#include "game/table/play_game_view.h"
 
 namespace rf {
 namespace {
@@ -496,8 +498,10 @@ void TutorialManager::PlaceCaptions() {
                 at = {tip.x, tip.y - TutorialHand::kSize - 24 - half.y};  // under the hand pointing up
             }
         } else {
-            // The lessons on a board: in the lane under the table's top bar.
-            at = {(L + R) / 2, T - (c.landscape ? 90.f : 110.f) - 14 - half.y};
+            // The lessons on a board: in the lane under the table's top bar, over the board
+            // (in landscape the piles' column stands beside it).
+            const eng::Rect* board = ctx.table && ctx.table->view ? &ctx.table->view->freeArea : nullptr;
+            at = {board ? board->x + board->w / 2 : (L + R) / 2, T - (c.landscape ? 90.f : 110.f) - 14 - half.y};
         }
         at.x = std::clamp(at.x, L + half.x + 12, std::max(L + half.x + 12, R - half.x - 12));
         at.y = std::clamp(at.y, B + half.y + 12, std::max(B + half.y + 12, T - half.y - 12));

@@ -147,6 +147,7 @@ void PlayGameController::SetPerLevelControls() {
     TutorialManager* tut = ctx.tutorial;
     const int modeSave = ModeSave();
     auto show = [](ControlButton& b, bool on) { b.node->SetActive(on); };
+    view->lessonLane = (level == 0 || level == 1) && tut;
     if (level == 0 || level == 1) {
         generation_.indexGameBoard = level;
         generation_.typeGenerationLevel = TypeGenerationMode::MANUAL;

@@ -299,6 +299,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
     // its cards full size; a tall board on a short screen keeps its size instead and the
     // toast passes over its top edge.
     boardScale = 1;
+    const float laneH = lessonLane ? kLessonLane : kToastLane;
     Vec2 boundsCentre{};
     bool lane = true;
     auto fitBoard = [&] {
@@ -308,8 +309,8 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
             return std::max(0.05f, std::min({kMaxBoardScale, freeArea.w / std::max(1.f, b.Width()),
                                              room / std::max(1.f, b.Height())}));
         };
-        const float full = fit(freeArea.h), laned = fit(freeArea.h - kToastLane + 8);
-        lane = laned >= std::min(full * 0.96f, 1.f);
+        const float full = fit(freeArea.h), laned = fit(freeArea.h - laneH + 8);
+        lane = lessonLane || laned >= std::min(full * 0.96f, 1.f);
         boardScale = lane ? laned : full;
         boundsCentre = {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2};
     };
@@ -322,7 +323,7 @@ void PlayGameView::Layout(const eng::CanvasInfo& canvas, const BoardLayout* boar
         placeRows(pileScale);
         fitBoard();
     }
-    if (lane) freeArea.h -= kToastLane - 8;
+    if (lane) freeArea.h -= laneH - 8;
     const Vec2 areaCentre{freeArea.x + freeArea.w / 2, freeArea.y + freeArea.h / 2};
     Board->SetScale(boardScale);
     Board->SetPosition({areaCentre.x - boundsCentre.x * boardScale, areaCentre.y - boundsCentre.y * boardScale});

@@ -103,6 +103,10 @@ struct PlayGameView {
     // The player's hand: bank and waste stand on its side of the screen (and in landscape
     // the whole column of controls with them).
     bool leftHand = false;
+    // A lesson board: its two-line words take the lane under the top bar, so the board
+    // always leaves that lane free (however much of the board's size it costs).
+    bool lessonLane = false;
+    static constexpr float kLessonLane = 160;
 
     // Places everything for the canvas; the board keeps its card positions and only scales.
     void Layout(const eng::CanvasInfo& canvas, const BoardLayout* board);

@@ -78,6 +78,38 @@ TEST_F(BoardLessons, TheFirstLessonShadesTheTableAndItsHandLeadsFromCardToCardTo
     EXPECT_EQ(StoredState(kFirst), 0) << "the lesson board teaches again when dealt again";
 }
 
+// The lesson's words lie in a lane of their own under the top bar: over the board, clear of
+// its cards and (on a wide screen, where the piles stand in a column beside the board) of
+// the piles.
+TEST_F(BoardLessons, TheBoardLessonsWordsCoverNoCardAndNoPile) {
+    for (int level : {0, 1}) {
+        for (auto [w, h] : {std::pair{390, 844}, std::pair{1280, 800}, std::pair{1920, 1080}, std::pair{2532, 1170}}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " on " + std::to_string(w) + "x" + std::to_string(h));
+            prefs.SetInt("ORIENT_MODE", 0);
+            Boot(level);
+            platform.SetScreenSize(w, h);
+            FinishDeal();
+            Advance(0.5);
+            const TutorialFor lesson = level == 0 ? kFirst : kSecond;
+            ASSERT_TRUE(Tutorial().IsShown(lesson));
+            const eng::Node& caption = *Overlay(lesson).caption;
+            const eng::Vec2 at = caption.WorldPosition(), half = caption.Size() * 0.5f * caption.WorldScale().x;
+            auto clear = [&](const eng::Node& n) {
+                const eng::Vec2 c = n.WorldPosition(), e = n.Size() * 0.5f * n.WorldScale().x;
+                return c.x + e.x <= at.x - half.x || c.x - e.x >= at.x + half.x || c.y + e.y <= at.y - half.y ||
+                       c.y - e.y >= at.y + half.y;
+            };
+            const eng::Rect& board = View().freeArea;
+            EXPECT_GE(at.x - half.x, board.x - 0.5f);
+            EXPECT_LE(at.x + half.x, board.x + board.w + 0.5f);
+            for (int i = 0; i < State().BoardCount(); ++i) EXPECT_TRUE(clear(Card(i).GetNode())) << "card " << i;
+            for (const char* pile : {"CardLeft", "CardRight"}) EXPECT_TRUE(clear(*View().bankArea->Find(pile))) << pile;
+            engine.reset();
+            prefs.DeleteAll();
+        }
+    }
+}
+
 TEST_F(BoardLessons, TheSecondLessonPointsAtTheBankAfterSixCardsAndLetsGoAfterTheDraw) {
     Boot(1);
     FinishDeal();
