@@ -16,7 +16,6 @@
 namespace rf {
 namespace {
 
-int InRange(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
 }  // namespace
 
@@ -212,17 +211,15 @@ void MainSettingController::checkUIOrient() {
     view->Auto->SetSprite(ctx.prefs.GetInt(keys::ORIENT_MODE) == 0 ? Checked : Uncheck);
 }
 
+// Through the looks' one owner, which reads a stored choice outside its list as item 0.
 void MainSettingController::CheckCardFace() {
-    const int set = InRange(ctx.prefs.GetInt(keys::CARD_FACE), kCardFaceSets);
-    view->CardFaceImg->SetSprite("card/face/" + std::to_string(set) + "/" + std::to_string(kFacePreview));
+    view->CardFaceImg->SetSprite(Looks::FaceSprite(ctx.looks.CardFace(), kFacePreview));
 }
 
-void MainSettingController::CheckBG() {
-    view->BackGroundImg->SetSprite("bg/" + std::to_string(InRange(ctx.prefs.GetInt(keys::BACK_GROUND), kBackgrounds)));
-}
+void MainSettingController::CheckBG() { view->BackGroundImg->SetSprite(ctx.looks.BackgroundSprite()); }
 
 void MainSettingController::CheckCardPack() {
-    view->CardPackImg->SetSprite("card/back/" + std::to_string(InRange(ctx.prefs.GetInt(keys::CARD_BACK), kCardBacks)));
+    view->CardPackImg->SetSprite(Looks::BackSprite(ctx.looks.Chosen(Catalogue::CardBack)));
 }
 
 // ---------------------------------------------------------------- layout, notes and the driver's state

@@ -20,8 +20,6 @@ struct MainSettingView;
 
 class MainSettingController final : public eng::Behaviour {
 public:
-    // The painted sets the previews choose from; a stored index outside shows the first.
-    static constexpr int kCardFaceSets = 16, kCardBacks = 16, kBackgrounds = 5;
     static constexpr int kFacePreview = 8;  // the face set is shown by its ninth picture
     static constexpr const char* Uncheck = "ui/tick/off";
     static constexpr const char* Checked = "ui/tick/on";
