@@ -505,6 +505,15 @@ void TutorialManager::PlaceCaptions() {
         }
         at.x = std::clamp(at.x, L + half.x + 12, std::max(L + half.x + 12, R - half.x - 12));
         at.y = std::clamp(at.y, B + half.y + 12, std::max(B + half.y + 12, T - half.y - 12));
+        // On an upright screen the piles stand in a row over the bar: a caption pointing at
+        // another control of that row keeps above them, so the drawn card stays in sight.
+        const eng::Node* bank = TargetNode(TutorialTarget::BankButton);
+        if (!c.landscape && control && bank && control != bank && bank->ActiveInHierarchy()) {
+            const eng::Vec2 b = bank->WorldPosition();
+            const eng::Vec2 bh = bank->Size() * 0.5f * std::abs(bank->WorldScale().x);
+            if (std::abs(at.x - b.x) < half.x + bh.x && std::abs(at.y - b.y) < half.y + bh.y)
+                at.y = std::min(b.y + bh.y + 16 + half.y, T - half.y - 12);
+        }
         o.caption->SetWorldPosition(at);
     }
 }

@@ -231,32 +231,36 @@ TEST_F(BoardLessons, TheUndoLessonsOwnUndoIsFreeAndLaterUndosArePaidEvenAfterARe
     }
 }
 
-TEST_F(BoardLessons, OnAWideScreenTheCaptionStandsBesideTheHandAndHidesNeitherPile) {
-    for (int isLeft : {1, 0}) {
-        SCOPED_TRACE(isLeft ? "right hand" : "left hand");
-        engine.reset();
-        prefs.DeleteAll();
-        prefs.SetInt("ORIENT_MODE", 0);
-        prefs.SetInt("ISLEFT", isLeft);
-        Boot(2);
-        platform.SetScreenSize(1280, 800);
-        FinishDeal();
-        ASSERT_TRUE(engine->Canvas().landscape);
-        MakePlayable(OpenCard());
-        Table().OnDrawClick();
-        Advance(1);
-        ASSERT_TRUE(Tutorial().IsShown(kSkip));
-        const eng::Node& caption = *Overlay(kSkip).caption;
-        const eng::Node* clear[] = {View().bankArea->Find("CardLeft"), View().bankArea->Find("CardRight"),
-                                    View().btnRetry.node};
-        for (const eng::Node* p : clear) {
-            const eng::Vec2 d = caption.WorldPosition() - p->WorldPosition();
-            const eng::Vec2 reach = (caption.Size() * caption.WorldScale().x + p->Size() * p->WorldScale().x) * 0.5f;
-            EXPECT_TRUE(std::abs(d.x) >= reach.x || std::abs(d.y) >= reach.y) << p->Name() << " under the caption";
+TEST_F(BoardLessons, TheUndoLessonsCaptionHidesNeitherPileNorItsControlOnEitherShapeAndHand) {
+    for (bool wide : {false, true})
+        for (int isLeft : {1, 0}) {
+            SCOPED_TRACE(std::string(wide ? "landscape, " : "portrait, ") + (isLeft ? "right hand" : "left hand"));
+            engine.reset();
+            prefs.DeleteAll();
+            prefs.SetInt("ORIENT_MODE", 0);
+            prefs.SetInt("ISLEFT", isLeft);
+            Boot(2);
+            if (wide) platform.SetScreenSize(1280, 800);
+            FinishDeal();
+            ASSERT_EQ(engine->Canvas().landscape, wide);
+            MakePlayable(OpenCard());
+            Table().OnDrawClick();
+            Advance(1);
+            ASSERT_TRUE(Tutorial().IsShown(kSkip));
+            const eng::Node& caption = *Overlay(kSkip).caption;
+            const eng::Node* clear[] = {View().bankArea->Find("CardLeft"), View().bankArea->Find("CardRight"),
+                                        View().btnRetry.node};
+            for (const eng::Node* p : clear) {
+                const eng::Vec2 d = caption.WorldPosition() - p->WorldPosition();
+                const eng::Vec2 reach =
+                    (caption.Size() * caption.WorldScale().x + p->Size() * p->WorldScale().x) * 0.5f;
+                EXPECT_TRUE(std::abs(d.x) >= reach.x || std::abs(d.y) >= reach.y) << p->Name() << " under the caption";
+            }
+            if (wide) {
+                const eng::Vec2 tip = Overlay(kSkip).hand.node->WorldPosition();
+                EXPECT_LT(std::abs(caption.WorldPosition().y - tip.y), TutorialHand::kSize) << "beside the hand";
+            }
         }
-        const eng::Vec2 tip = Overlay(kSkip).hand.node->WorldPosition();
-        EXPECT_LT(std::abs(caption.WorldPosition().y - tip.y), TutorialHand::kSize) << "at the hand's height";
-    }
 }
 
 TEST_F(BoardLessons, TheNoActionLessonRevealsTheHintWhoseFirstPressIsFreeAndTheRestPaid) {
