@@ -166,11 +166,16 @@ inline bool KnownModal(const std::string& name) {
     return name == "PopupWin" || name == "LosePopUp" || name == "WinAnimation" || name == "AdCanvas";
 }
 
-// Answers what stands between the bot and the table: the consent question (agreed), a lesson
-// that dims the table (its lifted control tapped, as it asks) and any popup the bot does not
-// play through (back). `game` is the state's `game`; true when it did something.
+// Answers what stands between the bot and the table: a full-screen advert (watched and
+// closed), the consent question (agreed), a lesson that dims the table (its lifted control
+// tapped, as it asks) and any popup the bot does not play through (back). `game` is the
+// state's `game`; true when it did something.
 inline bool ClearTheWay(Session& d, const json& game) {
     const json none = json::object();
+    if (game.value("ads", none).value("fullscreen", false)) {  // a lesson's lifted hint may have paid by video
+        CloseAdvert(d);
+        return true;
+    }
     if (game.value("services", none).value("consentShown", false)) {
         d.Send({{"cmd", "tap"}, {"node", "Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn"}});
         d.Send({{"cmd", "advance"}, {"seconds", 1}});

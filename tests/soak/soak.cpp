@@ -90,7 +90,17 @@ bool PlayProcess(const std::string& binary, int games, std::mt19937& rng, Tally&
         }
         if (alive && !ended) {  // the game or the bot is stuck: both worth knowing
             tally.stalled++;
-            std::fprintf(stderr, "soak: a game on level %d did not end in %d actions\n", level, kActionsPerGame);
+            const auto g = game();
+            json seen = json::object();
+            if (g)
+                for (const char* part : {"navigator", "services", "economy", "fader", "home"}) seen[part] = g->value(part, json());
+            if (g && g->contains("tutorial"))
+                seen["tutorial"] = {{"shown", (*g)["tutorial"].value("shown", json())}, {"lifted", (*g)["tutorial"].value("lifted", json())}};
+            if (g && g->contains("table"))
+                for (const char* key : {"shown", "level", "moves", "isEndGame", "isBlock", "isAnimDraw", "winPopup", "losePopup", "winAnim", "toast"})
+                    seen["table"][key] = (*g)["table"].value(key, json());
+            std::fprintf(stderr, "soak: a game from level %d did not end in %d actions; on screen: %s\n", level, kActionsPerGame,
+                         seen.dump().c_str());
         }
         tally.games++;
         left--;
