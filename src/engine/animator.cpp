@@ -2,9 +2,12 @@
 #include "engine/animator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/json_read.h"
 
 namespace eng {
 
@@ -70,7 +73,9 @@ namespace {
 float Number(const nlohmann::json& j, const std::string& source, const std::string& clip,
              const std::string& field) {
     if (!j.is_number()) Fail(source, clip, field + " must be a number");
-    return j.get<float>();
+    const double v = j.get<double>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) Fail(source, clip, field + " is out of range");
+    return float(v);
 }
 }  // namespace
 
@@ -143,13 +148,10 @@ std::vector<AnimClip> ParseAnimClips(const nlohmann::json& doc, const std::strin
 }
 
 std::vector<AnimClip> LoadAnimClips(const std::string& jsonText, const std::string& source) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AnimClipError(source + ": " + e.what());
-    }
-    return ParseAnimClips(doc, source);
+    JsonError error;
+    const auto doc = ParseJson(jsonText, &error);
+    if (!doc) throw AnimClipError(JsonErrorMessage(source, error));
+    return ParseAnimClips(*doc, source);
 }
 
 // --- animator

@@ -2,10 +2,13 @@
 #include "engine/skeleton.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/engine.h"
+#include "engine/json_read.h"
 
 namespace eng {
 
@@ -21,7 +24,9 @@ constexpr const char* kRoundCue = "__round";
 float Num(const nlohmann::json& j, const char* field, float def, const std::string& source, const std::string& where) {
     if (!j.contains(field)) return def;
     if (!j[field].is_number()) Fail(source, where + "." + field + " must be a number");
-    return j[field].get<float>();
+    const double v = j[field].get<double>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) Fail(source, where + "." + field + " is out of range");
+    return float(v);
 }
 
 }  // namespace
@@ -80,13 +85,10 @@ SkeletonData ParseSkeleton(const nlohmann::json& doc, const std::string& source)
 }
 
 SkeletonData LoadSkeleton(const std::string& jsonText, const std::string& source) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        Fail(source, e.what());
-    }
-    return ParseSkeleton(doc, source);
+    JsonError error;
+    const auto doc = ParseJson(jsonText, &error);
+    if (!doc) throw AnimClipError(JsonErrorMessage(source, error));
+    return ParseSkeleton(*doc, source);
 }
 
 void SkeletonAnimation::Build(const SkeletonData& data) {

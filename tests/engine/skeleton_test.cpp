@@ -98,6 +98,11 @@ TEST(SkeletonData, MalformedRigsNameTheSourceAndTheProblem) {
         {R"({"bones": [{"name": "A", "x": "1"}]})", "bones[0].x must be a number"},
         {R"({"bones": [{"name": "A"}], "clips": [{"name": "c", "repeat": 0, "tracks": []}]})", "repeat must be"},
         {R"({"bones": [)", "rig.json"},
+        // Past a double, past a float: once an exception no loader caught, or an infinite bone.
+        {R"({"bones": [{"name": "A", "x": 1e999}]})", "bones[0].x: invalid JSON: number out of range"},
+        {R"({"bones": [{"name": "A", "w": -1e300}]})", "bones[0].w is out of range"},
+        {R"({"bones": [{"name": "A"}], "clips": [{"name": "c", "tracks": [{"path": "A", "property": "y", "keys": [[0, 1e39]]}]}]})",
+         "key value is out of range"},
     };
     for (const auto& b : bad) {
         try {

@@ -101,6 +101,8 @@ void Content() {
             Put("board", e.path().stem().string(), Read(e.path()));
     Put("board_index", "shipped", Read(fs::path(assets) / "boards/index.json"));
     Put("difficulty", "shipped", Read(fs::path(assets) / "ConfigGameBoard.json"));
+    for (const auto& e : fs::directory_iterator(fs::path(assets) / "skeletons"))
+        Put("rig", e.path().stem().string(), Read(e.path()));
     Put("settings", "shipped", Read(fs::path(assets) / "settings.json"));
     Put("settings", "override", R"({"ads.sim.interstitial_seconds": "2", "ads.sim.fill_rate": "50"})");
     const auto bank = eng::ParseJson(Read(fs::path(assets) / "sounds.json"), nullptr);
