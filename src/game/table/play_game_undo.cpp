@@ -68,7 +68,9 @@ void PlayGameController::UndoDrop(int card, const UndoData& data) {
     drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(data.CardValueLeft));
     drop->SetSize({kCardWidth * (onBoard ? view->boardScale : ws.x),
                    kCardHeight * (onBoard ? view->boardScale : ws.y)});
-    drop->SetScale(1);
+    // It leaves the waste at the waste's size and reaches the board at the board's.
+    const float fromWaste = CardRight->GetNode().WorldScale().x * kCardWidth / std::max(1.0f, drop->Size().x);
+    drop->SetScale(fromWaste);
     drop->SetRotation(0);
     drop->SetWorldPosition(view->TargetDrop->WorldPosition());
     drop->SetAsLastSibling();
@@ -88,9 +90,11 @@ void PlayGameController::UndoDrop(int card, const UndoData& data) {
     auto& tw = GetEngine().Tweens();
     const eng::Vec2 home = c ? c->GetNode().WorldPosition() : view->TargetDrop->WorldPosition();
     tw.Rotate(*drop, 180, TIME_ANIM);
+    tw.Scale(*drop, {1, 1}, TIME_ANIM);
     eng::Handle<CardController> cardHandle(c);
     tw.MoveWorld(*drop, home, TIME_ANIM).Ease(eng::Ease::InOutQuad).OnComplete([this, cardHandle, onBoard] {
         state.FinishUndoPlay();
+        GetEngine().Tweens().Cancel(*view->Drop1);  // no spin or growth left to show it again
         HideDrop();
         if (CardController* back = cardHandle.Get(); back && onBoard) back->GetNode().SetScale(1);
         GetNextCardPositionForTutorial();
@@ -100,7 +104,7 @@ void PlayGameController::UndoDrop(int card, const UndoData& data) {
 void PlayGameController::UndoDraw(int value) {
     eng::Node* drop = view->Drop1;
     drop->GetComponent<eng::Image>()->SetSprite(FaceSprite(value));
-    drop->SetSize(CardRight->GetNode().Size());
+    drop->SetSize(CardRight->GetNode().Size() * view->pileScale);  // the bank row may be scaled
     drop->SetScale(1);
     drop->SetRotation(0);
     drop->SetWorldPosition(CardRight->GetNode().WorldPosition());

@@ -123,6 +123,54 @@ TEST_F(UndoScene, UndoAfterAPlayFliesTheCardHomeFaceUpAndReopensTheWaste) {
     EXPECT_EQ(Tutorial().LoadStateTutorial(TutorialFor::EVENT_SKIP), 1);
 }
 
+// The copy an undo flies keeps the size of the card it leaves and reaches the size of the
+// card it lands on, where bank and waste are grown (a wide screen) and where the board is
+// smaller than the piles (a phone).
+TEST_F(UndoScene, AnUndoFlightNeitherShrinksNorGrowsAtItsEnds) {
+    for (auto [w, h] : {std::pair{2560, 1080}, std::pair{390, 844}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        prefs.SetInt("ORIENT_MODE", 0);
+        Boot(9);
+        platform.SetScreenSize(w, h);
+        FinishDeal();
+        const PlayGameView& v = *Table().view;
+        eng::Node& drop = *v.Drop1;
+        auto width = [](const eng::Node& n) { return n.Size().x * std::abs(n.WorldScale().x); };
+        const eng::Node& waste = *v.bankArea->Find("CardRight");
+        const eng::Node& bank = *v.bankArea->Find("CardLeft");
+
+        // A draw taken back: waste to bank.
+        Table().OnDrawClick();
+        Advance(0.3);
+        Table().Undo();
+        engine->Frame(1.0 / 60);
+        EXPECT_NEAR(width(drop), width(waste), 1) << "leaving the waste";
+        Advance(PlayGameController::TIME_DRAW - 2.0 / 60);
+        EXPECT_NEAR(width(drop), width(bank), 1) << "reaching the bank";
+        Advance(0.3);
+
+        // A play taken back: waste to board.
+        int card = Playable();
+        if (card < 0) {
+            card = OpenCard();
+            MakePlayable(card);
+        }
+        Card(card).OnCardClick();
+        Advance(1.1);
+        const float onBoard = width(Card(card).GetNode());
+        Table().Undo();
+        engine->Frame(1.0 / 60);
+        EXPECT_NEAR(width(drop), width(waste), 2) << "leaving the waste";
+        Advance(PlayGameController::TIME_ANIM - 2.0 / 60);
+        EXPECT_NEAR(width(drop), onBoard, 2) << "reaching the board";
+        Advance(0.3);
+        EXPECT_EQ(drop.Scale().x, 0) << "put away once home";
+        EXPECT_FALSE(State().Card(card).IsRemoved);
+        engine.reset();
+        prefs.DeleteAll();
+    }
+}
+
 TEST_F(UndoScene, AfterTheFreeUndoAVideoPaysAndAnEarlyCloseUndoesNothing) {
     Boot(2);
     FinishDeal();
