@@ -122,11 +122,15 @@ eng::Routine PlayGameController::HintLoop() {
         eng::Node& ghost = *view->HintObject;
         view->hintObjectImage->SetSprite(card->CardBg->Sprite());
         ghost.SetSize({kCardWidth * ws.x, kCardHeight * ws.y});
+        ghost.SetScale(1);
         ghost.SetRotation(card->GetNode().WorldRotation());
         ghost.SetWorldPosition(at);
         auto& tw = GetEngine().Tweens();
         tw.Cancel(ghost);
         tw.Rotate(ghost, 0, 0.75f);
+        // It lands at the waste's size, as a played card does.
+        const float toWaste = CardRight->GetNode().WorldScale().x * kCardWidth / std::max(1.0f, ghost.Size().x);
+        tw.Scale(ghost, {toWaste, toWaste}, 0.75f);
         tw.MoveWorld(ghost, CardRight->GetNode().WorldPosition(), 0.75f)
             .Ease(eng::Ease::InOutQuad)
             .OnComplete([this] {

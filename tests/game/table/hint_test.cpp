@@ -56,6 +56,30 @@ TEST_F(HintScene, ThreePlayableCardsAreShownOneASecondWithTheGhostFlying) {
     EXPECT_EQ(Toast(), "Move 1 of 3");
 }
 
+// The ghost leaves at its card's size and reaches the waste at the waste's, on a phone
+// (cards smaller than the waste) and on a wide screen (grown piles).
+TEST_F(HintScene, TheGhostGrowsOrShrinksToTheWastesSizeOnItsWay) {
+    for (auto [w, h] : {std::pair{390, 844}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        prefs.SetInt("ORIENT_MODE", 0);
+        Boot(9);
+        platform.SetScreenSize(w, h);
+        FinishDeal();
+        const auto open = Arrange(1);
+        ASSERT_FALSE(open.empty());
+        auto width = [](const eng::Node& n) { return n.Size().x * std::abs(n.WorldScale().x); };
+        const eng::Node& ghost = *Table().view->HintObject;
+        const float card = width(Card(open[0]).GetNode()), waste = width(*Table().view->bankArea->Find("CardRight"));
+        Table().Hint();
+        ASSERT_TRUE(Table().isHinting);
+        EXPECT_NEAR(width(ghost), card, 1);
+        Advance(0.75 - 1.0 / 60);
+        EXPECT_NEAR(width(ghost), waste, 2) << "from " << card;
+        engine.reset();
+        prefs.DeleteAll();
+    }
+}
+
 TEST_F(HintScene, NothingPlayableShowsTheHandAtTheBankOrNoMovesWhenTheBankIsEmpty) {
     Boot(2);
     FinishDeal();
