@@ -169,6 +169,12 @@ struct PrefsStore::Impl {
         if (rc != SQLITE_OK) Fail("sqlite3_open", rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // A header that marks the store as written by a later format opens read-only: every
+        // set would fail for good, though nothing keeps us from writing the file. Reading the
+        // header first tells, before putting the store in WAL would fail as a mere write.
+        Exec("PRAGMA schema_version");
+        if (!IsPseudoPath(where) && sqlite3_db_readonly(db, "main") == 1 && ::access(where.c_str(), W_OK) == 0)
+            throw OpenError{"the file opens read-only though it may be written", SQLITE_CORRUPT};
         // WAL + NORMAL: a commit is in the WAL (the OS has it) when Set returns, which is what a
         // killed process needs; only a power cut can lose the last sets.
         Exec("PRAGMA journal_mode=WAL");
@@ -188,10 +194,6 @@ struct PrefsStore::Impl {
         commit = Prepare("COMMIT");
         rollback = Prepare("ROLLBACK");
         Load();
-        // A header that marks the store as written by a later format opens read-only: every
-        // set would fail for good, though nothing keeps us from writing the file.
-        if (!IsPseudoPath(where) && sqlite3_db_readonly(db, "main") == 1 && ::access(where.c_str(), W_OK) == 0)
-            throw OpenError{"the file opens read-only though it may be written", SQLITE_CORRUPT};
     }
 
     bool TryOpen(const std::string& where, std::string* why, bool* damaged) {

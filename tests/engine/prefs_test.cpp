@@ -225,6 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                    f.seekp(18);
                    f.put(char(0xA1));
                }},
+        Damage{"HeaderOfALaterFormatOutOfWal",  // read-only before the store is even put in WAL
+               [](const std::string& p) {
+                   std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+                   f.seekp(18);
+                   f.put(char(0xA1));
+                   f.put(char(0x01));
+               }},
         Damage{"DirectoryInItsPlace",
                [](const std::string& p) {
                    fs::remove(p);
