@@ -492,6 +492,9 @@ void PlayGameController::AfterAction(GameOutcome end, float showAfter) {
         SaveAllGame();  // the one save of this action
         return;
     }
+    // No idle lesson may come up between the ending action and its popup: it would stay over
+    // the popup and dim the next deal.
+    if (ctx.tutorial) ctx.tutorial->isPlayGameBoard = false;
     if (end == GameOutcome::Won)
         RecordWin();
     else

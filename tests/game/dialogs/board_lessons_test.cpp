@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/dialogs/lose_popup.h"
 #include "game/dialogs/tutorial_manager.h"
 #include "game/dialogs/tutorial_view.h"
 #include "game/table/table_game.h"
@@ -298,6 +299,43 @@ TEST_F(BoardLessons, TheNoActionLessonRevealsTheHintWhoseFirstPressIsFreeAndTheR
     EXPECT_EQ(ads.rewarded, 2) << "and so after a restart";
     Advance(8);
     EXPECT_FALSE(Tutorial().IsShown(kNoAction));
+}
+
+// The five seconds running out during the losing draw's flight, or between the loss and its
+// popup, once left the lesson over the lose popup and its dim over the next deal, where the
+// lifted hint did not close it.
+TEST_F(BoardLessons, ALossAsTheNoActionLessonFallsDueLeavesNoLessonOverThePopupOrTheNextDeal) {
+    for (double quiet : {4.9, 4.75}) {
+        SCOPED_TRACE(quiet);
+        Boot(2, 5);
+        FinishDeal();
+        // Every open card of a rank that plays on neither the waste nor the last bank card, a
+        // Six: its draw loses, and skips no play.
+        auto near = [](int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 12; };
+        int rank = 0;
+        for (int r : {13, 10, 3})
+            if (!rank && !near(r, WasteRank()) && !near(r, 6)) rank = r;
+        for (int i = 0; i < State().BoardCount(); ++i)
+            if (CheckCardClick(State().Cards(), i)) State().SetCardValue(i, V(rank, i % 4));
+        State().SetBank({V(6, 1)});
+        Tutorial().UpdateTime();
+        Advance(quiet);
+        ASSERT_FALSE(Tutorial().IsShown(kNoAction));
+        Tap(*View().DrawBtn);
+        Advance(1.5);
+        ASSERT_TRUE(Table().isEndGame);
+        ASSERT_TRUE(Table().LosePopUp->IsShown());
+        EXPECT_FALSE(Tutorial().IsShown(kNoAction));
+        EXPECT_FALSE(Overlay(kNoAction).node->ActiveSelf());
+        EXPECT_EQ(StoredState(kNoAction), 0) << "put away, not done";
+
+        Table().LosePopUp->view->btnRetry.button->Click();
+        Advance(3);
+        EXPECT_FALSE(Table().isEndGame);
+        EXPECT_FALSE(Overlay(kNoAction).node->ActiveSelf()) << "the new deal is not dimmed";
+        EXPECT_EQ(View().btnHint.node->Parent(), View().bottomBar);
+        engine.reset();
+    }
 }
 
 TEST_F(BoardLessons, ALessonLeftOnScreenBeforeARestartStillRevealsTheHintAndClosesOnItsFirstPress) {
