@@ -8,8 +8,8 @@ A size ending in "r" allows rotation (landscape layouts on a wide screen); one e
 "n" gives the screen a notch and a home bar (a safe area 5.5 % short at the top and 4 % at
 the bottom, or at the sides when wider than tall). Shots:
 consent, loading, home, settings, map, table-deal, table-mid, hint, win, lose, interstitial (names prefixed
-with the size). The win and lose shots need a seed whose greedy game ends that way; the
-script tries a few.
+with the size). The win shot is a greedy game on level 9, the lose shot one on level 91
+(a few seeds are tried for each).
 """
 import json
 import os
@@ -112,7 +112,9 @@ def tour(binary, out, spec):
         for seed in range(1, 12):
             if {"win", "lose"} <= got:
                 break
-            d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", "8"]).start(
+            # A greedy player wins the early boards every time; once won, a late board loses.
+            level = "90" if "win" in got else "8"
+            d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", level]).start(
                 notch and safe)
             d.send(cmd="advance", seconds=6)
             if seed == 1:
