@@ -187,19 +187,24 @@ void HomeView::Layout(const eng::CanvasInfo& canvas, bool bannerRoom) {
         moreBtn.node->SetPosition({70, 70});
         quitBtn.node->SetPosition({0, -110});
         playRow->SetPosition({leftX, 10});
-        playBtn.node->SetSize({300, 120});
+        playBtn.node->SetSize({320, 120});
         playBtn.caption->SetFontSize(44);
         PlaceShade(topShade, -off.x, size.y * 0.5f - off.y, 0, 160, size.x, -1);
         PlaceShade(bottomShade, -off.x, -size.y * 0.5f - off.y, 0, 160, size.x, 1);
         toast->SetPosition({0, bottom + 90});
         if (debugPanel) debugPanel->SetPosition({0, bottom + 136});
     }
-    // The play button's text and icon follow its width.
+    // The play button's icon on its left and the text in the room right of it; the widest
+    // label, "Level 100", is about five ems of the bold face.
     const Vec2 b = playBtn.node->Size();
     const float iconSize = b.y * 0.5f;
-    if (playBtn.icon) playBtn.icon->GetNode().SetPosition({-b.x * 0.5f + iconSize * 1.05f, 4});
-    playBtn.caption->GetNode().SetPosition({iconSize * 0.55f, 4});
-    playBtn.caption->GetNode().SetSize({b.x - iconSize * 1.2f, b.y * 0.6f});
+    const float iconX = -b.x * 0.5f + iconSize * 0.8f;
+    const float iconHalf = playBtn.icon ? playBtn.icon->GetNode().Size().x * 0.5f : 0.f;
+    if (playBtn.icon) playBtn.icon->GetNode().SetPosition({iconX, 4});
+    const float textL = playBtn.icon ? iconX + iconHalf + 10 : -b.x * 0.5f + 14, textR = b.x * 0.5f - 14;
+    playBtn.caption->GetNode().SetPosition({(textL + textR) * 0.5f, 4});
+    playBtn.caption->GetNode().SetSize({textR - textL, b.y * 0.6f});
+    playBtn.caption->SetFontSize(std::min(playBtn.caption->FontSize(), (textR - textL) / kPlayLabelEms));
 }
 
 }  // namespace rf

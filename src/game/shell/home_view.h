@@ -28,6 +28,7 @@ struct HomeView {
     eng::Text* title = nullptr;
     eng::Text* subtitle = nullptr;
     ui::UiButton playBtn, dailyBtn, mapBtn, settingsBtn, customizeBtn, rateBtn, moreBtn, quitBtn;
+    static constexpr float kPlayLabelEms = 5;  // "Level 100" in the play button's bold face, in ems
     eng::Node* customizeBadge = nullptr;         // child 1 of the customise button: new items
     eng::Node* customizeAttention = nullptr;     // child 2: the attention mark
     eng::Animator* customizeAnimator = nullptr;  // "CustmizeAttenionView"

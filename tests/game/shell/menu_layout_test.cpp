@@ -82,6 +82,13 @@ TEST_F(MenuLayout, HomeAndMapKeepToTheSafeAreaOnEveryScreenShape) {
             for (const Box& other : buttons) EXPECT_FALSE(box.Overlaps(other)) << b->node->Path();
             buttons.push_back(box);
         }
+        // The play button's text has room of its own right of the icon, wide enough for
+        // "Level 100".
+        const Box play = WorldBox(*v.playBtn.node), label = WorldBox(v.playBtn.caption->GetNode());
+        EXPECT_TRUE(label.Inside(play));
+        EXPECT_FALSE(label.Overlaps(WorldBox(v.playBtn.icon->GetNode())));
+        EXPECT_GE(label.x1 - label.x0, v.playBtn.caption->FontSize() * HomeView::kPlayLabelEms *
+                                           std::fabs(v.playBtn.caption->GetNode().WorldScale().x) - 0.5f);
         const Box title = WorldBox(*v.AllObject[0]);
         EXPECT_TRUE(title.Inside(safe));
         EXPECT_GT(title.y1, safe.y1 - 120) << "the title stands at the top";
