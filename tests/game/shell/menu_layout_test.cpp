@@ -8,55 +8,23 @@
 #include <vector>
 
 #include "engine/ads.h"
+#include "game/layout_checks.h"
 #include "game/map/home_fixture.h"
 #include "game/map/map_view.h"
 
 namespace rf::test {
 namespace {
 
-struct Box {
-    float x0, y0, x1, y1;
-    bool Inside(const Box& o, float slack = 0.5f) const {
-        return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
-    }
-    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-Box WorldBox(const eng::Node& n) {
-    const eng::Vec2 c = n.WorldPosition(), s = n.WorldScale();
-    const float hw = n.Size().x * std::fabs(s.x) / 2, hh = n.Size().y * std::fabs(s.y) / 2;
-    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-}
-
-struct Shape {
-    const char* name;
-    int w, h;
-    bool rotation;
-    eng::Rect safe;  // pixels, lower-left origin; w = 0: the whole screen
-};
-
-const Shape kShapes[] = {
-    {"phone 390x844", 390, 844, false, {}},
-    {"phone with notch 1170x2532", 1170, 2532, false, {0, 102, 1170, 2289}},
-    {"540x864", 540, 864, false, {}},
-    {"tablet 768x1024", 768, 1024, false, {}},
-    {"landscape 1280x800", 1280, 800, true, {}},
-    {"landscape with notches 2532x1170", 2532, 1170, true, {141, 63, 2250, 1107}},
-    {"desktop 1920x1080", 1920, 1080, true, {}},
-    {"desktop 1920x1080, kept upright", 1920, 1080, false, {}},
-};
-
 struct MenuLayout : HomeGame {
     Box safe;
     void BootOn(const Shape& s) {
         if (s.rotation) prefs.SetInt(std::string(keys::ORIENT_MODE), 0);
         prefs.SetInt(keys::LAST_LEVEL_PLAY, 23);
-        if (s.safe.w > 0) platform.SetSafeArea(s.safe);
+        platform.SetSafeArea(s.SafeArea());
         Boot(std::nullopt, s.w, s.h);
         Advance(4);  // loading, then the banner's delay and load
         const eng::CanvasInfo& c = engine->Canvas();
-        safe = {-c.width / 2 + c.safe.left, -c.height / 2 + c.safe.bottom, c.width / 2 - c.safe.right,
-                c.height / 2 - c.safe.top};
+        safe = SafeBox(c);
     }
     void TearDown() override {
         HomeGame::TearDown();
@@ -78,8 +46,8 @@ TEST_F(MenuLayout, HomeAndMapKeepToTheSafeAreaOnEveryScreenShape) {
         for (const ui::UiButton* b : {&v.playBtn, &v.dailyBtn, &v.mapBtn, &v.settingsBtn, &v.customizeBtn,
                                       &v.rateBtn, &v.moreBtn, &v.quitBtn}) {
             const Box box = WorldBox(*b->node);
-            EXPECT_TRUE(box.Inside(safe)) << b->node->Path();
-            for (const Box& other : buttons) EXPECT_FALSE(box.Overlaps(other)) << b->node->Path();
+            EXPECT_TRUE(Within(box, safe)) << b->node->Path();
+            EXPECT_TRUE(ApartFrom(box, buttons)) << b->node->Path();
             buttons.push_back(box);
         }
         // The play button's text has room of its own right of the icon, wide enough for
@@ -90,7 +58,7 @@ TEST_F(MenuLayout, HomeAndMapKeepToTheSafeAreaOnEveryScreenShape) {
         EXPECT_GE(label.x1 - label.x0, v.playBtn.caption->FontSize() * HomeView::kPlayLabelEms *
                                            std::fabs(v.playBtn.caption->GetNode().WorldScale().x) - 0.5f);
         const Box title = WorldBox(*v.AllObject[0]);
-        EXPECT_TRUE(title.Inside(safe));
+        EXPECT_TRUE(Within(title, safe));
         EXPECT_GT(title.y1, safe.y1 - 120) << "the title stands at the top";
 
         // The banner under the play button, on the safe area's bottom edge.
@@ -120,15 +88,15 @@ TEST_F(MenuLayout, HomeAndMapKeepToTheSafeAreaOnEveryScreenShape) {
         Advance(1);
         MapView& m = *Map().view;
         const Box header = WorldBox(*m.header), mini = WorldBox(*m.miniMap);
-        EXPECT_TRUE(WorldBox(*m.backBtn.node).Inside(safe));
-        EXPECT_TRUE(mini.Inside(safe));
+        EXPECT_TRUE(Within(WorldBox(*m.backBtn.node), safe));
+        EXPECT_TRUE(Within(mini, safe));
         const Box arrow = WorldBox(*m.rightArrow.node);
-        EXPECT_TRUE(arrow.Inside(safe));
+        EXPECT_TRUE(Within(arrow, safe));
         for (size_t i = 0; i < m.box1.grid->ChildCount(); ++i) {
             const eng::Node& cell = *m.box1.grid->Child(i);
             if (!cell.ActiveSelf()) continue;
             const Box b = WorldBox(cell);
-            EXPECT_TRUE(b.Inside(safe)) << cell.Path();
+            EXPECT_TRUE(Within(b, safe)) << cell.Path();
             EXPECT_LE(b.y1, header.y0 + 0.5f) << cell.Path();
             EXPECT_GE(b.y0, mini.y1 - 0.5f) << cell.Path();
             EXPECT_FALSE(b.Overlaps(arrow)) << cell.Path();

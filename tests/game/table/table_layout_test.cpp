@@ -2,31 +2,18 @@
 // bottom edge, every board grown into the room between the bars, the popups' dimming over
 // the whole screen; and a tap on a card that a flying copy is passing over plays the card.
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "engine/ads.h"
 #include "game/dialogs/lose_popup.h"
 #include "game/dialogs/popup_controller.h"
 #include "game/dialogs/popup_view.h"
 #include "game/game_fixture.h"
+#include "game/layout_checks.h"
 
 namespace rf::test {
 namespace {
-
-struct Box {
-    float x0, y0, x1, y1;
-    float W() const { return x1 - x0; }
-    float H() const { return y1 - y0; }
-};
-
-// World bounds of a node, rotation included.
-Box WorldBox(const eng::Node& n) {
-    const eng::Vec2 c = n.WorldPosition(), s = n.WorldScale();
-    const float w = n.Size().x * std::fabs(s.x), h = n.Size().y * std::fabs(s.y);
-    const float r = n.WorldRotation() * eng::kDegToRad, co = std::fabs(std::cos(r)),
-                si = std::fabs(std::sin(r));
-    const float ex = (co * w + si * h) / 2, ey = (si * w + co * h) / 2;
-    return {c.x - ex, c.y - ey, c.x + ex, c.y + ey};
-}
 
 // A board card's bounds where the board node puts it, for boards not dealt.
 Box PlacedCard(const eng::Node& board, const BoardCardLayout& c) {
@@ -38,24 +25,8 @@ Box PlacedCard(const eng::Node& board, const BoardCardLayout& c) {
     return {at.x - ex, at.y - ey, at.x + ex, at.y + ey};
 }
 
-struct Shape {
-    const char* name;
-    int w, h;
-    bool rotation;   // the player allows it: a wide screen gets the landscape layouts
-    eng::Rect safe;  // pixels, lower-left origin; w = 0: the whole screen
-};
-
-const Shape kShapes[] = {
-    {"phone 390x844", 390, 844, false, {}},
-    {"phone with notch 1170x2532", 1170, 2532, false, {0, 102, 1170, 2289}},
-    {"540x864", 540, 864, false, {}},
-    {"tablet 768x1024", 768, 1024, false, {}},
-    {"landscape 1280x800", 1280, 800, true, {}},
-    {"landscape with notches 2532x1170", 2532, 1170, true, {141, 63, 2250, 1107}},
-    {"desktop 1920x1080", 1920, 1080, true, {}},
-    {"desktop 1920x1080, kept upright", 1920, 1080, false, {}},
-    {"ultrawide 2560x1080", 2560, 1080, true, {}},
-};
+// Only the table has a layout of its own for a screen this wide.
+constexpr Shape kUltrawide{"ultrawide 2560x1080", 2560, 1080, true, {}};
 
 struct TableLayout : GameTest {
     void BootOn(const Shape& s, int level) {
@@ -69,7 +40,7 @@ struct TableLayout : GameTest {
         Scene().ShowBanner(true);
         Advance(1.1);
         platform.SetScreenSize(s.w, s.h);  // a new shape after start: everything must follow
-        if (s.safe.w > 0) platform.SetSafeArea(s.safe);
+        platform.SetSafeArea(s.SafeArea());
         FinishDeal();
         // The banner's delay and load (and its retry, when the network was not up yet).
         auto* net = engine->Find("Canvas/AdNetwork")->GetComponent<eng::SimulatedAdNetwork>();
@@ -83,7 +54,9 @@ struct TableLayout : GameTest {
 };
 
 TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
-    for (const Shape& shape : kShapes) {
+    std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+    shapes.push_back(kUltrawide);
+    for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         BootOn(shape, 9);
         const eng::CanvasInfo& c = engine->Canvas();
@@ -113,6 +86,7 @@ TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
 
         // The free area lies between the top bar and the bank row, inside the safe area.
         const eng::Rect& f = v.freeArea;
+        const Box room{f.x, f.y, f.x + f.w, f.y + f.h};
         const Box bank = WorldBox(*v.bankArea->Find("CardLeft"));
         const Box waste = WorldBox(*v.bankArea->Find("CardRight"));
         EXPECT_LE(f.y + f.h, top.y0 + 0.5f);
@@ -143,10 +117,7 @@ TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
             Box all{1e9f, 1e9f, -1e9f, -1e9f};
             for (const BoardCardLayout& card : board->cards) {
                 const Box b = PlacedCard(*v.Board, card);
-                EXPECT_GE(b.x0, f.x - 0.5f);
-                EXPECT_LE(b.x1, f.x + f.w + 0.5f);
-                EXPECT_GE(b.y0, f.y - 0.5f);
-                EXPECT_LE(b.y1, f.y + f.h + 0.5f);
+                EXPECT_TRUE(Within(b, room));
                 all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
                        std::max(all.y1, b.y1)};
             }
@@ -167,10 +138,7 @@ TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
         // The dealt board's own cards, as the player sees them.
         for (int i = 0; i < State().BoardCount(); ++i) {
             const Box b = WorldBox(Card(i).GetNode());
-            EXPECT_GE(b.x0, f.x - 0.5f);
-            EXPECT_LE(b.x1, f.x + f.w + 0.5f);
-            EXPECT_GE(b.y0, f.y - 0.5f);
-            EXPECT_LE(b.y1, f.y + f.h + 0.5f);
+            EXPECT_TRUE(Within(b, room)) << "card " << i;
         }
 
         // Whatever dims the table covers the whole screen, notch and all.
@@ -178,11 +146,7 @@ TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
              {"Canvas/PopupWin/Dim", "Canvas/LosePopUp/Dim", "Canvas/AdNetwork/Fullscreen/Panel"}) {
             const eng::Node* dim = engine->Find(path);
             ASSERT_NE(dim, nullptr) << path;
-            const Box d = WorldBox(*dim);
-            EXPECT_LE(d.x0, L + 0.5f) << path;
-            EXPECT_LE(d.y0, B + 0.5f) << path;
-            EXPECT_GE(d.x1, R - 0.5f) << path;
-            EXPECT_GE(d.y1, T - 0.5f) << path;
+            EXPECT_TRUE(Covers(WorldBox(*dim), ScreenBox(c))) << path;
         }
         engine.reset();
         TearDown();
