@@ -11,46 +11,15 @@ month (previous) and the trophy room (trophy). Options: --date YYYY-MM-DD (2027-
 A size ending in "r" allows rotation (landscape layouts on a wide screen). Each step's state
 is checked on the way; a step that does not show what it should stops the tour with an error.
 """
-import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
+from driver import Driver
+
 DEFAULT_SIZES = ["390x844", "1280x800r"]
 DAILY = "Canvas/Daily"
-
-
-class Driver:
-    def __init__(self, binary, args):
-        self.p = subprocess.Popen([binary, "--headless"] + args, stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-    def send(self, **cmd):
-        self.p.stdin.write(json.dumps(cmd) + "\n")
-        self.p.stdin.flush()
-        reply = json.loads(self.p.stdout.readline())
-        if not reply.get("ok"):
-            raise RuntimeError(f"{cmd}: {reply}")
-        return reply
-
-    def game(self):
-        return self.send(cmd="state")["game"]
-
-    def tap(self, node, wait=0.2):
-        r = self.send(cmd="tap", node=node)
-        if r.get("clicked") is None:
-            raise RuntimeError(f"tap on {node} clicked nothing (hit {r.get('hit')})")
-        self.send(cmd="advance", seconds=wait)
-        return r
-
-    def close(self):
-        try:
-            self.send(cmd="quit")
-        except Exception:
-            pass
-        self.p.wait(timeout=10)
 
 
 def expect(cond, what):
@@ -72,10 +41,10 @@ def play_line(d):
     d.send(cmd="advance", seconds=1.5)
 
 
-def tour(binary, out, spec, date):
-    rotate = spec.endswith("r")
-    size = spec.rstrip("r")
-    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{spec}-{name}.png"))
+def tour(binary, out, size_arg, date):
+    rotate = size_arg.endswith("r")
+    size = size_arg.rstrip("r")
+    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{size_arg}-{name}.png"))
     data = tempfile.mkdtemp(prefix="rankfall-daily-")
     try:
         # A player who started in January, is past the lessons, and won twelve days of January
@@ -153,9 +122,9 @@ def main():
         return 2
     binary, out = args[0], args[1]
     os.makedirs(out, exist_ok=True)
-    for spec in args[2:] or DEFAULT_SIZES:
-        tour(binary, out, spec, date)
-        print("done", spec)
+    for size_arg in args[2:] or DEFAULT_SIZES:
+        tour(binary, out, size_arg, date)
+        print("done", size_arg)
     return 0
 
 

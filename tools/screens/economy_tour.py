@@ -12,60 +12,17 @@ worn on the table (table). A size ending in "r" allows rotation (landscape layou
 screen). Each step's state is checked on the way; a step that does not show what it should
 stops the tour with an error.
 """
-import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
+
+from driver import Driver
 
 DEFAULT_SIZES = ["390x844", "1280x800r"]
 CHESTS = "Canvas/ChestGame/Stage"
 GIFT = "Canvas/GiftPopup/Holder/Panel"
 POPUP = "Canvas/CustmizePopup/Holder/Panel"
-
-
-class Driver:
-    def __init__(self, binary, args):
-        self.p = subprocess.Popen([binary, "--headless"] + args, stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-    def send(self, **cmd):
-        self.p.stdin.write(json.dumps(cmd) + "\n")
-        self.p.stdin.flush()
-        reply = json.loads(self.p.stdout.readline())
-        if not reply.get("ok"):
-            raise RuntimeError(f"{cmd}: {reply}")
-        return reply
-
-    def game(self):
-        return self.send(cmd="state")["game"]
-
-    def advance(self, seconds):
-        self.send(cmd="advance", seconds=seconds)
-
-    def tap(self, node, wait=0.2):
-        r = self.send(cmd="tap", node=node)
-        if r.get("clicked") is None:
-            raise RuntimeError(f"tap on {node} clicked nothing (hit {r.get('hit')})")
-        self.advance(wait)
-        return r
-
-    def path(self, name):
-        return self.send(cmd="find", name=name)["path"]
-
-    def sprite(self, path):
-        for n in self.send(cmd="tree")["nodes"]:
-            if n["path"] == path:
-                return n["sprite"]
-        return None
-
-    def close(self):
-        try:
-            self.send(cmd="quit")
-        except Exception:
-            pass
-        self.p.wait(timeout=10)
 
 
 def expect(cond, what):
@@ -117,10 +74,10 @@ def open_chests(d, shot=None):
     d.tap(f"{CHESTS}/Footer/CloseBtn", 1.5)
 
 
-def tour(binary, out, spec):
-    rotate = spec.endswith("r")
-    size = spec.rstrip("r")
-    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{spec}-{name}.png"))
+def tour(binary, out, size_arg):
+    rotate = size_arg.endswith("r")
+    size = size_arg.rstrip("r")
+    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{size_arg}-{name}.png"))
     data = tempfile.mkdtemp(prefix="rankfall-economy-")
     try:
         args = ["--data-dir", data, "--size", size, "--seed", "5", "--no-ads"]
@@ -203,9 +160,9 @@ def main():
         return 2
     binary, out = args[0], args[1]
     os.makedirs(out, exist_ok=True)
-    for spec in args[2:] or DEFAULT_SIZES:
-        tour(binary, out, spec)
-        print("done", spec)
+    for size_arg in args[2:] or DEFAULT_SIZES:
+        tour(binary, out, size_arg)
+        print("done", size_arg)
     return 0
 
 

@@ -11,41 +11,17 @@ consent, loading, home, settings, map, table-deal, table-mid, hint, win, lose, i
 with the size). The win shot is a greedy game on level 9, the lose shot one on level 91
 (a few seeds are tried for each).
 """
-import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
+
+from driver import Driver
 
 DEFAULT_SIZES = ["390x844", "1170x2532n", "540x864", "768x1024", "1280x800r", "1920x1080", "1920x1080r"]
 
 
-class Driver:
-    def __init__(self, binary, args):
-        self.p = subprocess.Popen([binary, "--headless"] + args, stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-    def start(self, notch_area):
-        if notch_area:
-            self.send(cmd="safearea", **notch_area)
-        return self
-
-    def send(self, **cmd):
-        self.p.stdin.write(json.dumps(cmd) + "\n")
-        self.p.stdin.flush()
-        reply = json.loads(self.p.stdout.readline())
-        if not reply.get("ok"):
-            raise RuntimeError(f"{cmd}: {reply}")
-        return reply
-
-    def close(self):
-        try:
-            self.send(cmd="quit")
-        except Exception:
-            pass
-        self.p.wait(timeout=10)
-
+class TourDriver(Driver):
     def table(self):
         return self.send(cmd="state")["game"]["table"]
 
@@ -57,14 +33,14 @@ class Driver:
                 self.send(cmd="tap", node=c["path"] + "/Face")
                 self.send(cmd="advance", seconds=1.1)
                 return
-        self.send(cmd="tap", node=self.send(cmd="find", name="DrawBtn")["path"])
+        self.send(cmd="tap", node=self.path("DrawBtn"))
         self.send(cmd="advance", seconds=0.4)
 
 
 def prepare(data, binary, size, rotate, notch_area, shot):
     """A data folder past the loading screen, the consent question (shot as it asks) and the
     map lesson, with the hint control on and, when asked, rotation allowed."""
-    d = Driver(binary, ["--data-dir", data, "--size", size]).start(notch_area)
+    d = TourDriver(binary, ["--data-dir", data, "--size", size], notch_area)
     d.send(cmd="advance", seconds=1.8)
     shot(d, "consent")
     d.send(cmd="tap", node="Canvas/KelpUnifiedControl/GDPRPopup/Fit/Panel/AgreeBtn")
@@ -79,21 +55,20 @@ def prepare(data, binary, size, rotate, notch_area, shot):
     d.close()
 
 
-def tour(binary, out, spec):
-    rotate = "r" in spec
-    notch = "n" in spec
-    size = spec.rstrip("rn")
+def tour(binary, out, size_arg):
+    rotate = "r" in size_arg
+    notch = "n" in size_arg
+    size = size_arg.rstrip("rn")
     w, h = (int(v) for v in size.split("x"))
     if w < h:
         safe = {"x": 0, "y": round(h * 0.04), "w": w, "h": h - round(h * 0.04) - round(h * 0.055)}
     else:
         safe = {"x": round(w * 0.055), "y": round(h * 0.04), "w": w - 2 * round(w * 0.055), "h": h - round(h * 0.04)}
-    tag = spec
-    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{tag}-{name}.png"))
+    shot = lambda d, name: d.send(cmd="screenshot", path=os.path.join(out, f"{size_arg}-{name}.png"))
     data = tempfile.mkdtemp(prefix="rankfall-tour-")
     try:
         prepare(data, binary, size, rotate, notch and safe, shot)
-        d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", "1"]).start(notch and safe)
+        d = TourDriver(binary, ["--data-dir", data, "--size", size, "--seed", "1"], notch and safe)
         d.send(cmd="advance", seconds=0.4)
         shot(d, "loading")
         d.send(cmd="advance", seconds=2.5)
@@ -114,8 +89,8 @@ def tour(binary, out, spec):
                 break
             # A greedy player wins the early boards every time; once won, a late board loses.
             level = "90" if "win" in got else "8"
-            d = Driver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", level]).start(
-                notch and safe)
+            d = TourDriver(binary, ["--data-dir", data, "--size", size, "--seed", str(seed), "--level", level],
+                           notch and safe)
             d.send(cmd="advance", seconds=6)
             if seed == 1:
                 shot(d, "table-deal")
@@ -153,9 +128,9 @@ def main():
         return 2
     binary, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    for spec in sys.argv[3:] or DEFAULT_SIZES:
-        tour(binary, out, spec)
-        print("done", spec)
+    for size_arg in sys.argv[3:] or DEFAULT_SIZES:
+        tour(binary, out, size_arg)
+        print("done", size_arg)
     return 0
 
 
