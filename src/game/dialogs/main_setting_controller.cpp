@@ -2,8 +2,10 @@
 // -> what the switches show -> layout, notes and the driver's state.
 #include "game/dialogs/main_setting_controller.h"
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
+#include "game/core/ads_service.h"
 #include "game/core/config_controller.h"
 #include "game/core/pref_keys.h"
 #include "game/core/prefs.h"
@@ -57,6 +59,12 @@ void MainSettingController::Start() {
             if (IsShowing) changeOrient();
         },
         this);
+    if (ctx.ads)
+        ctx.ads->AddBannerListener(
+            [this](bool) {
+                if (IsShowing) changeOrient();
+            },
+            this);
 
     ScreenOps ops;
     ops.isOpen = [this] { return isShow; };
@@ -229,7 +237,9 @@ void MainSettingController::changeOrient() {
     bool portrait = c.width < c.height;
     if (ctx.scene && ctx.scene->OrientMode == SceneManager::GameOrient::Portrait) portrait = !c.landscape;
     if (ctx.scene && ctx.scene->OrientMode == SceneManager::GameOrient::Landscape) portrait = false;
-    view->Layout(c, portrait);
+    // The banner stays over the panel on an upright screen: the panel keeps above it.
+    const bool banner = portrait && c.width < c.height && ctx.ads && ctx.ads->BannerCreated();
+    view->Layout(c, portrait, banner ? eng::SimulatedAdNetwork::kBannerHeight : 0);
 }
 
 void MainSettingController::ShowNote(const std::string& text) {

@@ -136,10 +136,10 @@ void MainSettingView::Build(eng::Node* parent) {
 
 // ---------------------------------------------------------------- layout
 
-void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait) {
+void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait, float bottomInset) {
     const eng::Insets& s = canvas.safe;
-    const float roomW = canvas.width - s.left - s.right, roomH = canvas.height - s.top - s.bottom;
-    const Vec2 safeCentre{(s.left - s.right) / 2, (s.bottom - s.top) / 2};
+    const float roomW = canvas.width - s.left - s.right, roomH = canvas.height - s.top - s.bottom - bottomInset;
+    const Vec2 safeCentre{(s.left - s.right) / 2, (s.bottom + bottomInset - s.top) / 2};
     const bool mainMenu = btnMainMenu.node->ActiveSelf();
     auto soundRow = [&](float w) {
         Sound->SetSize({w, 112});

@@ -52,7 +52,8 @@ struct MainSettingView {
 
     void Build(eng::Node* parent);
     // Places the panel and its rows for the canvas; `portrait` picks the column layout.
-    void Layout(const eng::CanvasInfo& canvas, bool portrait);
+    // `bottomInset`: room a banner takes along the bottom of an upright screen.
+    void Layout(const eng::CanvasInfo& canvas, bool portrait, float bottomInset = 0);
 };
 
 }  // namespace rf

@@ -55,6 +55,29 @@ TEST_F(Settings, BackOverHomeClosesThePanelOnly) {
     EXPECT_TRUE(platform.QuitRequested()) << "with the panel gone, back is home's again";
 }
 
+// On an upright screen the banner stays over everything: the panel keeps above it, on a
+// phone and on a tablet, where the panel is as tall as the screen allows.
+TEST_F(Settings, ThePanelKeepsAboveTheBanner) {
+    for (auto [w, h] : {std::pair{390, 844}, std::pair{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Boot(std::nullopt, w, h);
+        Advance(4);  // loading, then the banner's delay and load
+        const eng::Node* banner = engine->Find("Canvas/AdNetwork/Banner");
+        ASSERT_TRUE(banner && banner->ActiveInHierarchy());
+        Tap(*View().settingsBtn.node);
+        Advance(0.6);
+        ASSERT_TRUE(Panel().isShow);
+        const eng::Node& panel = *PView().panel;
+        const float bannerTop = banner->WorldPosition().y + banner->Size().y * banner->WorldScale().y / 2;
+        const float panelBottom = panel.WorldPosition().y - panel.Size().y * panel.WorldScale().y / 2;
+        EXPECT_GE(panelBottom, bannerTop - 0.5f);
+        const float panelTop = panel.WorldPosition().y + panel.Size().y * panel.WorldScale().y / 2;
+        EXPECT_LE(panelTop, engine->Canvas().height / 2 + 0.5f);
+        engine.reset();
+        prefs.DeleteAll();
+    }
+}
+
 TEST_F(Settings, OverTheTableBackClosesThePanelAndTheBoardGoesOn) {
     OnTheTable();
     Tap(*TView().btnSetting.node);
