@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,15 @@ struct GameTest : ::testing::Test {
 
     // Builds the game and runs its first frame (every Start).
     void Boot(int level = 2, uint64_t seed = 11) {
-        platform.SetAssetsDir(RF_ASSETS_DIR);
-        platform.SetScreenSize(800, 1280);
-        platform.Seed(seed);
-        engine = std::make_unique<eng::Engine>(platform, prefs, audio);
         GameStart start;
         start.level = level;
+        Build(start, 800, 1280, seed);
+    }
+    void Build(const GameStart& start, int screenW, int screenH, uint64_t seed) {
+        platform.SetAssetsDir(RF_ASSETS_DIR);
+        platform.SetScreenSize(screenW, screenH);
+        platform.Seed(seed);
+        engine = std::make_unique<eng::Engine>(platform, prefs, audio);
         hooks = BuildGame(*engine, start);
         if (adsStandIn) Ctx().ads = adsStandIn;
         engine->Frame(0);
@@ -47,6 +52,19 @@ struct GameTest : ::testing::Test {
     PlayGameController& Table() { return *Ctx().table; }
     TableState& State() { return Table().state; }
     void Advance(double s) { engine->Advance(s); }
+    // A real tap through hit testing, so what a dim lets through is what the player reaches:
+    // pointer down and up a frame apart at the node's centre.
+    void Tap(const eng::Node& n) {
+        const eng::Vec2 p = n.WorldPosition();
+        engine->GetInput().PointerDown(p.x, p.y);
+        engine->Frame(1.0 / 60);
+        engine->GetInput().PointerUp(p.x, p.y);
+        engine->Frame(1.0 / 60);
+    }
+    void Key(const std::string& k) {
+        engine->GetInput().Key(k);
+        engine->Frame(1.0 / 60);
+    }
 
     // Runs until the deal animation (with its automatic draw) has finished.
     void FinishDeal() {

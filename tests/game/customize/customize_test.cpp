@@ -249,7 +249,7 @@ TEST_F(LooksGame, TheTenthLevelsNextOffersTheGiftOnceAndItsBackJoinsThePopup) {
 }
 
 TEST_F(LooksGame, AVideoThatNeverComesBackOrNoVideoAtAllStillLeavesAWayOutAndNoThanksRunsOnce) {
-    ads.video = EconomyAds::Video::Never;
+    ads.video = FakeAds::Video::Never;
     Boot(29);
     FinishDeal();
     int wayBack = 0;

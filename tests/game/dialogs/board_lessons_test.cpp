@@ -21,14 +21,6 @@ struct BoardLessons : TableGame {
     PlayGameView& View() { return *Table().view; }
     int StoredState(TutorialFor t) { return Tutorial().LoadStateTutorial(t); }
     int StoredStage(TutorialFor t) { return Tutorial().LoadStageTutorial(t); }
-    // A real tap through hit testing: what the dims let through is what the player reaches.
-    void Tap(const eng::Node& n) {
-        const eng::Vec2 p = n.WorldPosition();
-        engine->GetInput().PointerDown(p.x, p.y);
-        engine->Frame(1.0 / 60);
-        engine->GetInput().PointerUp(p.x, p.y);
-        engine->Frame(1.0 / 60);
-    }
     void TapCard(int i) { Tap(*Card(i).GetNode().Find("Face")); }
     // The fingertip lies on the node's picture.
     static bool PointsAt(const TutorialHand& hand, const eng::Node& n) {

@@ -272,7 +272,7 @@ TEST_F(EconomyGame, AVisitSpendsAKeyAChestThenOffersTheVideoKeysAndClosesByItsel
 }
 
 TEST_F(EconomyGame, AVideoThatNeverPaysLeavesTheKeysAndTheCloseButton) {
-    for (auto video : {EconomyAds::Video::ClosedEarly, EconomyAds::Video::Never}) {
+    for (auto video : {FakeAds::Video::ClosedEarly, FakeAds::Video::Never}) {
         ads.video = video;
         Boot();
         ChestGameManager& e = Economy();
@@ -281,7 +281,7 @@ TEST_F(EconomyGame, AVideoThatNeverPaysLeavesTheKeysAndTheCloseButton) {
         Advance(2.6);
         ChestGameView& v = *Chests().view;
         v.rewardAdsButton.button->Click();
-        if (video == EconomyAds::Video::Never) {
+        if (video == FakeAds::Video::Never) {
             EXPECT_FALSE(e.IsGetKeyAds) << "still waiting for the video";
             ads.heldUncompleted();
         }

@@ -18,6 +18,7 @@
 #include "game/core/pref_keys.h"
 #include "game/core/scene_manager.h"
 #include "game/game.h"
+#include "game/game_fixture.h"
 #include "game/map/level_item.h"
 #include "game/map/map_controller.h"
 #include "game/map/player_mark.h"
@@ -31,12 +32,7 @@
 
 namespace rf::test {
 
-struct HomeGame : ::testing::Test {
-    eng::Platform platform;
-    eng::PrefsStore prefs{":memory:"};
-    eng::Audio audio{eng::MakeHeadlessAudioBackend()};
-    std::unique_ptr<eng::Engine> engine;
-    GameHooks hooks;
+struct HomeGame : GameTest {
     // The player has been through the map lesson, which otherwise takes every touch on home
     // but Play's. Tests of the lesson clear it.
     bool mapLessonDone = true;
@@ -51,15 +47,10 @@ struct HomeGame : ::testing::Test {
     void Boot(std::optional<int> level = std::nullopt, int screenW = 800, int screenH = 1280) {
         if (mapLessonDone && !prefs.HasKey("tutorial_MAP")) prefs.SetInt("tutorial_MAP", 1);
         if (consentGiven && !prefs.HasKey(keys::USER_ACCEPT_GDPR)) prefs.SetInt(std::string(keys::USER_ACCEPT_GDPR), 1);
-        platform.SetAssetsDir(RF_ASSETS_DIR);
-        platform.SetScreenSize(screenW, screenH);
-        platform.Seed(11);
         platform.GetSettings().MergeFile(std::string(RF_ASSETS_DIR) + "/settings.json");
-        engine = std::make_unique<eng::Engine>(platform, prefs, audio);
         GameStart start;
         start.level = level;
-        hooks = BuildGame(*engine, start);
-        engine->Frame(0);
+        Build(start, screenW, screenH, 11);
     }
     // Boots and waits out the loading screen: the home screen is up.
     void BootHome() {
@@ -73,25 +64,7 @@ struct HomeGame : ::testing::Test {
             Advance(0.4);
         }
     }
-    void TearDown() override { engine.reset(); }
 
-    void Advance(double s) { engine->Advance(s); }
-    // A real tap: pointer down and up a frame apart at the node's centre.
-    void Tap(const eng::Node& n) {
-        const eng::Vec2 p = n.WorldPosition();
-        engine->GetInput().PointerDown(p.x, p.y);
-        engine->Frame(1.0 / 60);
-        engine->GetInput().PointerUp(p.x, p.y);
-        engine->Frame(1.0 / 60);
-    }
-    void Key(const std::string& k) {
-        engine->GetInput().Key(k);
-        engine->Frame(1.0 / 60);
-    }
-
-    GameContext& Ctx() { return *hooks.context; }
-    SceneManager& Scene() { return *Ctx().scene; }
-    PlayGameController& Table() { return *Ctx().table; }
     HomeController& Home() { return *Ctx().home; }
     HomeView& View() { return *Home().view; }
     PlayerMark& Mark() { return *Ctx().marker; }
@@ -103,15 +76,6 @@ struct HomeGame : ::testing::Test {
     int Status(int level) { return prefs.GetInt(keys::StatusLevel(level), 0); }
     int LastLevelPlay() { return prefs.GetInt(std::string(keys::LAST_LEVEL_PLAY), -1); }
     bool HomeUp() { return Home().IsShowing && Home().Alpha->Alpha() == 1.f; }
-    std::vector<std::string> Sounds() { return audio.TakePlayedLog(); }
-    static bool Has(const std::vector<std::string>& v, const std::string& s) {
-        return std::find(v.begin(), v.end(), s) != v.end();
-    }
-    bool LogHas(const std::string& part) {
-        for (const auto& line : platform.TakeLog())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
     bool TableUp() { return Table().isShow && Table().view && Ctx().navigator.IsOpen(Screen::Table); }
 };
 

@@ -40,13 +40,6 @@ struct RateUs : GameTest {
     }
     PopUpRateController& Popup() { return *Ctx().services->RateUs(); }
     RateGameController& Panel() { return *Ctx().services->RatePanel(); }
-    void Tap(const eng::Node& n) {
-        const eng::Vec2 p = n.WorldPosition();
-        engine->GetInput().PointerDown(p.x, p.y);
-        engine->Frame(1.0 / 60);
-        engine->GetInput().PointerUp(p.x, p.y);
-        engine->Frame(1.0 / 60);
-    }
     eng::Node& InPopup(const std::string& path) { return *Popup().frame.panel->Find(path); }
     int Closed() { return prefs.GetInt(std::string(keys::RATEUS_CLOSE), 0); }
 };

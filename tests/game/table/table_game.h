@@ -1,8 +1,9 @@
 // The table in the real scene, with the adverts answered by the test: a rewarded video is
-// watched to the end or closed early as the test says.
+// watched to the end, closed early, or never comes back, as the test says.
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/dialogs/tutorial_manager.h"
@@ -11,15 +12,22 @@
 namespace rf::test {
 
 struct FakeAds final : AdsService {
+    enum class Video { Watched, ClosedEarly, Never };
+    Video video = Video::Watched;
+    bool ready = true;  // a rewarded video is loaded
     int rewarded = 0, interstitials = 0;
-    bool watchToTheEnd = true;  // false: the video is closed early
+    Callback heldCompleted, heldUncompleted;  // a video that never came back
     void ShowRewarded(Callback completed, Callback uncompleted, Callback) override {
         ++rewarded;
-        if (watchToTheEnd && completed) completed();
-        if (!watchToTheEnd && uncompleted) uncompleted();
+        if (video == Video::Watched && completed) completed();
+        if (video == Video::ClosedEarly && uncompleted) uncompleted();
+        if (video == Video::Never) {
+            heldCompleted = std::move(completed);
+            heldUncompleted = std::move(uncompleted);
+        }
     }
     void ShowInterstitial(Callback, Callback) override { ++interstitials; }
-    bool IsAvailableRewardedAds() const override { return true; }
+    bool IsAvailableRewardedAds() const override { return ready; }
     bool IsAvailableInterstitialAds() const override { return true; }
     void ShowBanner() override {}
     void HideBanner() override {}

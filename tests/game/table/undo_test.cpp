@@ -181,14 +181,14 @@ TEST_F(UndoScene, AfterTheFreeUndoAVideoPaysAndAnEarlyCloseUndoesNothing) {
     const auto waste = State().Waste();
     const int moves = State().MoveCount();
 
-    ads.watchToTheEnd = false;
+    ads.video = FakeAds::Video::ClosedEarly;
     Table().view->btnRetry.button->Click();
     Advance(0.3);
     EXPECT_EQ(ads.rewarded, 1);
     EXPECT_EQ(State().Waste(), waste) << "closed early: nothing undone";
     EXPECT_EQ(State().MoveCount(), moves);
 
-    ads.watchToTheEnd = true;
+    ads.video = FakeAds::Video::Watched;
     Table().view->btnRetry.button->Click();
     EXPECT_EQ(ads.rewarded, 2);
     Advance(0.1);
@@ -220,7 +220,7 @@ TEST_F(UndoScene, TheUndoLessonDecidesFreeOrPaid) {
         Tutorial().SaveStateTutorial(TutorialFor::EVENT_SKIP, c.lessonState);
         Tutorial().SaveStageTutorial(TutorialFor::EVENT_SKIP, c.lessonStage);
         ads.rewarded = 0;
-        ads.watchToTheEnd = false;
+        ads.video = FakeAds::Video::ClosedEarly;
         const size_t records = State().UndoRecords().size();
         Table().GetAdRewardUndo();
         Advance(0.3);
