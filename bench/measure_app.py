@@ -7,7 +7,12 @@ while still, growth over a minute of play; the same for the desktop solitaire pe
 Every run gets private temporary data folders (and HOME for the peer). Start times are
 medians of RUNS paired runs (the two programs alternate); CPU is process CPU time.
 
-usage: measure_app.py RANKFALL [--runs N] [--idle S] [--play S] [--peer PATH|none] [--json FILE]
+A build without the in-game bench player (older ones) is played the way the peer is: X taps
+in turn at its cards' and bank's places, read once from its own driver (`--player taps` forces
+that on any build, for like-for-like play figures).
+
+usage: measure_app.py RANKFALL [--runs N] [--idle S] [--play S] [--peer PATH|none] [--player game|taps]
+                      [--json FILE]
 """
 import argparse, ctypes, ctypes.util, json, os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
@@ -202,17 +207,25 @@ class App:
             shutil.rmtree(d, ignore_errors=True)
 
 
+SIZE = (540, 864)
+
+
 class Rankfall(App):
-    def __init__(self, binary):
+    def __init__(self, binary, player="game"):
         super().__init__("Rankfall")
         self.binary = binary
         self.warm = self.fresh_dir()
+        with open(binary, "rb") as f:
+            has_player = b"RANKFALL_BENCH_PLAY" in f.read()
+        self.taps_only = player == "taps" or not has_player
+        self.places = []
+        self.taps = 0
 
     def spawn(self, data, table=False, play=False):
         env = dict(os.environ, RANKFALL_STARTUP_REPORT="1", SDL_AUDIODRIVER="dummy")
         if play:
             env["RANKFALL_BENCH_PLAY"] = "1"
-        args = [self.binary, "--data-dir", data, "--size", "540x864", "--seed", "7", "--no-ads"]
+        args = [self.binary, "--data-dir", data, "--size", "%dx%d" % SIZE, "--seed", "7", "--no-ads"]
         if table:
             args += ["--level", "6"]  # no lesson on it: a still table is still
         p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -220,7 +233,43 @@ class Rankfall(App):
         return p
 
     def start_play(self, p):
-        p.send_signal(signal.SIGUSR1)
+        if not self.taps_only:
+            p.send_signal(signal.SIGUSR1)
+
+    def stop_play(self, p):
+        self.start_play(p)  # the second signal stops the in-game player
+
+    def read_places(self, data):
+        """Screen places of the table's cards and of the bank, from the driver at the window's
+        size on a copy of the player's folder."""
+        copy = self.fresh_dir()
+        shutil.copytree(data, copy, dirs_exist_ok=True)
+        lines = [{"cmd": "advance", "seconds": 8}, {"cmd": "state"}, {"cmd": "tree"}, {"cmd": "quit"}]
+        out = subprocess.run([self.binary, "--headless", "--data-dir", copy, "--no-ads", "--seed", "7", "--level", "6",
+                              "--size", "%dx%d" % SIZE], input="".join(json.dumps(l) + "\n" for l in lines), text=True,
+                             capture_output=True, check=False).stdout.splitlines()
+        replies = [json.loads(l) for l in out if l.startswith("{")]
+        canvas = replies[1]["canvas"]
+        sx, sy = SIZE[0] / canvas["w"], SIZE[1] / canvas["h"]
+        cards, bank = [], None
+        for n in replies[2]["nodes"]:
+            r, path = n["rect"], n["path"]
+            centre = (int((r["x"] + r["w"] / 2 + canvas["w"] / 2) * sx), int((canvas["h"] / 2 - r["y"] - r["h"] / 2) * sy))
+            if "/Board/" in path and path.rsplit("/", 1)[-1].startswith("Card"):
+                cards.append(centre)
+            elif path.endswith("/Bank/BankSlot"):
+                bank = centre
+        self.places = [(bank, cards)] if bank and cards else []
+
+    def tap(self):
+        # The bank every third tap, else the cards in turn (one that can't go does nothing).
+        wins = top_windows()
+        if wins and self.places:
+            _, _, x, y, _, _ = wins[0]
+            bank, cards = self.places[0]
+            px, py = bank if self.taps % 3 == 0 else cards[self.taps % len(cards)]
+            click(x + px, y + py)
+            self.taps += 1
 
     def prepare(self, data):
         """A player past the lessons who answered the consent question long ago, so that play
@@ -252,7 +301,10 @@ class Aisleriot(App):
         return p
 
     def start_play(self, p):
-        self.playing = True
+        pass
+
+    def stop_play(self, p):
+        pass
 
     def prepare(self, home):
         pass
@@ -298,6 +350,9 @@ def long_run(app, args):
     out = {}
     data = app.fresh_dir()
     app.prepare(data)
+    tapping = isinstance(app, Aisleriot) or app.taps_only
+    if isinstance(app, Rankfall) and app.taps_only:
+        app.read_places(data)
     if isinstance(app, Rankfall):
         p = app.spawn(data)  # home
         first_frame(p)
@@ -317,13 +372,12 @@ def long_run(app, args):
     app.start_play(p)
     c0, t0 = cpu_seconds(p.pid), time.perf_counter()
     while time.perf_counter() - t0 < args.play:
-        if isinstance(app, Aisleriot):
+        if tapping:
             app.tap()
         time.sleep(0.45)
     c1, t1 = cpu_seconds(p.pid), time.perf_counter()
     out["play"] = (c1 - c0) / (t1 - t0) * 100
-    if isinstance(app, Rankfall):
-        app.start_play(p)  # stops the taps
+    app.stop_play(p)
     time.sleep(2.0)
     after = memory(p.pid)
     out["growth"] = after["rss"] - before["rss"]
@@ -346,10 +400,11 @@ def main():
     ap.add_argument("--idle", type=float, default=10.0)
     ap.add_argument("--play", type=float, default=60.0)
     ap.add_argument("--peer", default=os.environ.get("PEER", ""))
+    ap.add_argument("--player", choices=("game", "taps"), default=os.environ.get("PLAYER", "game"))
     ap.add_argument("--json", default="")
     args = ap.parse_args()
 
-    apps = [Rankfall(args.rankfall)]
+    apps = [Rankfall(args.rankfall, args.player)]
     peer = args.peer or shutil.which("sol") or ("/usr/games/sol" if os.path.exists("/usr/games/sol") else "")
     if peer and peer != "none":
         apps.append(Aisleriot(peer))
@@ -404,7 +459,7 @@ def print_table(res, apps, args):
     row("resident after %d s of play" % args.play, lambda x: x["long"]["after_play"]["rss"], mb)
     row("  growth over the play", lambda x: x["long"]["growth"], lambda v: "—" if v is None else "%+.1f MB" % v)
     pct = lambda v: "—" if v is None else "%.2f %%" % v
-    row("CPU while playing (a tap every 0.45 s)", lambda x: x["long"]["play"], pct)
+    row("CPU while playing (a tap every 0.45 s%s)" % (", X taps in turn" if apps[0].taps_only else ""), lambda x: x["long"]["play"], pct)
     row("CPU, still on the table", lambda x: x["long"]["table"]["cpu"], pct)
     row("  wake-ups per second", lambda x: x["long"]["table"]["wakeups"], lambda v: "—" if v is None else "%.1f" % v)
     row("CPU, still on home", lambda x: x["long"]["home"]["cpu"] if "home" in x["long"] else None, pct)
