@@ -67,12 +67,21 @@ bool TextureServesInMotion(int w, int h, const SpriteRequest& r) {
 void SizeMotion::Next(const eng::DrawList& list) {
     last_.swap(now_);
     now_.clear();
-    for (const auto& item : list.items)
-        if (item.nodeId != 0 && item.kind == eng::DrawItem::Kind::Sprite) now_[item.nodeId] = {item.w, item.h};
+    lastText_.swap(nowText_);
+    nowText_.clear();
+    for (const auto& item : list.items) {
+        if (item.nodeId == 0) continue;
+        if (item.kind == eng::DrawItem::Kind::Sprite) now_[item.nodeId] = {item.w, item.h};
+        else nowText_[item.nodeId] = item.fontSize;
+    }
 }
 
 bool SizeMotion::Moving(const eng::DrawItem& item) const {
     if (item.nodeId == 0) return false;
+    if (item.kind != eng::DrawItem::Kind::Sprite) {
+        auto t = lastText_.find(item.nodeId);
+        return t != lastText_.end() && t->second != item.fontSize;
+    }
     auto it = last_.find(item.nodeId);
     return it != last_.end() && (it->second.first != item.w || it->second.second != item.h);
 }

@@ -54,7 +54,8 @@ bool TextureServes(int w, int h, float ppu, const SpriteRequest& r);
 inline constexpr float kMotionReuseMin = 0.7f, kMotionReuseMax = 1.5f;
 bool TextureServesInMotion(int w, int h, const SpriteRequest& r);
 
-// Tells which items change size from one drawn frame to the next, by the node they come from.
+// Tells which items change size from one drawn frame to the next, by the node they come from
+// (sprites by their size, text by its font size).
 class SizeMotion {
 public:
     void Next(const eng::DrawList& list);  // once per drawn frame, before asking
@@ -62,6 +63,7 @@ public:
 
 private:
     std::unordered_map<uint32_t, std::pair<float, float>> last_, now_;
+    std::unordered_map<uint32_t, float> lastText_, nowText_;  // font sizes of text items
 };
 
 // Texture bytes a renderer keeps for an outW x outH output: a few screens' worth (what one

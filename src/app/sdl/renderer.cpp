@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -79,6 +80,7 @@ void Renderer::Touch(Entry* e) {
 void Renderer::Destroy(Entry* e) {
     SDL_DestroyTexture(e->tex);
     stats_.textureBytes -= size_t(e->w) * e->h * 4;
+    paintedBytes_ += size_t(e->w) * e->h * 4;  // freed, worth handing back once still
     for (const auto& s : e->sized) {
         SDL_DestroyTexture(s.tex);
         stats_.textureBytes -= size_t(s.w) * s.h * 4;
@@ -150,6 +152,7 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     e->w = TextureBucket(r.texW);
     e->h = TextureBucket(r.texH);
     e->ppu = r.ppu;
+    e->uniform = std::adjacent_find(painted.argb.begin(), painted.argb.end(), std::not_equal_to<>()) == painted.argb.end();
     e->tex = tex;
     return Insert(std::move(e));
 }
@@ -229,6 +232,27 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
     SDL_RenderGeometry(r, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
+// One colour at rest needs no copy of its drawn size, and only the part that lands inside the
+// clip is drawn: SDL's software renderer stretches a copy reaching past the output through a
+// scratch surface of its whole size (a dim drawn far larger than the screen).
+void DrawUniform(SDL_Renderer* r, SDL_Texture* tex, SDL_Rect d, eng::FillMethod fill, float amount, SDL_Color col) {
+    if (fill == eng::FillMethod::Horizontal && amount < 1.0f) {
+        d.w = std::max(1, int(std::lround(d.w * amount)));
+    } else if (fill == eng::FillMethod::Vertical && amount < 1.0f) {
+        const int h = std::max(1, int(std::lround(d.h * amount)));
+        d.y += d.h - h;
+        d.h = h;
+    }
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_RenderIsClipEnabled(r)) SDL_RenderGetClipRect(r, &bounds);
+    else SDL_GetRendererOutputSize(r, &bounds.w, &bounds.h);
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&d, &bounds, &part)) return;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopy(r, tex, nullptr, &part);
+}
+
 }  // namespace
 
 // The picture of `e` scaled to exactly w x h, made once. SDL's software renderer shifts the
@@ -286,6 +310,10 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
     if (snap_ && angle == 0 && flip == SDL_FLIP_NONE && !moving) {
         // At rest on the software renderer: 1:1 from a copy of the drawn size (see SizedTexture).
         const int w = int(dst.w), h = int(dst.h);
+        if (e->uniform) {
+            DrawUniform(renderer_, e->tex, SDL_Rect{int(dst.x), int(dst.y), w, h}, item.fill, f, col);
+            return;
+        }
         SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
         if (!tex) return;
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
@@ -324,16 +352,38 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
 
 // ---- text -------------------------------------------------------------------------------------
 
-Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize) {
+namespace {
+
+std::string TextKey(const eng::DrawItem& item, int pixelSize) {
     std::string key = "\x01";  // cannot clash with a sprite name
     key += item.bold ? 'B' : 'R';
     key += std::to_string(pixelSize);
     key += char('0' + int(item.align));
     key += '|';
     key += item.text;
+    return key;
+}
+
+}  // namespace
+
+Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize, bool moving) {
+    std::string key = TextKey(item, pixelSize);
     if (auto it = entries_.find(key); it != entries_.end() && !it->second.empty()) {
         Touch(it->second.front().get());
         return it->second.front().get();
+    }
+    if (moving) {
+        // Text scaled in flight (a popup growing in) borrows the nearest size already made,
+        // as sprites do, rather than a font and a texture for every pixel size it passes.
+        const int lo = int(std::ceil(pixelSize / kMotionReuseMax)), hi = int(pixelSize / kMotionReuseMin);
+        for (int d = 1; pixelSize - d >= lo || pixelSize + d <= hi; ++d)
+            for (int q : {pixelSize - d, pixelSize + d}) {
+                if (q < lo || q > hi || q < 1) continue;
+                if (auto it = entries_.find(TextKey(item, q)); it != entries_.end() && !it->second.empty()) {
+                    Touch(it->second.front().get());
+                    return it->second.front().get();
+                }
+            }
     }
     TTF_Font* font = fonts_.Get(item.bold ? FontFace::SansBold : FontFace::Sans, pixelSize);
     if (!font) return nullptr;
@@ -378,17 +428,25 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize)
     auto e = std::make_unique<Entry>();
     e->key = std::move(key);
     e->text = true;
+    e->ppu = float(pixelSize);
     e->w = w;
     e->h = h;
     e->tex = tex;
     return Insert(std::move(e));
 }
 
+// 1 for text drawn at the size it was rendered at; else the stretch of a borrowed size.
+float Renderer::TextScale(const eng::DrawItem& item, const CanvasMapping& m, const Entry& e) {
+    const int px = int(std::lround(item.fontSize * m.scale));
+    return (e.ppu > 0 && px != int(e.ppu)) ? float(px) / e.ppu : 1.0f;
+}
+
 void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e) {
     const float rectW = std::fabs(item.w) * m.scale;
+    const float s = TextScale(item, m, *e), ew = e->w * s, eh = e->h * s;
     // Text wider than its box shrinks to fit rather than spilling over its neighbours.
-    const float k = (rectW > 0 && e->w > rectW) ? rectW / float(e->w) : 1.0f;
-    const float dw = e->w * k, dh = e->h * k;
+    const float k = (rectW > 0 && ew > rectW) ? rectW / ew : 1.0f;
+    const float dw = ew * k, dh = eh * k;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
     float x = cx - dw * 0.5f;
     if (item.align == eng::TextAlign::Left) x = cx - rectW * 0.5f;
@@ -397,7 +455,7 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry
     const double angle = -double(item.rotation);
     const SDL_FPoint centre{cx - x, cy - y};
     const uint8_t alpha = To8(item.color.a);
-    if (snap_ && angle == 0) {
+    if (snap_ && angle == 0 && s == 1.0f) {
         // Unturned on the software renderer: 1:1, from a copy of the drawn size if it shrank.
         const SDL_FRect f = Place({x, y, dw, dh});
         const int w = int(f.w), h = int(f.h);
@@ -472,12 +530,13 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
     if (item.text.empty() || item.color.a <= 0.0f) return false;
     const int px = int(std::lround(item.fontSize * m.scale));
     if (px < 1) return false;
-    Entry* e = TextTexture(item, px);
+    Entry* e = TextTexture(item, px, motion_.Moving(item));
     if (!e) return false;
     op.entry = e;
     const float rectW = std::fabs(item.w) * m.scale;
-    const float k = (rectW > 0 && e->w > rectW) ? rectW / float(e->w) : 1.0f;
-    const float dw = e->w * k, dh = e->h * k;
+    const float ts = TextScale(item, m, *e), ew = e->w * ts, eh = e->h * ts;
+    const float k = (rectW > 0 && ew > rectW) ? rectW / ew : 1.0f;
+    const float dw = ew * k, dh = eh * k;
     float x = -dw * 0.5f;
     if (item.align == eng::TextAlign::Left) x = -rectW * 0.5f;
     else if (item.align == eng::TextAlign::Right) x = rectW * 0.5f - dw;

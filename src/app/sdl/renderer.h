@@ -72,7 +72,8 @@ private:
         bool text = false;
         uint32_t id = 0;      // never reused (within 2^24), for telling blits apart
         int w = 0, h = 0;     // texture pixels
-        float ppu = 0;        // pixels per unit it was painted for (sliced sprites)
+        float ppu = 0;        // pixels per unit it was painted for (sliced sprites); text: its pixel size
+        bool uniform = false; // every pixel alike: stretched, it is still exact
         SDL_Texture* tex = nullptr;
         uint64_t lastFrame = 0;
         double lastUsed = 0;  // seconds
@@ -98,7 +99,8 @@ private:
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
     Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
-    Entry* TextTexture(const eng::DrawItem& item, int pixelSize);
+    Entry* TextTexture(const eng::DrawItem& item, int pixelSize, bool moving);
+    static float TextScale(const eng::DrawItem& item, const CanvasMapping& m, const Entry& e);
     Entry* Insert(std::unique_ptr<Entry> e);
     void Touch(Entry* e);
     void Evict(size_t budget);
