@@ -66,6 +66,23 @@ bool BenchPlayer::Step() {
         }
         return false;
     };
+    // The chest screen after enough wins: open every chest the keys allow, then close it.
+    if (g.contains("economy") && g["economy"].contains("chestScreen") && g["economy"]["chestScreen"].value("shown", false)) {
+        const auto& cs = g["economy"]["chestScreen"];
+        if (cs.value("closeButton", false)) return tapNode("CloseBtn");
+        eng::Node* area = FindActive("Chests");
+        const auto& opened = cs["opened"];
+        for (size_t i = 0; area && i < opened.size() && i < area->ChildCount(); ++i) {
+            if (opened[i].get<bool>()) continue;
+            eng::Node* slot = area->Child(i);
+            for (size_t k = 0; k < slot->ChildCount(); ++k)
+                if (slot->Child(k)->Name() == "Chest") {
+                    Tap(slot->Child(k)->WorldPosition());
+                    return true;
+                }
+        }
+        return false;
+    }
     if (t.value("winPopup", false)) return tapNode("btnNext") && ++wins_;
     if (t.value("losePopup", false)) return tapNode("btnRetry") && ++losses_;
     if (nav.value("side", "") == "home") return g.contains("home") && g["home"].value("shown", false) && tapNode("PlayBtn");
