@@ -55,7 +55,8 @@ bool IsDamage(int code) {
         case SQLITE_ERROR:  // another schema: statements of ours do not prepare
         case SQLITE_FORMAT:
         case SQLITE_SCHEMA:
-        case SQLITE_MISMATCH: return true;
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG: return true;  // a damaged record claiming more than any value holds
         default: return code == SQLITE_IOERR_SHORT_READ;
     }
 }
