@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <system_error>
+
+#include "engine/prefs_memory.h"
 
 namespace eng {
 
@@ -21,12 +21,6 @@ namespace {
 // Stored in the `kind` column; keep the numbers stable, they are on players' disks.
 constexpr int kKindInt = 1;
 constexpr int kKindText = 2;
-
-struct Entry {
-    PrefsStore::Kind kind = PrefsStore::Kind::Missing;
-    int intValue = 0;
-    std::string textValue;
-};
 
 // A writer from another process (the driver poking prefs) holds the lock for microseconds;
 // waiting a little beats failing the set.
@@ -88,7 +82,7 @@ std::string SetAside(const std::string& path, std::string* error) {
 
 }  // namespace
 
-struct PrefsStore::Impl {
+struct PrefsStore::Impl : PrefsMemory {
     std::string path;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
@@ -97,15 +91,7 @@ struct PrefsStore::Impl {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
-    std::map<std::string, Entry, std::less<>> cache;
     std::string lastError;
-
-    std::function<void(const std::string&)> sink;
-    std::vector<std::string> pending;  // told before the sink was set
-    std::string notice;
-    bool writeFailureTold = false;
-    std::set<std::string, std::less<>> reported;
-    std::function<void(std::string_view)> writeObserver;
 
     ~Impl() {
         Close();
@@ -125,10 +111,7 @@ struct PrefsStore::Impl {
     void Tell(std::string line) {
         for (char& c : line)
             if (c == '\n' || c == '\r') c = ' ';  // SQLite's reports span lines; the log's don't
-        if (sink)
-            sink(line);
-        else
-            pending.push_back(line);
+        Deliver(line);
     }
 
     [[noreturn]] void Fail(const std::string& what, int code) const {
@@ -248,32 +231,6 @@ struct PrefsStore::Impl {
         return ok;
     }
 
-    // The game never sees a failed write: it keeps playing with what it set this session.
-    void CacheInt(std::string_view key, int value) {
-        Entry& e = Slot(key);
-        e.kind = Kind::Int;
-        e.intValue = value;
-        e.textValue.clear();
-    }
-
-    void CacheText(std::string_view key, std::string_view value) {
-        Entry& e = Slot(key);
-        e.kind = Kind::Text;
-        e.intValue = 0;
-        e.textValue.assign(value);
-    }
-
-    Entry& Slot(std::string_view key) {
-        auto it = cache.find(key);
-        if (it == cache.end()) it = cache.emplace(std::string(key), Entry{}).first;
-        return it->second;
-    }
-
-    const Entry* Find(std::string_view key) const {
-        auto it = cache.find(key);
-        return it == cache.end() ? nullptr : &it->second;
-    }
-
     void Load() {
         sqlite3_stmt* s = Prepare("SELECT key, kind, ival, tval FROM prefs");
         int rc;
@@ -337,14 +294,10 @@ PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()
 
 PrefsStore::~PrefsStore() = default;
 
-int PrefsStore::GetInt(std::string_view key, int def) const {
-    const Entry* e = impl_->Find(key);
-    return e && e->kind == Kind::Int ? e->intValue : def;
-}
+int PrefsStore::GetInt(std::string_view key, int def) const { return impl_->GetInt(key, def); }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
-    const Entry* e = impl_->Find(key);
-    return e && e->kind == Kind::Text ? e->textValue : std::string(def);
+    return impl_->GetString(key, def);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -359,14 +312,11 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 
 bool PrefsStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
 
-PrefsStore::Kind PrefsStore::KindOf(std::string_view key) const {
-    const Entry* e = impl_->Find(key);
-    return e ? e->kind : Kind::Missing;
-}
+PrefsStore::Kind PrefsStore::KindOf(std::string_view key) const { return impl_->KindOf(key); }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     Impl& m = *impl_;
-    if (auto it = m.cache.find(key); it != m.cache.end()) m.cache.erase(it);
+    m.Forget(key);
     sqlite3_bind_text(m.erase, 1, key.data(), int(key.size()), SQLITE_STATIC);
     if (!m.Run(m.erase)) m.Report("delete '" + std::string(key) + "'");
 }
@@ -386,28 +336,17 @@ void PrefsStore::Save() {
     }
 }
 
-void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
-    impl_->sink = std::move(sink);
-    if (!impl_->sink) return;
-    for (const std::string& line : impl_->pending) impl_->sink(line);
-    impl_->pending.clear();
-}
+void PrefsStore::SetLog(std::function<void(const std::string&)> sink) { impl_->SetSink(std::move(sink)); }
 
 void PrefsStore::SetWriteObserver(std::function<void(std::string_view key)> observer) {
     impl_->writeObserver = std::move(observer);
 }
 
 void PrefsStore::ReportOnce(std::string_view topic, const std::string& line) {
-    if (impl_->reported.count(topic)) return;
-    impl_->reported.emplace(topic);
-    impl_->Tell(line);
+    if (impl_->FirstReport(topic)) impl_->Tell(line);
 }
 
-std::string PrefsStore::TakePlayerNotice() {
-    std::string out;
-    out.swap(impl_->notice);
-    return out;
-}
+std::string PrefsStore::TakePlayerNotice() { return impl_->TakeNotice(); }
 
 void PrefsStore::SetMany(const std::vector<std::pair<std::string, std::string>>& texts,
                          const std::vector<std::pair<std::string, int>>& ints) {

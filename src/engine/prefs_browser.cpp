@@ -14,11 +14,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
-#include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/prefs_memory.h"
 
 // 1 when localStorage can be written (private modes and blocked storage throw).
 EM_JS(int, rf_ls_available, (), {
@@ -123,27 +122,13 @@ std::string TextValue(std::string_view v) { return "t:" + std::string(v); }
 
 namespace eng {
 
-struct PrefsStore::Impl {
-    struct Entry {
-        Kind kind = Kind::Missing;
-        int intValue = 0;
-        std::string textValue;
-    };
-
+struct PrefsStore::Impl : PrefsMemory {
     std::string path;
     bool stored = false;  // false: localStorage refused, this session keeps values in memory
-    std::map<std::string, Entry, std::less<>> cache;
-    std::function<void(const std::string&)> sink;
-    std::vector<std::string> pending;  // told before the sink was set
-    std::string notice;
-    bool writeFailureTold = false;
-    std::set<std::string, std::less<>> reported;
-    std::function<void(std::string_view)> writeObserver;
 
     void Tell(const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
-        if (sink) sink(line);
-        else pending.push_back(line);
+        Deliver(line);
     }
 
     // The game keeps playing on what it set; the player hears of it once, not at every set.
@@ -156,31 +141,6 @@ struct PrefsStore::Impl {
 
     void Written(std::string_view key) const {
         if (writeObserver) writeObserver(key);
-    }
-
-    Entry& Slot(std::string_view key) {
-        auto it = cache.find(key);
-        if (it == cache.end()) it = cache.emplace(std::string(key), Entry{}).first;
-        return it->second;
-    }
-
-    const Entry* Find(std::string_view key) const {
-        auto it = cache.find(key);
-        return it == cache.end() ? nullptr : &it->second;
-    }
-
-    void CacheInt(std::string_view key, int value) {
-        Entry& e = Slot(key);
-        e.kind = Kind::Int;
-        e.intValue = value;
-        e.textValue.clear();
-    }
-
-    void CacheText(std::string_view key, std::string_view value) {
-        Entry& e = Slot(key);
-        e.kind = Kind::Text;
-        e.intValue = 0;
-        e.textValue.assign(value);
     }
 
     // Reads one stored value; false for anything this file never wrote.
@@ -231,14 +191,10 @@ PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()
 
 PrefsStore::~PrefsStore() = default;
 
-int PrefsStore::GetInt(std::string_view key, int def) const {
-    const Impl::Entry* e = impl_->Find(key);
-    return e && e->kind == Kind::Int ? e->intValue : def;
-}
+int PrefsStore::GetInt(std::string_view key, int def) const { return impl_->GetInt(key, def); }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
-    const Impl::Entry* e = impl_->Find(key);
-    return e && e->kind == Kind::Text ? e->textValue : std::string(def);
+    return impl_->GetString(key, def);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -253,13 +209,10 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 
 bool PrefsStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
 
-PrefsStore::Kind PrefsStore::KindOf(std::string_view key) const {
-    const Impl::Entry* e = impl_->Find(key);
-    return e ? e->kind : Kind::Missing;
-}
+PrefsStore::Kind PrefsStore::KindOf(std::string_view key) const { return impl_->KindOf(key); }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    if (auto it = impl_->cache.find(key); it != impl_->cache.end()) impl_->cache.erase(it);
+    impl_->Forget(key);
     if (impl_->stored) rf_ls_remove(impl_->path.c_str(), std::string(key).c_str());
 }
 
@@ -292,27 +245,16 @@ void PrefsStore::SetMany(const std::vector<std::pair<std::string, std::string>>&
     for (const auto& [k, v] : ints) m.Written(k);
 }
 
-void PrefsStore::SetLog(std::function<void(const std::string&)> sink) {
-    impl_->sink = std::move(sink);
-    if (!impl_->sink) return;
-    for (const std::string& line : impl_->pending) impl_->sink(line);
-    impl_->pending.clear();
-}
+void PrefsStore::SetLog(std::function<void(const std::string&)> sink) { impl_->SetSink(std::move(sink)); }
 
 void PrefsStore::SetWriteObserver(std::function<void(std::string_view key)> observer) {
     impl_->writeObserver = std::move(observer);
 }
 
 void PrefsStore::ReportOnce(std::string_view topic, const std::string& line) {
-    if (impl_->reported.count(topic)) return;
-    impl_->reported.emplace(topic);
-    impl_->Tell(line);
+    if (impl_->FirstReport(topic)) impl_->Tell(line);
 }
 
-std::string PrefsStore::TakePlayerNotice() {
-    std::string out;
-    out.swap(impl_->notice);
-    return out;
-}
+std::string PrefsStore::TakePlayerNotice() { return impl_->TakeNotice(); }
 
 }  // namespace eng

@@ -4,26 +4,18 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <vector>
+
+#include "engine/fetch_rules.h"
 
 namespace eng {
 
 namespace {
 
-// The connectivity check reads a tiny text; anything this big is not what we asked for.
-constexpr size_t kMaxBody = 4u << 20;
-constexpr double kDefaultTimeoutSeconds = 30;
-
-bool IsHttpUrl(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
+using fetch::kDefaultTimeoutSeconds;
+using fetch::kMaxBody;
 
 struct Request {
     CURL* easy = nullptr;  // null for a request refused before it started
@@ -102,7 +94,7 @@ int WebFetch::Get(const std::string& url, double timeoutSeconds, Callback done) 
         r.result.error = std::move(why);
         return id;
     };
-    if (!IsHttpUrl(url)) return refuse("refused address: only http and https are fetched");
+    if (!fetch::IsHttpUrl(url)) return refuse(fetch::kRefusedAddress);
     r.easy = curl_easy_init();
     if (!r.easy) return refuse("cannot create a transfer");
 
@@ -142,17 +134,7 @@ void WebFetch::Poll() {
             if (r) m.Finish(*r, rc);
         }
     }
-    // A callback may Get or Cancel; collect ids first and look each up again before firing.
-    std::vector<int> finished;
-    for (const auto& [id, r] : m.requests)
-        if (r->finished) finished.push_back(id);
-    for (int id : finished) {
-        auto it = m.requests.find(id);
-        if (it == m.requests.end()) continue;
-        std::unique_ptr<Request> r = std::move(it->second);
-        m.requests.erase(it);
-        if (r->done) r->done(r->result);
-    }
+    fetch::CallBackFinished(m.requests);
 }
 
 void WebFetch::Cancel(int id) {

@@ -5,13 +5,12 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
-#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/fetch_rules.h"
 
 // Starts a GET; its outcome waits in Module.rfFetches[handle] until taken.
 EM_JS(int, rf_fetch_start, (const char* urlPtr, double timeoutMs, double maxBody), {
@@ -66,15 +65,8 @@ namespace eng {
 
 namespace {
 
-// The connectivity check reads a tiny text; anything this big is not what we asked for.
-constexpr size_t kMaxBody = 4u << 20;
-constexpr double kDefaultTimeoutSeconds = 30;
-
-bool IsHttpUrl(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
+using fetch::kDefaultTimeoutSeconds;
+using fetch::kMaxBody;
 
 struct Request {
     int handle = 0;  // the page's transfer; 0 for a request refused before it started
@@ -102,9 +94,9 @@ int WebFetch::Get(const std::string& url, double timeoutSeconds, Callback done) 
     const int id = m.nextId++;
     auto req = std::make_unique<Request>();
     req->done = std::move(done);
-    if (!IsHttpUrl(url)) {
+    if (!fetch::IsHttpUrl(url)) {
         req->finished = true;
-        req->result.error = "refused address: only http and https are fetched";
+        req->result.error = fetch::kRefusedAddress;
     } else {
         if (timeoutSeconds <= 0) timeoutSeconds = kDefaultTimeoutSeconds;
         req->handle = rf_fetch_start(url.c_str(), timeoutSeconds * 1000, double(kMaxBody));
@@ -129,17 +121,7 @@ void WebFetch::Poll() {
         res.error = j.is_object() ? j.value("error", std::string()) : std::string("unreadable reply from the page");
         res.ok = res.error.empty() && res.httpStatus >= 200 && res.httpStatus < 300;
     }
-    // A callback may Get or Cancel; collect ids first and look each up again before firing.
-    std::vector<int> finished;
-    for (const auto& [id, r] : m.requests)
-        if (r->finished) finished.push_back(id);
-    for (int id: finished) {
-        auto it = m.requests.find(id);
-        if (it == m.requests.end()) continue;
-        std::unique_ptr<Request> r = std::move(it->second);
-        m.requests.erase(it);
-        if (r->done) r->done(r->result);
-    }
+    fetch::CallBackFinished(m.requests);
 }
 
 void WebFetch::Cancel(int id) {
