@@ -153,6 +153,7 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     e->h = TextureBucket(r.texH);
     e->ppu = r.ppu;
     e->uniform = std::adjacent_find(painted.argb.begin(), painted.argb.end(), std::not_equal_to<>()) == painted.argb.end();
+    e->opaque = std::all_of(painted.argb.begin(), painted.argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     e->tex = tex;
     return Insert(std::move(e));
 }
@@ -327,7 +328,11 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
             src.y = h - src.h;
             d.y += h - src.h;
         }
+        // Nothing shows through an opaque picture: a plain copy, far cheaper than blending.
+        const bool copy = e->opaque && col.a == 255;
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, tex, &src, &d);
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_SetTextureColorMod(e->tex, col.r, col.g, col.b);

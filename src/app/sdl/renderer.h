@@ -74,6 +74,7 @@ private:
         int w = 0, h = 0;     // texture pixels
         float ppu = 0;        // pixels per unit it was painted for (sliced sprites); text: its pixel size
         bool uniform = false; // every pixel alike: stretched, it is still exact
+        bool opaque = false;  // no pixel lets anything through
         SDL_Texture* tex = nullptr;
         uint64_t lastFrame = 0;
         double lastUsed = 0;  // seconds

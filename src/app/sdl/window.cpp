@@ -53,6 +53,10 @@ public:
 
     int Run() {
         UpdateScreenSize();
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30)
+            frameSeconds_ = 1.0 / mode.refresh_rate;
         uint64_t last = SDL_GetPerformanceCounter();
         const double freq = double(SDL_GetPerformanceFrequency());
         bool running = true, redraw = true;
@@ -69,9 +73,9 @@ public:
             if (player_.Enabled()) playerDue_ = player_.Tick(double(now) / freq);
             engine_.Frame(dt);
             // Without vsync (software renderers, virtual displays) motion would spin the
-            // loop; 120 frames a second is plenty for cards.
+            // loop; frames past the display's own rate are never seen.
             const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-            if (engine_.NeedsFrames() && spent < 1.0 / 120) SDL_Delay(Uint32((1.0 / 120 - spent) * 1000));
+            if (engine_.NeedsFrames() && spent < frameSeconds_) SDL_Delay(Uint32((frameSeconds_ - spent) * 1000));
             if (rt_.GetPlatform().QuitRequested()) running = false;
             const eng::DrawList& list = engine_.BuildDrawList();
             if (redraw || list.revision != drawnRevision_) {
@@ -223,6 +227,7 @@ private:
     Renderer renderer_;
     BenchPlayer player_;
     double playerDue_ = 1.0;
+    double frameSeconds_ = 1.0 / 60;  // the display's refresh when it tells
     size_t paintedSinceTrim_ = 0;
     std::string rendererWhy_;
     uint64_t drawnRevision_ = ~uint64_t(0);
