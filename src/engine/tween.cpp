@@ -73,6 +73,19 @@ std::unique_ptr<Tween> MakeLerp(V to, Get get, Set set) {
     return std::make_unique<LerpTween<V, Get, Set>>(to, std::move(get), std::move(set));
 }
 
+// Any graphic's alpha or colour: images, texts and canvas groups alike.
+template <class Graphic>
+std::unique_ptr<Tween> AlphaLerp(Graphic* g, float to) {
+    return MakeLerp(
+        to, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); });
+}
+
+template <class Graphic>
+std::unique_ptr<Tween> ColorLerp(Graphic* g, Color to) {
+    return MakeLerp(
+        to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); });
+}
+
 class PathTween final : public Tween {
 public:
     PathTween(Node* node, std::vector<Vec2> points) : node_(node), points_(std::move(points)) {}
@@ -156,38 +169,23 @@ Tween& Tweens::Path(Node& node, std::vector<Vec2> points, float seconds) {
 }
 
 Tween& Tweens::Fade(Image& image, float alpha, float seconds) {
-    Image* g = &image;
-    return Add(MakeLerp(
-                   alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }),
-               &image.GetNode(), seconds);
+    return Add(AlphaLerp(&image, alpha), &image.GetNode(), seconds);
 }
 
 Tween& Tweens::Fade(Text& text, float alpha, float seconds) {
-    Text* g = &text;
-    return Add(MakeLerp(
-                   alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }),
-               &text.GetNode(), seconds);
+    return Add(AlphaLerp(&text, alpha), &text.GetNode(), seconds);
 }
 
 Tween& Tweens::Fade(CanvasGroup& group, float alpha, float seconds) {
-    CanvasGroup* g = &group;
-    return Add(MakeLerp(
-                   alpha, [g] { return g->Alpha(); }, [g](float v) { g->SetAlpha(v); }),
-               &group.GetNode(), seconds);
+    return Add(AlphaLerp(&group, alpha), &group.GetNode(), seconds);
 }
 
 Tween& Tweens::ColorTo(Image& image, Color to, float seconds) {
-    Image* g = &image;
-    return Add(MakeLerp(
-                   to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }),
-               &image.GetNode(), seconds);
+    return Add(ColorLerp(&image, to), &image.GetNode(), seconds);
 }
 
 Tween& Tweens::ColorTo(Text& text, Color to, float seconds) {
-    Text* g = &text;
-    return Add(MakeLerp(
-                   to, [g] { return g->GetColor(); }, [g](Color c) { g->SetColor(c); }),
-               &text.GetNode(), seconds);
+    return Add(ColorLerp(&text, to), &text.GetNode(), seconds);
 }
 
 Tween& Tweens::Value(Owner owner, float from, float to, float seconds, std::function<void(float)> onValue) {

@@ -158,7 +158,7 @@ void Progress::UnlockLevel(int level, Batch& batch) const {
 
 // ---------------------------------------------------------------- a win
 
-const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& options) {
+WinRecord Progress::JudgeWin(int level, int seconds) const {
     WinRecord win;
     win.level = level;
     win.seconds = seconds;
@@ -167,6 +167,11 @@ const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& o
     const int best = BestTime(level);
     win.newBest = best == 0 || seconds < best;
     win.bestTime = win.newBest ? seconds : best;
+    return win;
+}
+
+const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& options) {
+    const WinRecord win = JudgeWin(level, seconds);
 
     Batch batch;
     batch.ints.emplace_back(keys::Save(options.saveSlot), 0);
@@ -192,14 +197,7 @@ const WinRecord& Progress::RecordWin(int level, int seconds, const WinOptions& o
 
 WinRecord Progress::WinShown(int level, int seconds) {
     if (lastWin_ && lastWin_->level == level && lastWin_->seconds == seconds) return *lastWin_;
-    WinRecord win;
-    win.level = level;
-    win.seconds = seconds;
-    win.score = Score(seconds);
-    win.nextLevel = level + 1 < config_.LevelCount() ? level + 1 : -1;
-    const int best = BestTime(level);
-    win.newBest = best == 0 || seconds < best;
-    win.bestTime = win.newBest ? seconds : best;
+    const WinRecord win = JudgeWin(level, seconds);
     if (win.newBest) prefs_.SetInt(keys::BestTimeLevel(level), seconds);
     if (win.nextLevel >= 0 && Status(win.nextLevel) == int(LevelStatus::NotOpened))
         SetStatus(win.nextLevel, LevelStatus::Opened);

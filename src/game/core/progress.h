@@ -134,6 +134,8 @@ private:
     };
     void SavePoint(int level, const MapData& won, Batch& batch);
     void UnlockLevel(int level, Batch& batch) const;
+    // A win of `level` in `seconds` judged against what is stored, before anything is written.
+    WinRecord JudgeWin(int level, int seconds) const;
     void Commit(const Batch& batch);
     void Changed(int level);
     void CurrentChanged();

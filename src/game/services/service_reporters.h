@@ -10,28 +10,27 @@ namespace rf {
 
 class ConsentGate;
 
-class AttributionTracker final : public eng::Behaviour {
+class ConsentReporter : public eng::Behaviour {
 public:
-    AttributionTracker(GameContext& ctx, ConsentGate& gate) : ctx(ctx), gate(gate) {}
+    ConsentReporter(GameContext& ctx, ConsentGate& gate) : ctx(ctx), gate(gate) {}
     GameContext& ctx;
     ConsentGate& gate;
-    void Start() override;
     bool Reported() const { return reported_; }
 
-private:
+protected:
     bool reported_ = false;
 };
 
-class AppMetrics final : public eng::Behaviour {
+class AttributionTracker final : public ConsentReporter {
 public:
-    AppMetrics(GameContext& ctx, ConsentGate& gate) : ctx(ctx), gate(gate) {}
-    GameContext& ctx;
-    ConsentGate& gate;
+    using ConsentReporter::ConsentReporter;
     void Start() override;
-    bool Reported() const { return reported_; }
+};
 
-private:
-    bool reported_ = false;
+class AppMetrics final : public ConsentReporter {
+public:
+    using ConsentReporter::ConsentReporter;
+    void Start() override;
 };
 
 }  // namespace rf
