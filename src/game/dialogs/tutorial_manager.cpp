@@ -514,8 +514,76 @@ void TutorialManager::PlaceCaptions() {
             if (std::abs(at.x - b.x) < half.x + bh.x && std::abs(at.y - b.y) < half.y + bh.y)
                 at.y = std::min(b.y + bh.y + 16 + half.y, T - half.y - 12);
         }
+        if (ctx.table && ctx.table->view && std::find(std::begin(kBoardLessons), std::end(kBoardLessons),
+                                                      TutorialFor(i)) != std::end(kBoardLessons))
+            at = ClearOfTheTable(at, half, control ? &o.hand : nullptr, control);
         o.caption->SetWorldPosition(at);
     }
+}
+
+eng::Vec2 TutorialManager::ClearOfTheTable(eng::Vec2 at, eng::Vec2 half, const TutorialHand* hand,
+                                           const eng::Node* control) const {
+    // What the player must still see while the words are up: the open cards the lesson talks
+    // about, bank and waste, the control to press and the hand on it.
+    struct Box {
+        eng::Vec2 c, e;
+    };
+    std::vector<Box> keep;
+    auto boxOf = [](const eng::Node& n) {
+        const float r = n.WorldRotation() * eng::kDegToRad, cs = std::abs(std::cos(r)), sn = std::abs(std::sin(r));
+        const eng::Vec2 e = n.Size() * 0.5f * std::abs(n.WorldScale().x);
+        return Box{n.WorldPosition(), {cs * e.x + sn * e.y, sn * e.x + cs * e.y}};
+    };
+    const PlayGameController& table = *ctx.table;
+    const int boardCards = std::min(table.state.BoardCount(), int(table.allCardListCustom.size()));
+    for (int k = 0; k < boardCards; ++k) {
+        const CardController* card = table.allCardListCustom[size_t(k)];
+        if (card && card->GetNode().ActiveInHierarchy() && !card->IsRemoved() && !card->ShowsBack())
+            keep.push_back(boxOf(card->GetNode()));
+    }
+    for (const char* pile : {"CardLeft", "CardRight"})
+        if (const eng::Node* n = table.view->bankArea->Find(pile)) keep.push_back(boxOf(*n));
+    if (control) keep.push_back(boxOf(*control));
+    if (hand) {
+        const float turn = hand->node->Rotation();
+        const eng::Vec2 tip = hand->node->WorldPosition();
+        const eng::Vec2 e{0.4f * TutorialHand::kSize, 0.5f * TutorialHand::kSize};
+        const bool upright = std::abs(std::remainder(turn, 180.f)) < 45;
+        keep.push_back({tip + Rotate({0, -0.5f * TutorialHand::kSize}, turn), upright ? e : eng::Vec2{e.y, e.x}});
+    }
+    const float gap = 8;
+    auto clear = [&](eng::Vec2 p) {
+        return std::all_of(keep.begin(), keep.end(), [&](const Box& b) {
+            return std::abs(p.x - b.c.x) >= half.x + b.e.x + gap || std::abs(p.y - b.c.y) >= half.y + b.e.y + gap;
+        });
+    };
+    if (clear(at)) return at;
+
+    // The nearest place clear of all of it: under the top bar first, over it when the board
+    // leaves no room (the bar's count and time matter least while a lesson is up).
+    const eng::CanvasInfo& c = GetEngine().Canvas();
+    const float L = -c.width / 2 + c.safe.left + half.x + 12, R = c.width / 2 - c.safe.right - half.x - 12;
+    const float B = -c.height / 2 + c.safe.bottom + half.y + 12, T = c.height / 2 - c.safe.top - half.y - 12;
+    const eng::Node* bar = table.view->topBar;
+    const float underBar = bar ? boxOf(*bar).c.y - boxOf(*bar).e.y - half.y - 4 : T;
+    const float step = 16;
+    for (float top : {std::min(underBar, T), T}) {
+        bool found = false;
+        eng::Vec2 best = at;
+        float bestD = 0;
+        for (float y = B; y <= top; y += step)
+            for (float x = L; x <= R; x += step) {
+                const eng::Vec2 p{x, y}, d = p - at;
+                const float dist = d.x * d.x + d.y * d.y;
+                if ((!found || dist < bestD) && clear(p)) {
+                    found = true;
+                    best = p;
+                    bestD = dist;
+                }
+            }
+        if (found) return best;
+    }
+    return at;
 }
 
 // ---------------------------------------------------------------- analytics

@@ -144,6 +144,10 @@ private:
     void PlaceHandOn(TutorialHand& hand, const eng::Node& control, float angle) const;
     void PointAtLifted(TutorialFor t, float angle);
     void PlaceCaptions();
+    // `at`, or the nearest place for a caption of half size `half` that hides no open card,
+    // pile, `control` or `hand` of the table.
+    eng::Vec2 ClearOfTheTable(eng::Vec2 at, eng::Vec2 half, const TutorialHand* hand,
+                              const eng::Node* control) const;
     eng::Node* TargetNode(TutorialTarget t) const;
     TutorialHand* Hand(TutorialFor t) const;
     void StartHandRoutine(TutorialFor t);

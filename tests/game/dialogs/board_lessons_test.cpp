@@ -224,36 +224,47 @@ TEST_F(BoardLessons, TheUndoLessonsOwnUndoIsFreeAndLaterUndosArePaidEvenAfterARe
     }
 }
 
-TEST_F(BoardLessons, TheUndoLessonsCaptionHidesNeitherPileNorItsControlOnEitherShapeAndHand) {
-    for (bool wide : {false, true})
-        for (int isLeft : {1, 0}) {
-            SCOPED_TRACE(std::string(wide ? "landscape, " : "portrait, ") + (isLeft ? "right hand" : "left hand"));
-            engine.reset();
-            prefs.DeleteAll();
-            prefs.SetInt("ORIENT_MODE", 0);
-            prefs.SetInt("ISLEFT", isLeft);
-            Boot(2);
-            if (wide) platform.SetScreenSize(1280, 800);
-            FinishDeal();
-            ASSERT_EQ(engine->Canvas().landscape, wide);
-            MakePlayable(OpenCard());
-            Table().OnDrawClick();
-            Advance(1);
-            ASSERT_TRUE(Tutorial().IsShown(kSkip));
-            const eng::Node& caption = *Overlay(kSkip).caption;
-            const eng::Node* clear[] = {View().bankArea->Find("CardLeft"), View().bankArea->Find("CardRight"),
-                                        View().btnRetry.node};
-            for (const eng::Node* p : clear) {
-                const eng::Vec2 d = caption.WorldPosition() - p->WorldPosition();
-                const eng::Vec2 reach =
-                    (caption.Size() * caption.WorldScale().x + p->Size() * p->WorldScale().x) * 0.5f;
-                EXPECT_TRUE(std::abs(d.x) >= reach.x || std::abs(d.y) >= reach.y) << p->Name() << " under the caption";
+// The event lessons' words stay on screen and leave in sight what they talk about: the open
+// cards, bank and waste, and the control the hand points at, on every shape and either hand.
+TEST_F(BoardLessons, TheEventLessonsCaptionHidesNoOpenCardNoPileAndNotItsControlOnEitherShapeAndHand) {
+    for (TutorialFor lesson : {kSkip, kNoAction})
+        for (auto [w, h] : {std::pair{390, 844}, std::pair{1280, 800}, std::pair{1920, 1080}})
+            for (int isLeft : {1, 0}) {
+                SCOPED_TRACE(std::string(lesson == kSkip ? "undo lesson on " : "hint lesson on ") +
+                             std::to_string(w) + "x" + std::to_string(h) + (isLeft ? ", right hand" : ", left hand"));
+                engine.reset();
+                prefs.DeleteAll();
+                prefs.SetInt("ORIENT_MODE", 0);
+                prefs.SetInt("ISLEFT", isLeft);
+                Boot(2);
+                platform.SetScreenSize(w, h);
+                FinishDeal();
+                ASSERT_EQ(engine->Canvas().landscape, w > h);
+                if (lesson == kSkip) {
+                    MakePlayable(OpenCard());
+                    Table().OnDrawClick();
+                    Advance(1);
+                } else {
+                    Advance(5.5);
+                }
+                ASSERT_TRUE(Tutorial().IsShown(lesson));
+                ASSERT_EQ(Tutorial().listBufferOldParents.size(), 1u);
+                const eng::Node& caption = *Overlay(lesson).caption;
+                const eng::Vec2 at = caption.WorldPosition(), half = caption.Size() * 0.5f * caption.WorldScale().x;
+                std::vector<const eng::Node*> clear = {View().bankArea->Find("CardLeft"),
+                                                       View().bankArea->Find("CardRight"),
+                                                       Tutorial().listBufferOldParents[0].node.Get()};
+                for (int i = 0; i < State().BoardCount(); ++i)
+                    if (!State().Card(i).IsRemoved && !Card(i).ShowsBack()) clear.push_back(&Card(i).GetNode());
+                for (const eng::Node* p : clear) {
+                    const eng::Vec2 d = at - p->WorldPosition();
+                    const eng::Vec2 reach = half + p->Size() * p->WorldScale().x * 0.5f;
+                    EXPECT_TRUE(std::abs(d.x) >= reach.x || std::abs(d.y) >= reach.y) << p->Path() << " under the caption";
+                }
+                const eng::CanvasInfo& c = engine->Canvas();
+                EXPECT_LE(std::abs(at.x) + half.x, c.width / 2) << "on screen";
+                EXPECT_LE(std::abs(at.y) + half.y, c.height / 2) << "on screen";
             }
-            if (wide) {
-                const eng::Vec2 tip = Overlay(kSkip).hand.node->WorldPosition();
-                EXPECT_LT(std::abs(caption.WorldPosition().y - tip.y), TutorialHand::kSize) << "beside the hand";
-            }
-        }
 }
 
 TEST_F(BoardLessons, TheNoActionLessonRevealsTheHintWhoseFirstPressIsFreeAndTheRestPaid) {
