@@ -31,22 +31,9 @@ void Engine::TearDown() {
     scheduler_.Clear();
     tweens_.CancelAll();
     std::vector<Node*> order;
-    std::function<void(Node*)> collect = [&](Node* n) {
-        order.push_back(n);
-        for (size_t i = 0; i < n->ChildCount(); ++i) collect(n->Child(i));
-    };
-    collect(root_.get());
+    CollectTree(root_.get(), order);
     for (Node* n : order) n->destroyed_ = true;
-    for (Node* n : order)
-        for (size_t i = 0; i < n->components_.size(); ++i) {
-            Component& c = *n->components_[i];
-            if (c.live_) {
-                c.live_ = false;
-                c.OnDisable();
-            }
-        }
-    for (Node* n : order)
-        for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
+    RetireComponents(order);
     scheduler_.Clear();
     tweens_.CancelAll();
     animators_.clear();
@@ -291,6 +278,24 @@ void Engine::RunBehaviours() {
         if (ready(updateList_[i])) updateList_[i]->Update();
 }
 
+void Engine::CollectTree(Node* top, std::vector<Node*>& order) {
+    order.push_back(top);
+    for (auto& c : top->children_) CollectTree(c.get(), order);
+}
+
+void Engine::RetireComponents(const std::vector<Node*>& order) {
+    for (Node* n : order)
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            Component& c = *n->components_[i];
+            if (c.live_) {
+                c.live_ = false;
+                c.OnDisable();
+            }
+        }
+    for (Node* n : order)
+        for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
+}
+
 void Engine::FlushDestroyed() {
     // OnDestroy may destroy more nodes: loop until the queue stays empty.
     while (!destroyQueue_.empty()) {
@@ -305,21 +310,8 @@ void Engine::FlushDestroyed() {
                                [n](Node* t) { return t != n && n->IsDescendantOf(t); });
         });
         std::vector<Node*> order;
-        std::function<void(Node*)> collect = [&](Node* n) {
-            order.push_back(n);
-            for (auto& c : n->children_) collect(c.get());
-        };
-        for (Node* n : tops) collect(n);
-        for (Node* n : order)
-            for (size_t i = 0; i < n->components_.size(); ++i) {
-                Component& c = *n->components_[i];
-                if (c.live_) {
-                    c.live_ = false;
-                    c.OnDisable();
-                }
-            }
-        for (Node* n : order)
-            for (size_t i = 0; i < n->components_.size(); ++i) n->components_[i]->OnDestroy();
+        for (Node* n : tops) CollectTree(n, order);
+        RetireComponents(order);
         scheduler_.PurgeDead();
         tweens_.PurgeDead();
         std::erase_if(startQueue_, [](Behaviour* b) { return b->GetNode().IsDestroyed(); });

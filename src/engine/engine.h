@@ -154,6 +154,10 @@ private:
     void RebuildUpdateLists();
     void FlushDestroyed();
     void TearDown();
+    // `top` and everything under it, parents before children.
+    static void CollectTree(Node* top, std::vector<Node*>& order);
+    // Every live component of `order` disabled, then every one destroyed.
+    static void RetireComponents(const std::vector<Node*>& order);
 
     Platform& platform_;
     PrefsStore& prefs_;
