@@ -160,8 +160,12 @@ void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait, float
         title->GetNode().SetPosition({0, top - 70});
         soundRow(600);
         Sound->SetPosition({0, top - 190});
-        Orient->SetPosition({-165, top - 360});
-        Hand->SetPosition({155, top - 360});
+        // The rotate plate and the two hands fill the sound row's width, evenly spaced.
+        constexpr float kRow = 600, kGap = (kRow - 270 - 2 * 152) / 2;
+        Orient->SetPosition({(270 - kRow) / 2, top - 360});
+        Hand->SetPosition({kRow / 2 - 152 - kGap / 2, top - 360});
+        Hand->Find("HandLeftBtn")->SetPosition({-(152 + kGap) / 2, 0});
+        Hand->Find("HandRightBtn")->SetPosition({(152 + kGap) / 2, 0});
         looksCaption->SetPosition({0, top - 478});
         const float looksY = top - 640;
         CardFace->SetPosition({-210, looksY});
@@ -183,6 +187,8 @@ void MainSettingView::Layout(const eng::CanvasInfo& canvas, bool portrait, float
         title->GetNode().SetPosition({0, top - 60});
         Orient->SetPosition({leftX - 185, top - 200});
         Hand->SetPosition({leftX + 145, top - 200});
+        Hand->Find("HandLeftBtn")->SetPosition({-84, 0});
+        Hand->Find("HandRightBtn")->SetPosition({84, 0});
         looksCaption->SetPosition({leftX, top - 314});
         const float looksY = top - 476;
         CardFace->SetPosition({leftX - 220, looksY});

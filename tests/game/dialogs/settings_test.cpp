@@ -78,6 +78,32 @@ TEST_F(Settings, ThePanelKeepsAboveTheBanner) {
     }
 }
 
+// Upright, the rotate plate and the two hands make one row as wide as the sound row above,
+// side by side without touching.
+TEST_F(Settings, UprightTheChoicesRowLinesUpWithTheSoundRow) {
+    for (auto [w, h] : {std::pair{390, 844}, std::pair{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Boot(std::nullopt, w, h);
+        Advance(4);
+        Tap(*View().settingsBtn.node);
+        Advance(0.6);
+        ASSERT_TRUE(Panel().isShow);
+        auto edges = [](const eng::Node& n) {
+            const float c = n.WorldPosition().x, e = n.Size().x * n.WorldScale().x / 2;
+            return std::pair{c - e, c + e};
+        };
+        const auto sound = edges(*PView().Sound), orient = edges(*PView().Orient);
+        const auto left = edges(*PView().Hand->Find("HandLeftBtn")), right = edges(*PView().Hand->Find("HandRightBtn"));
+        EXPECT_NEAR(orient.first, sound.first, 0.5f);
+        EXPECT_NEAR(right.second, sound.second, 0.5f) << "the hands end where the sound row ends";
+        EXPECT_GT(left.first, orient.second);
+        EXPECT_GT(right.first, left.second);
+        EXPECT_NEAR(left.first - orient.second, right.first - left.second, 0.5f) << "evenly spaced";
+        engine.reset();
+        prefs.DeleteAll();
+    }
+}
+
 TEST_F(Settings, OverTheTableBackClosesThePanelAndTheBoardGoesOn) {
     OnTheTable();
     Tap(*TView().btnSetting.node);
