@@ -16,7 +16,7 @@ import shutil
 import sys
 import tempfile
 
-from driver import Driver
+from driver import Driver, run_sizes
 
 DEFAULT_SIZES = ["390x844", "1280x800r"]
 DAILY = "Canvas/Daily"
@@ -117,15 +117,7 @@ def main():
         i = args.index("--date")
         date = args[i + 1]
         del args[i:i + 2]
-    if len(args) < 2:
-        print(__doc__)
-        return 2
-    binary, out = args[0], args[1]
-    os.makedirs(out, exist_ok=True)
-    for size_arg in args[2:] or DEFAULT_SIZES:
-        tour(binary, out, size_arg, date)
-        print("done", size_arg)
-    return 0
+    return run_sizes(args, DEFAULT_SIZES, __doc__, lambda binary, out, size_arg: tour(binary, out, size_arg, date))
 
 
 if __name__ == "__main__":

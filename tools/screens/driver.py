@@ -1,7 +1,22 @@
-"""One `rankfall --headless` process, driven a JSON line a command, as the screen tours
-use it."""
+"""What the screen tours share: one `rankfall --headless` process driven a JSON line a
+command, and the command line of sizes they are run over."""
 import json
+import os
 import subprocess
+
+
+def run_sizes(argv, default_sizes, doc, tour):
+    """`BINARY OUT [SIZES...]`: `tour(binary, out, size_arg)` for each size (the defaults
+    when none is given), printing "done SIZE" after each; the usage when too short."""
+    if len(argv) < 2:
+        print(doc)
+        return 2
+    binary, out = argv[0], argv[1]
+    os.makedirs(out, exist_ok=True)
+    for size_arg in argv[2:] or default_sizes:
+        tour(binary, out, size_arg)
+        print("done", size_arg)
+    return 0
 
 
 class Driver:

@@ -17,7 +17,7 @@ import shutil
 import sys
 import tempfile
 
-from driver import Driver
+from driver import Driver, run_sizes
 
 DEFAULT_SIZES = ["390x844", "1280x800r"]
 CHESTS = "Canvas/ChestGame/Stage"
@@ -154,16 +154,7 @@ def tour(binary, out, size_arg):
 
 
 def main():
-    args = sys.argv[1:]
-    if len(args) < 2:
-        print(__doc__)
-        return 2
-    binary, out = args[0], args[1]
-    os.makedirs(out, exist_ok=True)
-    for size_arg in args[2:] or DEFAULT_SIZES:
-        tour(binary, out, size_arg)
-        print("done", size_arg)
-    return 0
+    return run_sizes(sys.argv[1:], DEFAULT_SIZES, __doc__, tour)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import shutil
 import sys
 import tempfile
 
-from driver import Driver
+from driver import Driver, run_sizes
 
 DEFAULT_SIZES = ["390x844", "1170x2532n", "540x864", "768x1024", "1280x800r", "1920x1080", "1920x1080r"]
 
@@ -123,15 +123,7 @@ def tour(binary, out, size_arg):
 
 
 def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
-    binary, out = sys.argv[1], sys.argv[2]
-    os.makedirs(out, exist_ok=True)
-    for size_arg in sys.argv[3:] or DEFAULT_SIZES:
-        tour(binary, out, size_arg)
-        print("done", size_arg)
-    return 0
+    return run_sizes(sys.argv[1:], DEFAULT_SIZES, __doc__, tour)
 
 
 if __name__ == "__main__":
