@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "game/daily/daily_controller.h"
@@ -65,11 +66,12 @@ struct DailyBoard : HomeGame {
         c = *Ctx().dailyDeals->Chosen();
         return c;
     }
-    // The proven line, played by the table's own controls; the first step is the deal's draw.
-    void PlayLine(int steps = 1 << 20) {
+    // The proven line's steps `from` to `last`, played by the table's own controls; step 0 is
+    // the deal's own draw.
+    void PlayLine(size_t from = 1, size_t last = SIZE_MAX) {
         const std::vector<SolverStep> line = Chosen().line;
         ASSERT_FALSE(line.empty());
-        for (size_t i = 1; i < line.size() && int(i) <= steps; ++i) {
+        for (size_t i = from; i < line.size() && i <= last; ++i) {
             if (line[i].kind == SolverStep::Kind::Draw) {
                 Table().OnDrawClick();
                 Advance(0.3);
@@ -79,11 +81,6 @@ struct DailyBoard : HomeGame {
             }
         }
         Advance(1.5);
-    }
-    bool LogHas(const std::string& part) {
-        for (const auto& line : platform.TakeLog())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
     }
     std::string Entry(int day) {
         DailyCalendar c(Ctx().prefs);
@@ -206,7 +203,7 @@ TEST_F(DailyBoard, AGameInProgressResumesOnItsOwnDayOnly) {
     Start();
     OpenCalendar();
     Play();
-    PlayLine(4);
+    PlayLine(1, 4);
     ASSERT_FALSE(Table().isEndGame);
     EXPECT_EQ(prefs.GetInt("SAVE2"), 1);
     EXPECT_EQ(prefs.GetInt("setDate"), 59);
@@ -220,17 +217,7 @@ TEST_F(DailyBoard, AGameInProgressResumesOnItsOwnDayOnly) {
     EXPECT_EQ(Table().state.Waste(), waste) << "resumed where it stopped";
     EXPECT_EQ(Table().state.MoveCount(), moves);
     // The rest of the proven line still wins: the day's draws went on where they were.
-    const std::vector<SolverStep> line = Chosen().line;
-    for (size_t i = 5; i < line.size(); ++i) {
-        if (line[i].kind == SolverStep::Kind::Draw) {
-            Table().OnDrawClick();
-            Advance(0.3);
-        } else {
-            Table().OnCardClick(*Table().allCardListCustom[size_t(line[i].card)]);
-            Advance(0.05);
-        }
-    }
-    Advance(1.5);
+    PlayLine(5);
     EXPECT_TRUE(Table().isWin);
 
     // A game of the 27th is not resumed on the 26th.
@@ -238,7 +225,7 @@ TEST_F(DailyBoard, AGameInProgressResumesOnItsOwnDayOnly) {
     OpenCalendar();
     Choose(27);
     Play();
-    PlayLine(3);
+    PlayLine(1, 3);
     ASSERT_EQ(prefs.GetInt("setDate"), 58);
     Restart();
     OpenCalendar();

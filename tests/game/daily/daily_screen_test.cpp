@@ -58,10 +58,6 @@ struct DailyScreen : HomeGame {
     static bool Grey(eng::Color c) { return c.r > 0.35f && c.r < 0.37f && c.a > 0.69f && c.a < 0.7f; }
     std::string Warning() { return Daily().CupPopupShown() ? DV().Warning->Value() : ""; }
     static int Doy(int y, int m, int d) { return DayOfYear(y, m, d); }
-    std::vector<std::string> Sounds() { return audio.TakePlayedLog(); }
-    static bool Has(const std::vector<std::string>& v, const std::string& s) {
-        return std::find(v.begin(), v.end(), s) != v.end();
-    }
 };
 
 TEST_F(DailyScreen, TheArrowsStopAtTheFirstMonthAndAtTodayWithTheirWarnings) {
