@@ -130,7 +130,35 @@ void SliderMenuOld::Update() {
         Snap(dt);
     if (_isScaleObjects) Enlarge(dt);
     CullPacks();
+    FadeNearKeepClear();
     lastValue_ = Value();
+}
+
+void SliderMenuOld::FadeNearKeepClear() {
+    if (keepClear.empty()) return;
+    // Gone by the time an item touches what it must keep clear of, whole again `clearFade`
+    // away, and untouchable while gone.
+    for (LevelItem* item : _slides) {
+        eng::Node& n = item->GetNode();
+        if (!n.ActiveInHierarchy()) continue;
+        const eng::Vec2 at = n.WorldPosition(), half = n.Size() * 0.5f * std::fabs(n.WorldScale().x);
+        float apart = clearFade;
+        for (const eng::NodeHandle& h : keepClear) {
+            const eng::Node* k = h.Get();
+            if (!k || !k->ActiveInHierarchy()) continue;
+            const eng::Vec2 c = k->WorldPosition(), e = k->Size() * 0.5f * std::fabs(k->WorldScale().x);
+            const float dx = std::fabs(at.x - c.x) - half.x - e.x, dy = std::fabs(at.y - c.y) - half.y - e.y;
+            apart = std::min(apart, std::max(dx, dy));
+        }
+        const float alpha = std::clamp(apart / clearFade, 0.f, 1.f);
+        eng::CanvasGroup* g = n.GetComponent<eng::CanvasGroup>();
+        if (!g) {
+            if (alpha >= 1) continue;
+            g = &n.AddComponent<eng::CanvasGroup>();
+        }
+        g->SetAlpha(alpha);
+        g->SetBlocksRaycasts(alpha > 0);
+    }
 }
 
 void SliderMenuOld::CullPacks() {

@@ -29,6 +29,10 @@ public:
     eng::Vec2 _baseScale{1, 1};
     float wheelGlide = 16;   // per second: how fast a wheel notch's distance is travelled
     float cullMargin = 300;  // canvas units beyond the view where packs are still drawn
+    // What the items fade out near, so they never show through it (home's title), and over
+    // how many canvas units they come back.
+    std::vector<eng::NodeHandle> keepClear;
+    float clearFade = 24;
 
     // ---- references
     eng::ScrollArea* _scrollRect = nullptr;  // own node's when not set
@@ -67,6 +71,7 @@ private:
     void Glide(float dt);
     void SetValue(float v);
     void CullPacks();
+    void FadeNearKeepClear();
 
     bool flying_ = false, pressed_ = false;
     float lastValue_ = -1;  // the value as this behaviour left it last frame

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/safe_area.h"
+#include "game/map/slider_menu_old.h"
 
 namespace rf {
 namespace {
@@ -119,6 +120,8 @@ void HomeView::Build(GameContext& ctx, eng::Node* parent) {
     playBtn.caption->SetFontSize(50);
 
     AllObject = {titleBlock, left, right, playRow};
+    // The road passes behind the name: its levels fade there rather than show through it.
+    if (journey.slider) journey.slider->keepClear = {title->GetNode().Handle(), subtitle->GetNode().Handle()};
 
     toast = MakeNode(panel, "Toast", {}, {560, 88});
     AddImage(toast, "ui/toast");

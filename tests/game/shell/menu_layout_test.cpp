@@ -10,6 +10,7 @@
 #include "engine/ads.h"
 #include "game/layout_checks.h"
 #include "game/map/home_fixture.h"
+#include "game/map/level_item.h"
 #include "game/map/map_view.h"
 
 namespace rf::test {
@@ -77,6 +78,15 @@ TEST_F(MenuLayout, HomeAndMapKeepToTheSafeAreaOnEveryScreenShape) {
         EXPECT_LE(std::fabs(current.WorldPosition().y), c.height / 6 + 0.5f);
         EXPECT_FALSE(level.Overlaps(title));
         for (const Box& b : buttons) EXPECT_FALSE(level.Overlaps(b));
+
+        // No level shows through the name: those the road takes behind it are faded out.
+        for (const eng::Node* name : {&v.title->GetNode(), &v.subtitle->GetNode()})
+            for (const LevelItem* item : v.journey.items) {
+                const eng::Node& n = item->GetNode();
+                if (!n.ActiveInHierarchy() || !WorldBox(n).Overlaps(WorldBox(*name))) continue;
+                const eng::CanvasGroup* g = n.GetComponent<eng::CanvasGroup>();
+                EXPECT_TRUE(g && g->Alpha() == 0 && !g->BlocksRaycasts()) << n.Path() << " under " << name->Name();
+            }
 
         // A locked level's padlock lies on its badge.
         const eng::Node& locked = v.journey.items[40]->GetNode();
