@@ -243,6 +243,7 @@ void BlurMask(AlphaMask& m, float radius) {
         for (int y = 0; y < m.h; ++y) BoxPass(&m.a[size_t(y) * m.w], &tmp[size_t(y) * m.w], m.w, 1, r);
         for (int x = 0; x < m.w; ++x) BoxPass(&tmp[x], &m.a[x], m.h, m.w, r);
     }
+    if (tmp.capacity() > size_t(256) * 256) std::vector<float>().swap(tmp);  // a big shadow's scratch goes
 }
 
 namespace {
@@ -259,8 +260,9 @@ Raster::Raster(int w, int h) : w_(std::max(w, 0)), h_(std::max(h, 0)) {
 }
 
 Raster::~Raster() {
-    // Up to a card-sized canvas: one huge paint must not stay in memory for good.
-    constexpr size_t kKeep = size_t(512) * 512 * 4;
+    // Up to a card-sized canvas (four floats a pixel): a popup's panel painted once must not
+    // stay in every painting thread for good.
+    constexpr size_t kKeep = size_t(256) * 256 * 4;
     if (px_.capacity() > tSpare.capacity() && px_.capacity() <= kKeep) px_.swap(tSpare);
 }
 

@@ -128,7 +128,7 @@ private:
     // when `ev` holds an event.
     // Painting leaves freed scratch memory in the allocator's pools; a still screen hands it
     // back, so what the process holds is what it uses.
-    static constexpr size_t kTrimAfterBytes = size_t(24) << 20;
+    static constexpr size_t kTrimAfterBytes = size_t(4) << 20;
     void ReturnFreeMemory() {
 #ifdef __GLIBC__
         malloc_trim(0);
