@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -50,14 +51,23 @@ inline std::string Assets() {
     return RF_ASSETS_DIR;
 }
 
-// A folder of this process's own, made once, for targets that need files.
+// A fresh folder of this process's own, made once and removed at exit: a folder named by
+// the process id alone could be a stale one of an earlier process with the same id.
 inline const std::filesystem::path& ScratchDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("rf-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Scratch {
+        std::filesystem::path dir;
+        Scratch() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "rf-fuzz-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder in " + pattern);
+            dir = pattern;
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.dir;
 }
 
 }  // namespace rf::fuzz
