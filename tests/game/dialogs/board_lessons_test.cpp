@@ -224,23 +224,34 @@ TEST_F(BoardLessons, TheUndoLessonsOwnUndoIsFreeAndLaterUndosArePaidEvenAfterARe
     }
 }
 
-// The event lessons' words stay on screen and leave in sight what they talk about: the open
-// cards, bank and waste, and the control the hand points at, on every shape and either hand.
-TEST_F(BoardLessons, TheEventLessonsCaptionHidesNoOpenCardNoPileAndNotItsControlOnEitherShapeAndHand) {
-    for (TutorialFor lesson : {kSkip, kNoAction})
+// A lesson pointing at a control (the second lesson's bank step, the undo and hint lessons)
+// keeps its words on screen and leaves in sight what they talk about: the open cards, bank
+// and waste, and the control the hand points at, on every shape and either hand.
+TEST_F(BoardLessons, ALessonsCaptionAtAControlHidesNoOpenCardNoPileAndNotTheControlOnEitherShapeAndHand) {
+    for (TutorialFor lesson : {kSecond, kSkip, kNoAction})
         for (auto [w, h] : {std::pair{390, 844}, std::pair{1280, 800}, std::pair{1920, 1080}})
             for (int isLeft : {1, 0}) {
-                SCOPED_TRACE(std::string(lesson == kSkip ? "undo lesson on " : "hint lesson on ") +
+                SCOPED_TRACE(std::string(lesson == kSecond ? "bank step on "
+                                         : lesson == kSkip ? "undo lesson on "
+                                                           : "hint lesson on ") +
                              std::to_string(w) + "x" + std::to_string(h) + (isLeft ? ", right hand" : ", left hand"));
                 engine.reset();
                 prefs.DeleteAll();
                 prefs.SetInt("ORIENT_MODE", 0);
                 prefs.SetInt("ISLEFT", isLeft);
-                Boot(2);
+                Boot(lesson == kSecond ? 1 : 2);
                 platform.SetScreenSize(w, h);
                 FinishDeal();
                 ASSERT_EQ(engine->Canvas().landscape, w > h);
-                if (lesson == kSkip) {
+                if (lesson == kSecond) {
+                    for (int played = 0; played < 6; ++played) {
+                        const int p = Playable();
+                        ASSERT_GE(p, 0) << played;
+                        TapCard(p);
+                        Advance(1.1);
+                    }
+                    Advance(1);
+                } else if (lesson == kSkip) {
                     MakePlayable(OpenCard());
                     Table().OnDrawClick();
                     Advance(1);
