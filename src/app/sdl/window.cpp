@@ -239,6 +239,13 @@ private:
 
 }  // namespace
 
+WindowSize FitWindowToDisplay(WindowSize asked, WindowSize usable) {
+    if (usable.w <= 0 || usable.h <= 0 || asked.w <= 0 || asked.h <= 0) return asked;
+    if (asked.w <= usable.w && asked.h <= usable.h) return asked;
+    const double scale = std::min(double(usable.w) / asked.w, double(usable.h) / asked.h);
+    return {std::max(1, int(asked.w * scale)), std::max(1, int(asked.h * scale))};
+}
+
 int RunWindowMain(const Options& options, const SceneFactory& factory) {
     StartupMark("load");
     SdlSession sdl;
@@ -247,8 +254,10 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         std::cerr << "rankfall: cannot start the display: " << SDL_GetError() << "\n";
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Rankfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowSize size{options.width, options.height};
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitWindowToDisplay(size, {usable.w, usable.h});
+    SDL_Window* window = SDL_CreateWindow("Rankfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::cerr << "rankfall: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
