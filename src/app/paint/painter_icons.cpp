@@ -289,14 +289,13 @@ float HandShape(Vec2 q) {
     return d;
 }
 
-void Hand(PaintCtx& ctx) {
-    const Vec2 pivot{50, 56};
-    const float turn = -28;  // counter-clockwise on screen
-    auto at = [&](Vec2 p) { return Turn(p, pivot, turn); };
+// The lesson hand in whatever pose `at` turns the drawing's points into.
+template <class Pose>
+void PaintHand(PaintCtx& ctx, Pose at, float shadowAlpha) {
     const Rgba outline = Hex(0x8A5534), skin = Hex(0xFCD5B0), skinShade = Hex(0xF0B58A);
     auto hand = [&](Vec2 p) { return HandShape(at(p)); };
     auto cuff = [&](Vec2 p) { return sdf::RoundRect(at(p), {58, 87}, {19, 8}, 3.5f); };
-    ctx.r.Shadow(kGrid, [&](Vec2 p) { return std::min(hand(p), cuff(p)); }, 2.5f, {2.5f, 3.0f}, WithAlpha(kBlack, 0.22f));
+    ctx.r.Shadow(kGrid, [&](Vec2 p) { return std::min(hand(p), cuff(p)); }, 2.5f, {2.5f, 3.0f}, WithAlpha(kBlack, shadowAlpha));
     ctx.r.Fill(kGrid, [&](Vec2 p) { return hand(p) - 2.6f; }, outline);
     ctx.r.Fill(kGrid, hand, Linear{{30, 20}, {70, 80}, skin, skinShade});
     // Creases between the curled fingers and along the thumb.
@@ -315,28 +314,16 @@ void Hand(PaintCtx& ctx) {
     ctx.r.Fill(kGrid, cuff, Linear{{0, 76}, {0, 96}, Hex(0x7FB3E0), Hex(0x4A86C0)});
 }
 
+void Hand(PaintCtx& ctx) {
+    const Vec2 pivot{50, 56};
+    const float turn = -28;  // counter-clockwise on screen
+    PaintHand(ctx, [&](Vec2 p) { return Turn(p, pivot, turn); }, 0.22f);
+}
+
 // The lesson pointer: the same hand held straight up, its fingertip at (48, 5.5) so the game
 // can stand it on what it points at.
 void Pointer(PaintCtx& ctx) {
-    auto at = [](Vec2 p) { return p - Vec2{6, 0}; };
-    const Rgba outline = Hex(0x8A5534), skin = Hex(0xFCD5B0), skinShade = Hex(0xF0B58A);
-    auto hand = [&](Vec2 p) { return HandShape(at(p)); };
-    auto cuff = [&](Vec2 p) { return sdf::RoundRect(at(p), {58, 87}, {19, 8}, 3.5f); };
-    ctx.r.Shadow(kGrid, [&](Vec2 p) { return std::min(hand(p), cuff(p)); }, 2.5f, {2.5f, 3.0f}, WithAlpha(kBlack, 0.25f));
-    ctx.r.Fill(kGrid, [&](Vec2 p) { return hand(p) - 2.6f; }, outline);
-    ctx.r.Fill(kGrid, hand, Linear{{30, 20}, {70, 80}, skin, skinShade});
-    auto crease = [&](Vec2 p) {
-        const Vec2 q = at(p);
-        float d = sdf::Segment(q, {51, 52}, {49, 58}, 0.9f);
-        d = sdf::Union(d, sdf::Segment(q, {62, 55}, {61, 60}, 0.9f));
-        d = sdf::Union(d, sdf::Segment(q, {72, 60}, {71, 64}, 0.9f));
-        d = sdf::Union(d, sdf::Segment(q, {37, 64}, {42, 70}, 0.9f));
-        return sdf::Intersect(d, HandShape(q) + 1.5f);
-    };
-    ctx.r.Fill(kGrid, crease, WithAlpha(outline, 0.85f));
-    ctx.r.Fill(kGrid, [&](Vec2 p) { return sdf::RoundRect(at(p), {42, 17}, {4, 4.5f}, 3); }, WithAlpha(kWhite, 0.55f));
-    ctx.r.Fill(kGrid, [&](Vec2 p) { return cuff(p) - 2.4f; }, Hex(0x2B5C8A));
-    ctx.r.Fill(kGrid, cuff, Linear{{0, 76}, {0, 96}, Hex(0x7FB3E0), Hex(0x4A86C0)});
+    PaintHand(ctx, [](Vec2 p) { return p - Vec2{6, 0}; }, 0.25f);
 }
 
 constexpr Rgba kWoodLight = Hex(0xB87436), kWoodDark = Hex(0x7D4620), kWoodLine = Hex(0x4A2811);
