@@ -1400,19 +1400,23 @@ std::optional<std::vector<PlannedSound>> PlanSoundBank(const nlohmann::json& ban
     }
 }
 
-std::optional<std::vector<PlannedSound>> PlanSoundBankFile(const std::string& path, int sampleRate,
-                                                           std::string* error, const std::string& cacheDir) {
+// A sound bank file's JSON, or nullopt with "path: problem" in `error`.
+static std::optional<nlohmann::json> ReadBankFile(const std::string& path, std::string* error) {
     std::string text;
     if (!ReadTextFile(path, text)) {
         if (error) *error = path + ": cannot be opened";
         return std::nullopt;
     }
     JsonError jerr;
-    const auto bank = ParseJson(text, &jerr);
-    if (!bank) {
-        if (error) *error = path + ": " + (jerr.field.empty() ? "" : jerr.field + ": ") + "not valid JSON: " + jerr.problem;
-        return std::nullopt;
-    }
+    auto bank = ParseJson(text, &jerr);
+    if (!bank && error) *error = path + ": " + (jerr.field.empty() ? "" : jerr.field + ": ") + "not valid JSON: " + jerr.problem;
+    return bank;
+}
+
+std::optional<std::vector<PlannedSound>> PlanSoundBankFile(const std::string& path, int sampleRate,
+                                                           std::string* error, const std::string& cacheDir) {
+    const auto bank = ReadBankFile(path, error);
+    if (!bank) return std::nullopt;
     return PlanSoundBank(*bank, sampleRate, path, error, cacheDir);
 }
 
@@ -1487,17 +1491,8 @@ std::optional<std::vector<SoundBankEntry>> ParseSoundBank(const nlohmann::json& 
 
 std::optional<std::vector<SoundBankEntry>> LoadSoundBank(const std::string& path, int sampleRate,
                                                          std::string* error, const std::string& cacheDir) {
-    std::string text;
-    if (!ReadTextFile(path, text)) {
-        if (error) *error = path + ": cannot be opened";
-        return std::nullopt;
-    }
-    JsonError jerr;
-    const auto bank = ParseJson(text, &jerr);
-    if (!bank) {
-        if (error) *error = path + ": " + (jerr.field.empty() ? "" : jerr.field + ": ") + "not valid JSON: " + jerr.problem;
-        return std::nullopt;
-    }
+    const auto bank = ReadBankFile(path, error);
+    if (!bank) return std::nullopt;
     return ParseSoundBank(*bank, sampleRate, path, error, cacheDir);
 }
 
