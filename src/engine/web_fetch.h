@@ -1,5 +1,6 @@
 // Small HTTP(S) GETs that never block the frame: requests run inside libcurl's multi
-// interface, Poll() (once per frame) moves them on and fires finished callbacks.
+// interface (loaded on the first request), Poll() (once per frame) moves them on and fires
+// finished callbacks.
 #pragma once
 
 #include <functional>
@@ -19,7 +20,13 @@ class WebFetch {
 public:
     using Callback = std::function<void(const FetchResult&)>;
 
+    // The shared library the desktop loads on the first request (the browser has none).
+    static constexpr const char* kDefaultLibrary = "libcurl.so.4";
+
     WebFetch();
+    // Loads `library` in place of the default one; when it cannot be loaded every request
+    // fails with the reason, through its callback.
+    explicit WebFetch(std::string library);
     ~WebFetch();  // drops unfinished requests without calling them back
     WebFetch(const WebFetch&) = delete;
     WebFetch& operator=(const WebFetch&) = delete;

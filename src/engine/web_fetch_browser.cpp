@@ -84,6 +84,8 @@ struct WebFetch::Impl {
 
 WebFetch::WebFetch() : impl_(std::make_unique<Impl>()) {}
 
+WebFetch::WebFetch(std::string) : WebFetch() {}  // the page fetches through the browser
+
 WebFetch::~WebFetch() {
     for (auto& [id, r] : impl_->requests)
         if (r->handle) rf_fetch_abort(r->handle);

@@ -1,7 +1,6 @@
 // The painter: every sprite of the vocabulary paints as something finished (checked by
 // measurement here and by eye in gallery.png), and the rules the renderer relies on hold.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "app/paint/painter.h"
+#include "app/sdl/png_file.h"
 #include "pixels.h"
 
 namespace app {
@@ -67,7 +67,7 @@ void WriteSheet(FontCache& fonts, const std::vector<std::string>& names, const s
                 const std::string& path) {
     constexpr int kCellW = 196, kCellH = 226, kCols = 12;
     const int rows = (int(tiles.size()) + kCols - 1) / kCols;
-    SurfacePtr sheet(SDL_CreateRGBSurfaceWithFormat(0, kCols * kCellW, rows * kCellH, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr sheet(SDL_CreateRGBSurfaceWithFormat(0, kCols * kCellW, rows * kCellH, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_TRUE(sheet);
     SDL_FillRect(sheet.get(), nullptr, SDL_MapRGBA(sheet->format, 0x2A, 0x6E, 0x4C, 255));
     TTF_Font* font = fonts.Get(FontFace::Sans, 12);
@@ -84,7 +84,8 @@ void WriteSheet(FontCache& fonts, const std::vector<std::string>& names, const s
             SDL_FreeSurface(label);
         }
     }
-    EXPECT_EQ(IMG_SavePNG(sheet.get(), path.c_str()), 0) << IMG_GetError();
+    std::string error;
+    EXPECT_TRUE(WritePng(path, static_cast<const uint32_t*>(sheet->pixels), sheet->w, sheet->h, sheet->pitch, &error)) << error;
 }
 
 TEST(PainterGallery, EverySpritePaintsFinishedAndTheSheetIsWritten) {

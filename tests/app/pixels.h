@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/paint/pixels.h"
 #include "app/sdl/fonts.h"
@@ -26,6 +27,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 inline SurfacePtr AsRgba(SDL_Surface* s) {
     return SurfacePtr(s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
 }
+
+// A PNG file as an RGBA32 surface; nullptr when it does not decode.
+SurfacePtr LoadPng(const std::string& path);
 
 // A painted picture as an RGBA32 surface.
 inline SurfacePtr FromPixels(const Pixels& p) {

@@ -1,11 +1,12 @@
 // The renderer, offscreen through SDL's software renderer: where things land, how they
 // turn, fill, tint and align, and what the texture cache repaints.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/sdl/png_file.h"
 #include "app/sdl/renderer.h"
 #include "pixels.h"
 
@@ -109,9 +110,8 @@ TEST(Screenshot, WritesTheTableAsAPng) {
     const std::string path = std::string(RF_BINARY_DIR) + "/screenshot_test.png";
     std::string error;
     ASSERT_TRUE(SaveScreenshot(list, 400, 640, path, &error)) << error;
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    ASSERT_TRUE(loaded) << IMG_GetError();
-    SurfacePtr png = test::AsRgba(loaded.get());
+    SurfacePtr png = test::LoadPng(path);
+    ASSERT_TRUE(png);
     EXPECT_EQ(png->w, 400);
     EXPECT_EQ(png->h, 640);
     const CanvasMapping m = FitCanvas(800, 1280, 400, 640);
@@ -132,6 +132,37 @@ TEST(Screenshot, WritesTheTableAsAPng) {
     EXPECT_FALSE(error.empty());
 }
 
+// Every channel of every pixel comes back as written, alpha and row padding included; a
+// file that cannot be written whole is a failure, a full disk too.
+TEST(Png, WrittenPixelsReadBackExactly) {
+    const int w = 3, h = 2, pitch = 5 * 4;
+    std::vector<uint32_t> rows(size_t(pitch / 4) * h, 0xDEADBEEF);  // padding must not leak in
+    const uint32_t px[h][w] = {{0xFF102030, 0x80FF0000, 0x00000000}, {0xFFFFFFFF, 0x4000FF7F, 0xC0123456}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rows[size_t(y) * (pitch / 4) + x] = px[y][x];
+    const std::string path = std::string(RF_BINARY_DIR) + "/png_roundtrip.png";
+    std::string error;
+    ASSERT_TRUE(WritePng(path, rows.data(), w, h, pitch, &error)) << error;
+    SurfacePtr png = test::LoadPng(path);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->w, w);
+    ASSERT_EQ(png->h, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Px got = At(png.get(), x, y);
+            const uint32_t want = px[y][x];
+            EXPECT_EQ(got.a, int(want >> 24)) << x << "," << y;
+            EXPECT_EQ(got.r, int((want >> 16) & 0xFF)) << x << "," << y;
+            EXPECT_EQ(got.g, int((want >> 8) & 0xFF)) << x << "," << y;
+            EXPECT_EQ(got.b, int(want & 0xFF)) << x << "," << y;
+        }
+    for (const char* bad : {"/nonexistent-dir/x.png", "/dev/full"}) {
+        error.clear();
+        EXPECT_FALSE(WritePng(bad, rows.data(), w, h, pitch, &error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+}
+
 TEST(Screenshot, AScreenshotterPaintsOnceForManyShots) {
     eng::DrawList list;
     list.items.push_back(Sprite("bg/2", 0, 0, 800, 1280));
@@ -142,12 +173,11 @@ TEST(Screenshot, AScreenshotterPaintsOnceForManyShots) {
     ASSERT_TRUE(shot.Save(list, 200, 320, a, &error)) << error;
     ASSERT_TRUE(shot.Save(list, 200, 320, b, &error)) << error;
     EXPECT_EQ(shot.GetStats()->spritePaints, 2);
-    SurfacePtr pa(IMG_Load(a.c_str())), pb(IMG_Load(b.c_str()));
-    ASSERT_TRUE(pa && pb);
-    SurfacePtr ra = test::AsRgba(pa.get()), rb = test::AsRgba(pb.get());
+    SurfacePtr ra = test::LoadPng(a), rb = test::LoadPng(b);
+    ASSERT_TRUE(ra && rb);
     EXPECT_EQ(test::MeanDiff(ra.get(), rb.get()), 0.0);
     ASSERT_TRUE(shot.Save(list, 100, 160, a, &error)) << error;  // a new size starts afresh
-    SurfacePtr small(IMG_Load(a.c_str()));
+    SurfacePtr small = test::LoadPng(a);
     ASSERT_TRUE(small);
     EXPECT_EQ(small->w, 100);
 }

@@ -148,6 +148,26 @@ TEST(WebFetch, FailuresComeBackAsResults) {
     close(silent);
 }
 
+// libcurl is loaded on the first request; a library that does not load, or is not libcurl,
+// fails each request through its callback with the reason, and the next one alike.
+TEST(WebFetch, AMissingLibraryFailsEachRequestWithTheReason) {
+    struct Case {
+        const char* library;
+        const char* errorMentions;
+    };
+    for (const Case& c : {Case{"libno-such-fetcher.so.9", "cannot load libno-such-fetcher.so.9"},
+                          Case{"libm.so.6", "lacks curl_global_init"}}) {
+        WebFetch fetch(c.library);
+        for (int i = 0; i < 2; ++i) {
+            auto r = PollUntilDone(fetch, "http://127.0.0.1:9/", 1);
+            ASSERT_TRUE(r) << c.library;
+            EXPECT_FALSE(r->ok);
+            EXPECT_EQ(r->httpStatus, 0);
+            EXPECT_NE(r->error.find(c.errorMentions), std::string::npos) << r->error;
+        }
+    }
+}
+
 TEST(WebFetch, CancelledRequestNeverCallsBack) {
     int port = 0;
     const int silent = Listen(port);

@@ -2,7 +2,6 @@
 #include "app/sdl/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+#include "app/sdl/png_file.h"
 
 namespace app {
 
@@ -642,8 +643,6 @@ bool Screenshotter::Save(const eng::DrawList& list, int w, int h, const std::str
         return false;
     };
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return fail("screenshot size out of range");
-    // IMG_Quit is not reference counted, so PNG support simply stays loaded.
-    IMG_Init(IMG_INIT_PNG);
     if (!surface_ || surface_->w != w || surface_->h != h) {
         Release();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -658,17 +657,7 @@ bool Screenshotter::Save(const eng::DrawList& list, int w, int h, const std::str
     }
     renderer_->Draw(list, w, h);
     SDL_RenderFlush(sw_);
-    // Open the file ourselves: the image library leaks its converted copy when it can't.
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
-    if (!file) return fail("cannot write " + path + ": " + SDL_GetError());
-    // The image library ignores the close, where a full disk shows (buffered writes succeed).
-    if (IMG_SavePNG_RW(surface_, file, 0) != 0) {
-        const std::string why = IMG_GetError();
-        SDL_RWclose(file);
-        return fail("cannot write " + path + ": " + why);
-    }
-    if (SDL_RWclose(file) != 0) return fail("cannot write " + path + ": " + SDL_GetError());
-    return true;
+    return WritePng(path, static_cast<const uint32_t*>(surface_->pixels), w, h, surface_->pitch, error);
 }
 
 }  // namespace app

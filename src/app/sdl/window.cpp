@@ -2,7 +2,6 @@
 // changes, pointer and keys fed to the engine. When nothing moves the loop sleeps until
 // input or the next timed call is due, so an idle game costs next to nothing.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -36,10 +35,8 @@ struct SdlSession {
         ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (ok) SDL_InitSubSystem(SDL_INIT_AUDIO);  // no sound device is not fatal
         TTF_Init();
-        IMG_Init(IMG_INIT_PNG);
     }
     ~SdlSession() {
-        IMG_Quit();
         TTF_Quit();
         SDL_Quit();
     }
