@@ -1,12 +1,10 @@
-// The SDL_mixer backend. Conversion is checked sample by sample; playback runs on SDL's
-// dummy audio driver, which needs no sound card.
+// The SDL device backend on SDL's dummy audio driver, which needs no sound card. The
+// mixing itself is tested in mixer_test.cpp.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/sdl/sdl_audio.h"
 
@@ -23,60 +21,50 @@ eng::AudioClip Tone(int rate, double seconds, int16_t amplitude = 8000) {
     return c;
 }
 
-TEST(SdlAudioConvert, MonoBecomesInterleavedDeviceFrames) {
-    eng::AudioClip c;
-    c.sampleRate = 44100;
-    c.samples = {0, 1000, -1000, 32767, -32768, 5};
-    const auto pcm = SdlAudioBackend::ConvertClip(c, 44100, AUDIO_S16SYS, 2);
-    ASSERT_EQ(pcm.size(), c.samples.size() * 2 * sizeof(int16_t));
-    std::vector<int16_t> frames(pcm.size() / 2);
-    std::memcpy(frames.data(), pcm.data(), pcm.size());
-    // SDL converts through float, so the last bit may round.
-    for (size_t i = 0; i < c.samples.size(); ++i) {
-        EXPECT_NEAR(frames[2 * i], c.samples[i], 1) << i;
-        EXPECT_EQ(frames[2 * i + 1], frames[2 * i]) << i;
-    }
-    const auto f32 = SdlAudioBackend::ConvertClip(c, 44100, AUDIO_F32SYS, 1);
-    ASSERT_EQ(f32.size(), c.samples.size() * sizeof(float));
-    float v[6];
-    std::memcpy(v, f32.data(), sizeof(v));
-    EXPECT_NEAR(v[3], 1.0f, 1e-3f);
-    EXPECT_NEAR(v[4], -1.0f, 1e-3f);
-    EXPECT_TRUE(SdlAudioBackend::ConvertClip(eng::AudioClip{}, 44100, AUDIO_S16SYS, 2).empty());
-}
-
-TEST(SdlAudioConvert, ResamplesToTheDeviceRate) {
+TEST(SdlAudioResample, ToTheDeviceRate) {
     const eng::AudioClip c = Tone(22050, 0.5);
-    const auto pcm = SdlAudioBackend::ConvertClip(c, 44100, AUDIO_S16SYS, 1);
-    const double frames = double(pcm.size()) / sizeof(int16_t);
-    EXPECT_NEAR(frames, 44100 * 0.5, 64);
+    const auto out = SdlAudioBackend::Resample(c, 44100);
+    EXPECT_NEAR(double(out.size()), 44100 * 0.5, 64);
+    // Every other sample is an original one.
+    for (size_t i = 0; i + 1 < c.samples.size(); i += 97) EXPECT_EQ(out[2 * i], c.samples[i]) << i;
+    EXPECT_TRUE(SdlAudioBackend::Resample(eng::AudioClip{}, 44100).empty());
 }
 
-// Opens the backend on the dummy driver, restoring the environment afterwards.
-class DummyDevice : public ::testing::Test {
-protected:
-    void SetUp() override {
+// Sets SDL_AUDIODRIVER for one test, restoring it afterwards.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
         const char* old = std::getenv("SDL_AUDIODRIVER");
         had_ = old != nullptr;
         if (had_) old_ = old;
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        backend_ = SdlAudioBackend::Create(&error);
-        ASSERT_TRUE(backend_) << error;
+        setenv("SDL_AUDIODRIVER", name, 1);
     }
-    void TearDown() override {
-        backend_.reset();
+    ~AudioDriver() {
         if (had_) setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
         else unsetenv("SDL_AUDIODRIVER");
     }
-    SdlAudioBackend& B() { return static_cast<SdlAudioBackend&>(*backend_); }
 
-    std::unique_ptr<eng::AudioBackend> backend_;
+private:
     bool had_ = false;
     std::string old_;
 };
 
+class DummyDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        backend_ = SdlAudioBackend::Create(&error);
+        ASSERT_TRUE(backend_) << error;
+    }
+    void TearDown() override { backend_.reset(); }
+    SdlAudioBackend& B() { return static_cast<SdlAudioBackend&>(*backend_); }
+
+    AudioDriver driver_{"dummy"};
+    std::unique_ptr<eng::AudioBackend> backend_;
+};
+
 TEST_F(DummyDevice, StartsStopsAndReportsPlaying) {
+    EXPECT_TRUE(B().DeviceOpen());
     const int clip = B().Load(Tone(44100, 5.0));
     const int a = B().Start(clip, false, 1.0f);
     const int b = B().Start(clip, true, 0.5f);
@@ -92,11 +80,11 @@ TEST_F(DummyDevice, StartsStopsAndReportsPlaying) {
     EXPECT_FALSE(B().IsPlaying(12345));
 }
 
-TEST_F(DummyDevice, AVoiceWhoseChannelWasReusedIsNotPlaying) {
+TEST_F(DummyDevice, AVoiceWhoseSlotWasReusedIsNotPlaying) {
     const int clip = B().Load(Tone(44100, 5.0));
     const int first = B().Start(clip, false, 1.0f);
     B().Stop(first);
-    // The freed channel goes to the next voice; the old id must not speak for it.
+    // The freed voice goes to the next sound; the old id must not speak for it.
     const int second = B().Start(clip, false, 1.0f);
     EXPECT_FALSE(B().IsPlaying(first));
     EXPECT_TRUE(B().IsPlaying(second));
@@ -104,23 +92,12 @@ TEST_F(DummyDevice, AVoiceWhoseChannelWasReusedIsNotPlaying) {
     EXPECT_TRUE(B().IsPlaying(second));
 }
 
-TEST_F(DummyDevice, MoreVoicesThanChannelsGrowTheMixer) {
+TEST_F(DummyDevice, ManyVoicesPlayAtOnce) {
     const int clip = B().Load(Tone(44100, 5.0));
     std::vector<int> voices;
     for (int i = 0; i < 40; ++i) voices.push_back(B().Start(clip, false, 0.2f));
     for (int v : voices) EXPECT_TRUE(B().IsPlaying(v)) << v;
-    EXPECT_GE(B().ChannelCount(), 40);
-}
-
-TEST_F(DummyDevice, VolumesReachTheMixer) {
-    const int clip = B().Load(Tone(44100, 5.0));
-    B().Start(clip, false, 0.5f);
-    // The first free channel is 0 and only this voice uses it.
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
-    B().SetMasterVolume(0.25f);
-    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
-    B().SetMasterVolume(2.0f);
-    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_GE(B().VoiceCount(), 40);
 }
 
 TEST_F(DummyDevice, BadClipsGiveSilentVoices) {
@@ -128,6 +105,12 @@ TEST_F(DummyDevice, BadClipsGiveSilentVoices) {
     const int v = B().Start(empty, false, 1.0f);
     EXPECT_FALSE(B().IsPlaying(v));
     EXPECT_FALSE(B().IsPlaying(B().Start(99, false, 1.0f)));
+    EXPECT_FALSE(B().IsPlaying(B().Start(-1, true, 1.0f)));
+}
+
+TEST_F(DummyDevice, ClipsAtAnotherRatePlayResampled) {
+    const int clip = B().Load(Tone(22050, 5.0));
+    EXPECT_TRUE(B().IsPlaying(B().Start(clip, false, 1.0f)));
 }
 
 TEST_F(DummyDevice, AOneShotEndsByItself) {
@@ -138,14 +121,50 @@ TEST_F(DummyDevice, AOneShotEndsByItself) {
     EXPECT_FALSE(B().IsPlaying(v));
 }
 
+TEST_F(DummyDevice, SilenceClosesTheDeviceAndTheNextSoundOpensIt) {
+    uint64_t now = 1000;
+    B().SetClock([&] { return now; });
+    const int music = B().Load(Tone(44100, 5.0));
+    const int tap = B().Load(Tone(44100, 0.2));
+    const int loop = B().Start(music, true, 0.8f);
+    now += 60000;
+    B().Advance(0);
+    EXPECT_TRUE(B().DeviceOpen()) << "music is heard";
+
+    B().SetMasterVolume(0);  // muted: the loop goes on unheard
+    const int unheard = B().Start(music, false, 1.0f);
+    now += SdlAudioBackend::kSilenceMs - 1;
+    B().Advance(0);
+    EXPECT_TRUE(B().DeviceOpen());
+    now += 1;
+    B().Advance(0);
+    EXPECT_FALSE(B().DeviceOpen());
+    EXPECT_TRUE(B().IsPlaying(loop)) << "a loop waits where it was";
+    EXPECT_FALSE(B().IsPlaying(unheard)) << "a one-shot no one could hear is over";
+
+    B().SetMasterVolume(1);  // unmuted: the loop goes on
+    EXPECT_TRUE(B().DeviceOpen());
+    EXPECT_TRUE(B().IsPlaying(loop));
+    EXPECT_EQ(B().Opens(), 2);
+
+    B().Stop(loop);
+    now += SdlAudioBackend::kSilenceMs;
+    B().Advance(0);
+    EXPECT_FALSE(B().DeviceOpen());
+    B().SetMasterVolume(1);  // nothing to hear: stays closed
+    EXPECT_FALSE(B().DeviceOpen());
+
+    const int v = B().Start(tap, false, 1.0f);  // the next tap opens it and is played
+    EXPECT_TRUE(B().DeviceOpen());
+    EXPECT_TRUE(B().IsPlaying(v));
+    EXPECT_EQ(B().Opens(), 3);
+    EXPECT_GT(B().LastOpenMilliseconds(), 0.0);
+}
+
 TEST(SdlAudio, NoDeviceGivesNullAndAReason) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    AudioDriver driver("no_such_driver");
     std::string error;
     auto backend = SdlAudioBackend::Create(&error);
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(backend, nullptr);
     EXPECT_FALSE(error.empty());
 }

@@ -1,21 +1,13 @@
 #include "app/sdl/sdl_audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace app {
 
 namespace {
-
-constexpr int kInitialChannels = 32;
-constexpr int kMaxChannels = 64;
-
-int MixLevel(float v) { return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
 
 // While the audio drivers are probed, the system's sound library (when SDL uses it) writes a
 // page of complaints to stderr on a machine with no sound card; we say it once ourselves.
@@ -47,128 +39,145 @@ private:
 }  // namespace
 
 std::unique_ptr<eng::AudioBackend> SdlAudioBackend::Create(std::string* error) {
-    auto fail = [&](const char* what) -> std::unique_ptr<eng::AudioBackend> {
-        if (error) *error = std::string(what) + ": " + SDL_GetError();
-        return nullptr;
-    };
     QuietProbe quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio subsystem");
-    // Mono at the clips' rate: every clip is then played from the very samples it was made
-    // as (no copy in a second format); SDL turns the mix into what the hardware wants.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
-        auto r = fail("no audio device");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return r;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no audio subsystem: ") + SDL_GetError();
+        return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    b->freq_ = freq;
-    b->format_ = format;
-    b->channels_ = channels;
-    b->channelVoice_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), 0);
+    if (!b->Open(error)) {
+        b.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(b->device_, 0);
     return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& c : clips_)
-        if (c->chunk) Mix_FreeChunk(c->chunk);
-    Mix_CloseAudio();
+    Close();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::vector<uint8_t> SdlAudioBackend::ConvertClip(const eng::AudioClip& clip, int freq, uint16_t format, int channels) {
-    std::vector<uint8_t> out;
+bool SdlAudioBackend::Open(std::string* error) {
+    const uint64_t t0 = SDL_GetPerformanceCounter();
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kFrames;
+    want.callback = &SdlAudioBackend::Fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: the callback always sees mono int16 at kRate, so every clip plays
+    // from the samples it was made as; SDL converts for hardware that wants otherwise.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        if (error) *error = std::string("no audio device: ") + SDL_GetError();
+        return false;
+    }
+    ++opens_;
+    lastOpenMs_ = double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    heardAt_ = now_();
+    return true;
+}
+
+void SdlAudioBackend::Resume() {
+    if (device_ == 0) {
+        QuietProbe quiet;
+        if (!Open(nullptr)) return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudioBackend::Close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);  // joins its thread: the callback is done after this
+    device_ = 0;
+    // What can't be heard would end unheard; loops wait where they are for the next sound.
+    mixer_.EndOneShots();
+}
+
+void SDLCALL SdlAudioBackend::Fill(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudioBackend*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+}
+
+std::vector<int16_t> SdlAudioBackend::Resample(const eng::AudioClip& clip, int freq) {
     const std::span<const int16_t> in = clip.Samples();
-    if (in.empty() || clip.sampleRate <= 0 || freq <= 0 || channels <= 0) return out;
-    // SDL's resampler holds back its last block, so the rate is changed here (linear is
-    // plenty for these soft sounds) and SDL only converts format and channels.
-    std::span<const int16_t> mono = in;
-    std::vector<int16_t> resampled;
-    if (clip.sampleRate != freq) {
-        const double step = double(clip.sampleRate) / double(freq);
-        const size_t n = size_t(double(in.size()) / step);
-        resampled.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const double pos = double(i) * step;
-            const size_t a = std::min(size_t(pos), in.size() - 1);
-            const size_t b = std::min(a + 1, in.size() - 1);
-            const double t = pos - double(a);
-            resampled[i] = int16_t(std::lround(in[a] * (1 - t) + in[b] * t));
-        }
-        mono = resampled;
+    std::vector<int16_t> out;
+    if (in.empty() || clip.sampleRate <= 0 || freq <= 0) return out;
+    const double step = double(clip.sampleRate) / double(freq);
+    out.resize(size_t(double(in.size()) / step));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double pos = double(i) * step;
+        const size_t a = std::min(size_t(pos), in.size() - 1);
+        const size_t b = std::min(a + 1, in.size() - 1);
+        const double t = pos - double(a);
+        out[i] = int16_t(std::lround(in[a] * (1 - t) + in[b] * t));
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, freq, SDL_AudioFormat(format), Uint8(channels), freq);
-    if (!stream) return out;
-    const int inBytes = int(mono.size() * sizeof(int16_t));
-    if (SDL_AudioStreamPut(stream, mono.data(), inBytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-        out.resize(size_t(SDL_AudioStreamAvailable(stream)));
-        const int got = out.empty() ? 0 : SDL_AudioStreamGet(stream, out.data(), int(out.size()));
-        out.resize(got > 0 ? size_t(got) : 0);
-    }
-    SDL_FreeAudioStream(stream);
     return out;
 }
 
 int SdlAudioBackend::Load(eng::AudioClip clip) {
     auto c = std::make_unique<Clip>();
-    if (clip.sampleRate == freq_ && format_ == AUDIO_S16SYS && channels_ == 1) {
-        c->clip = std::move(clip);  // already the device's format: played from where it is
-        const auto s = c->clip.Samples();
-        if (!s.empty())
-            c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(s.data())),
-                                         Uint32(s.size() * sizeof(int16_t)));
-    } else {
-        c->pcm = ConvertClip(clip, freq_, format_, channels_);
-        if (!c->pcm.empty()) c->chunk = Mix_QuickLoad_RAW(c->pcm.data(), Uint32(c->pcm.size()));
-    }
+    if (clip.sampleRate != kRate) c->resampled = Resample(clip, kRate);
+    else c->clip = std::move(clip);  // played from where it is
     clips_.push_back(std::move(c));
     return int(clips_.size()) - 1;
 }
 
-int SdlAudioBackend::FreeChannel() {
-    for (int ch = 0; ch < int(channelVoice_.size()); ++ch)
-        if (!Mix_Playing(ch)) return ch;
-    if (int(channelVoice_.size()) >= kMaxChannels) return -1;
-    const int first = int(channelVoice_.size());
-    channelVoice_.resize(size_t(Mix_AllocateChannels(std::min(kMaxChannels, first + 16))), 0);
-    return first < int(channelVoice_.size()) ? first : -1;
-}
-
 int SdlAudioBackend::Start(int clip, bool loop, float volume) {
-    const int voice = nextVoice_++;
-    if (clip < 0 || clip >= int(clips_.size()) || !clips_[size_t(clip)]->chunk) return voice;  // silent, never playing
-    const int ch = FreeChannel();
-    if (ch < 0) return voice;
-    // Volume before play: setting it after would let the first buffer out at full level.
-    Mix_Volume(ch, MixLevel(volume));
-    if (Mix_PlayChannel(ch, clips_[size_t(clip)]->chunk, loop ? -1 : 0) < 0) return voice;
-    if (const int old = channelVoice_[size_t(ch)]; old != 0) voiceChannel_.erase(old);
-    channelVoice_[size_t(ch)] = voice;
-    voiceChannel_[voice] = ch;
+    const std::span<const int16_t> samples =
+        clip >= 0 && clip < int(clips_.size()) ? clips_[size_t(clip)]->Samples() : std::span<const int16_t>();
+    if (samples.empty()) return mixer_.Start({}, loop, volume);  // silent, never playing
+    // Opened (still paused) before the voice is added, so the sound's first buffer is its
+    // own and at its volume.
+    if (device_ == 0) {
+        QuietProbe quiet;
+        if (!Open(nullptr)) return mixer_.Start({}, loop, volume);
+    }
+    int voice = 0;
+    {
+        Guard g(device_);
+        voice = mixer_.Start(samples, loop, volume);
+    }
+    heardAt_ = now_();
+    SDL_PauseAudioDevice(device_, 0);
     return voice;
 }
 
 void SdlAudioBackend::Stop(int voice) {
-    auto it = voiceChannel_.find(voice);
-    if (it == voiceChannel_.end()) return;
-    const int ch = it->second;
-    if (channelVoice_[size_t(ch)] == voice) {
-        Mix_HaltChannel(ch);
-        channelVoice_[size_t(ch)] = 0;
-    }
-    voiceChannel_.erase(it);
+    Guard g(device_);
+    mixer_.Stop(voice);
 }
 
 bool SdlAudioBackend::IsPlaying(int voice) const {
-    auto it = voiceChannel_.find(voice);
-    if (it == voiceChannel_.end()) return false;
-    // A channel reused by a newer voice no longer speaks for this one.
-    return channelVoice_[size_t(it->second)] == voice && Mix_Playing(it->second) != 0;
+    Guard g(device_);
+    return mixer_.IsPlaying(voice);
 }
 
-void SdlAudioBackend::SetMasterVolume(float v) { Mix_MasterVolume(MixLevel(v)); }
+void SdlAudioBackend::SetMasterVolume(float v) {
+    bool audible = false;
+    {
+        Guard g(device_);
+        mixer_.SetMaster(v);
+        audible = mixer_.Audible();
+    }
+    // Unmuted with a loop waiting: it goes on where it was.
+    if (audible && device_ == 0) Resume();
+    if (audible) heardAt_ = now_();
+}
+
+void SdlAudioBackend::Advance(double) {
+    if (device_ == 0) return;
+    bool audible = false;
+    {
+        Guard g(device_);
+        audible = mixer_.Audible();
+    }
+    const uint64_t now = now_();
+    if (audible) heardAt_ = now;
+    else if (now - heardAt_ >= kSilenceMs) Close();
+}
 
 }  // namespace app

@@ -1,24 +1,33 @@
-// Sound through SDL_mixer: each clip becomes a chunk in the device's format (one copy: the
-// device is opened mono at the clips' rate), each voice a mixer channel. Main thread only,
-// like the AudioBackend it implements.
+// Sound on SDL's audio device: the device is opened mono int16 at the clips' rate and our
+// own mixer (app/sdl/mixer.h) fills its buffers from the clips' samples in place. When
+// nothing can be heard for a few seconds the device is closed, so its thread stops waking;
+// the next sound opens it again before its first sample.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "app/sdl/mixer.h"
 #include "engine/audio.h"
-
-struct Mix_Chunk;
 
 namespace app {
 
 class SdlAudioBackend final : public eng::AudioBackend {
 public:
-    // Opens the default device at 44100 Hz; nullptr (and *error) when none opens, so the
-    // caller can fall back to eng::MakeHeadlessAudioBackend().
+    static constexpr int kRate = 44100;
+    // 2048 frames: 46 ms from a tap to its sound at most, and half the wake-ups of 1024
+    // while music plays.
+    static constexpr int kFrames = 2048;
+    static constexpr uint64_t kSilenceMs = 3000;  // nothing heard this long: the device closes
+
+    // Opens the default device; nullptr (and *error) when none opens, so the caller can fall
+    // back to eng::MakeHeadlessAudioBackend().
     static std::unique_ptr<eng::AudioBackend> Create(std::string* error);
     ~SdlAudioBackend() override;
 
@@ -27,28 +36,56 @@ public:
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float v) override;
+    // Called every frame (and at least once a second on a still screen): closes the device
+    // after kSilenceMs of silence.
+    void Advance(double seconds) override;
 
-    // Mono int16 at the clip's rate -> interleaved PCM at freq/format/channels.
-    static std::vector<uint8_t> ConvertClip(const eng::AudioClip& clip, int freq, uint16_t format, int channels);
+    // Mono int16 at the clip's rate -> mono int16 at `freq` (linear is plenty for these
+    // soft sounds).
+    static std::vector<int16_t> Resample(const eng::AudioClip& clip, int freq);
 
-    int DeviceFrequency() const { return freq_; }
-    int ChannelCount() const { return int(channelVoice_.size()); }
+    bool DeviceOpen() const { return device_ != 0; }
+    int VoiceCount() const { return Mixer::kVoices; }
+    int Opens() const { return opens_; }
+    double LastOpenMilliseconds() const { return lastOpenMs_; }
+    // Milliseconds the silence rule counts by (SDL_GetTicks64 unless a test sets its own).
+    void SetClock(std::function<uint64_t()> now) { now_ = std::move(now); }
 
 private:
     SdlAudioBackend() = default;
-    int FreeChannel();
+    bool Open(std::string* error);  // leaves the device paused
+    void Resume();                  // opens (when closed) and lets the device play
+    void Close();
+    static void SDLCALL Fill(void* self, Uint8* stream, int len);
+
+    // The callback's lock, held while the main thread touches the mixer.
+    class Guard {
+    public:
+        explicit Guard(SDL_AudioDeviceID d) : d_(d) {
+            if (d_) SDL_LockAudioDevice(d_);
+        }
+        ~Guard() {
+            if (d_) SDL_UnlockAudioDevice(d_);
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        SDL_AudioDeviceID d_;
+    };
 
     struct Clip {
-        eng::AudioClip clip;       // the samples, when they are the device's format
-        std::vector<uint8_t> pcm;  // else converted; the chunk only points at one of them
-        Mix_Chunk* chunk = nullptr;
+        eng::AudioClip clip;             // the samples, when they are at the device's rate
+        std::vector<int16_t> resampled;  // else these
+        std::span<const int16_t> Samples() const { return resampled.empty() ? clip.Samples() : resampled; }
     };
-    std::vector<std::unique_ptr<Clip>> clips_;
-    std::vector<int> channelVoice_;              // voice id that last started on each channel
-    std::unordered_map<int, int> voiceChannel_;  // voice id -> channel, while it owns it
-    int nextVoice_ = 1;
-    int freq_ = 0, channels_ = 0;
-    uint16_t format_ = 0;
+    std::vector<std::unique_ptr<Clip>> clips_;  // voices point into them: never moved
+    Mixer mixer_;
+    SDL_AudioDeviceID device_ = 0;
+    std::function<uint64_t()> now_ = [] { return uint64_t(SDL_GetTicks64()); };
+    uint64_t heardAt_ = 0;  // now_() when something could last be heard
+    int opens_ = 0;
+    double lastOpenMs_ = 0;
 };
 
 }  // namespace app

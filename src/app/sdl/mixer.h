@@ -1,0 +1,55 @@
+// The desktop's mixing core: voices that play mono int16 clips from their own samples (no
+// copy), summed into one mono int16 buffer. It knows no device and takes no lock: its owner
+// calls it from the device's callback and, under the device's lock, from the main thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace app {
+
+class Mixer {
+public:
+    static constexpr int kVoices = 64;
+
+    // Plays `samples` (which must outlive the voice) at `volume` (clamped to 0..1), applied
+    // from its first sample. Returns the voice's id; an empty clip or no free voice gives an
+    // id that never plays.
+    int Start(std::span<const int16_t> samples, bool loop, float volume);
+    void Stop(int id);  // a stale or unknown id is ignored
+    bool IsPlaying(int id) const;
+
+    void SetMaster(float volume);  // clamped to 0..1
+    float Master() const { return float(master_) / kUnity; }
+
+    // Something playing can be heard: a voice with a volume, and the master above zero.
+    bool Audible() const;
+    int Playing() const { return activeCount_; }
+    // Frees every one-shot; loops keep their place.
+    void EndOneShots();
+
+    // Writes `frames` samples: the playing voices summed and saturated (silence when none
+    // plays). Touches only playing voices; a one-shot that ends frees its voice.
+    void Mix(int16_t* out, int frames);
+
+private:
+    static constexpr int32_t kUnity = 1 << 15;  // gains are Q15
+    struct Voice {
+        const int16_t* data = nullptr;
+        uint32_t length = 0, pos = 0;
+        int32_t gain = 0;
+        int id = 0;  // 0 while free
+        bool loop = false;
+    };
+    void Free(int activeIndex);
+    int FindActive(int id) const;
+
+    std::array<Voice, kVoices> voices_{};
+    std::array<uint8_t, kVoices> active_{};  // slots of playing voices, the first activeCount_
+    int activeCount_ = 0;
+    int32_t master_ = kUnity;
+    int serial_ = 0;
+};
+
+}  // namespace app

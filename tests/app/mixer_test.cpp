@@ -1,0 +1,112 @@
+// The mixing core, without a device: what comes out of Mix for given voices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/sdl/mixer.h"
+
+namespace app {
+namespace {
+
+std::vector<int16_t> Mixed(Mixer& m, int frames) {
+    std::vector<int16_t> out(size_t(frames), int16_t(1234));  // junk: Mix must write every sample
+    m.Mix(out.data(), frames);
+    return out;
+}
+
+TEST(Mixer, VoicesSumAndSaturate) {
+    const std::vector<int16_t> a = {10000, 30000, -30000, 100, 32767};
+    const std::vector<int16_t> b = {5000, 10000, -10000, -200, 32767};
+    Mixer m;
+    const int va = m.Start(a, false, 1.0f);
+    const int vb = m.Start(b, false, 1.0f);
+    EXPECT_NE(va, vb);
+    EXPECT_EQ(Mixed(m, 5), (std::vector<int16_t>{15000, 32767, -32768, -100, 32767}));
+    // Both one-shots ended with their last sample and freed their voices.
+    EXPECT_FALSE(m.IsPlaying(va));
+    EXPECT_FALSE(m.IsPlaying(vb));
+    EXPECT_EQ(m.Playing(), 0);
+    EXPECT_EQ(Mixed(m, 3), (std::vector<int16_t>{0, 0, 0}));
+}
+
+TEST(Mixer, ALoopWrapsAcrossCallsAndBlocks) {
+    const std::vector<int16_t> clip = {1, 2, 3};
+    Mixer m;
+    const int v = m.Start(clip, true, 1.0f);
+    EXPECT_EQ(Mixed(m, 8), (std::vector<int16_t>{1, 2, 3, 1, 2, 3, 1, 2}));
+    EXPECT_EQ(Mixed(m, 2), (std::vector<int16_t>{3, 1}));
+    // Longer than the mixer's internal block, so the wrap meets a block edge too.
+    const auto big = Mixed(m, 2000);
+    for (size_t i = 0; i < big.size(); ++i) ASSERT_EQ(big[i], int16_t((i + 1) % 3 + 1)) << i;
+    EXPECT_TRUE(m.IsPlaying(v));
+    m.Stop(v);
+    EXPECT_FALSE(m.IsPlaying(v));
+    EXPECT_EQ(Mixed(m, 2), (std::vector<int16_t>{0, 0}));
+}
+
+TEST(Mixer, AOneShotEndsMidBufferAndItsVoiceIsReusedUnderANewId) {
+    const std::vector<int16_t> clip = {7, 7, 7, 7, 7};
+    Mixer m;
+    const int first = m.Start(clip, false, 1.0f);
+    EXPECT_EQ(Mixed(m, 3), (std::vector<int16_t>{7, 7, 7}));
+    EXPECT_TRUE(m.IsPlaying(first));
+    EXPECT_EQ(Mixed(m, 4), (std::vector<int16_t>{7, 7, 0, 0}));
+    EXPECT_FALSE(m.IsPlaying(first));
+    const int second = m.Start(clip, false, 1.0f);
+    EXPECT_NE(second, first);
+    m.Stop(first);  // a stale id must not silence the voice that took its place
+    EXPECT_TRUE(m.IsPlaying(second));
+    EXPECT_FALSE(m.IsPlaying(0));
+    EXPECT_FALSE(m.IsPlaying(-5));
+}
+
+TEST(Mixer, VolumesApplyFromTheFirstSample) {
+    const std::vector<int16_t> clip = {20000, -20000, 20000, -20000};
+    Mixer m;
+    m.Start(clip, true, 0.5f);
+    EXPECT_EQ(Mixed(m, 2), (std::vector<int16_t>{10000, -10000}));
+    m.SetMaster(0.5f);
+    EXPECT_EQ(Mixed(m, 2), (std::vector<int16_t>{5000, -5000}));
+    EXPECT_FLOAT_EQ(m.Master(), 0.5f);
+    m.SetMaster(3.0f);  // clamped
+    m.Start(clip, false, 2.0f);
+    EXPECT_EQ(Mixed(m, 2), (std::vector<int16_t>{30000, -30000}));
+}
+
+TEST(Mixer, SilentMixStillMovesVoicesOn) {
+    const std::vector<int16_t> clip(100, 9000);
+    Mixer m;
+    const int v = m.Start(clip, false, 1.0f);
+    m.SetMaster(0);
+    EXPECT_FALSE(m.Audible());
+    EXPECT_EQ(Mixed(m, 60), std::vector<int16_t>(60, 0));
+    EXPECT_TRUE(m.IsPlaying(v));
+    Mixed(m, 60);
+    EXPECT_FALSE(m.IsPlaying(v));  // ended on time, unheard
+}
+
+TEST(Mixer, WhatCanBeHeardAndWhatIsFreed) {
+    const std::vector<int16_t> clip(10, 100);
+    Mixer m;
+    EXPECT_FALSE(m.Audible());
+    const int quiet = m.Start(clip, true, 0.0f);
+    EXPECT_TRUE(m.IsPlaying(quiet));
+    EXPECT_FALSE(m.Audible());  // a voice at no volume is silence
+    const int loop = m.Start(clip, true, 0.3f);
+    const int shot = m.Start(clip, false, 0.3f);
+    EXPECT_TRUE(m.Audible());
+    m.EndOneShots();
+    EXPECT_FALSE(m.IsPlaying(shot));
+    EXPECT_TRUE(m.IsPlaying(loop));
+    EXPECT_TRUE(m.IsPlaying(quiet));
+    // Empty clips and a full mixer give ids that never play.
+    EXPECT_FALSE(m.IsPlaying(m.Start({}, true, 1.0f)));
+    std::vector<int> ids;
+    while (m.Playing() < Mixer::kVoices) ids.push_back(m.Start(clip, true, 1.0f));
+    const int extra = m.Start(clip, true, 1.0f);
+    EXPECT_FALSE(m.IsPlaying(extra));
+    for (int id : ids) EXPECT_TRUE(m.IsPlaying(id));
+}
+
+}  // namespace
+}  // namespace app
