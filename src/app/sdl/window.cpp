@@ -69,10 +69,6 @@ public:
             last = now;
             if (player_.Enabled()) playerDue_ = player_.Tick(double(now) / freq);
             engine_.Frame(dt);
-            // Without vsync (software renderers, virtual displays) motion would spin the
-            // loop; frames past the display's own rate are never seen.
-            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-            if (engine_.NeedsFrames() && spent < frameSeconds_) SDL_Delay(Uint32((frameSeconds_ - spent) * 1000));
             if (rt_.GetPlatform().QuitRequested()) running = false;
             const eng::DrawList& list = engine_.BuildDrawList();
             if (redraw || list.revision != drawnRevision_) {
@@ -92,6 +88,11 @@ public:
                 drawnRevision_ = list.revision;
                 redraw = false;
             }
+            // Without vsync (software renderers, virtual displays) motion would spin the
+            // loop; frames past the display's own rate are never seen. The wait comes after
+            // the picture, so what is shown is never a frame old (the first one least of all).
+            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+            if (engine_.NeedsFrames() && spent < frameSeconds_) SDL_Delay(Uint32((frameSeconds_ - spent) * 1000));
         }
         return 0;
     }

@@ -45,6 +45,7 @@ const ConfigGameBoard& DailyDeals::Config() {
 
 DailyDeals::LevelDeal DailyDeals::DealOfLevel(int levelToPlay) {
     LevelDeal d;
+    const BoardLibrary* library = boards ? boards() : nullptr;
     if (!library) return d;
     const int level = DailyBoardLevel(levelToPlay);
     d.settings.typeGenerationLevel = TypeGenerationMode::RANDOM;

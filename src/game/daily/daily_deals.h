@@ -4,6 +4,7 @@
 // resume all deal from the same seed).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ public:
     ~DailyDeals() override;
 
     GameContext& ctx;
-    const BoardLibrary* library = nullptr;  // the table's boards
+    // The table's boards, asked for when a deal is first chosen (they are read then).
+    std::function<const BoardLibrary*()> boards;
 
     // The day the daily board is for (day of year of `year`).
     void SetDay(int year, int dayOfYear);

@@ -25,7 +25,7 @@ void BuildDailyScreens(GameContext& ctx) {
     DailyController& daily = DailyController::Build(ctx, &root);
     daily.trophy = &TrophyController::Build(ctx, daily.view->root, daily.calendar);
     DailyDeals& deals = engine.CreateNode("DailyDeals")->AddComponent<DailyDeals>(ctx);
-    deals.library = ctx.table ? ctx.table->library : nullptr;
+    if (PlayGameController* table = ctx.table) deals.boards = [table] { return &table->Library(); };
     daily.deals = &deals;
     ctx.daily = &daily;
     ctx.dailyDeals = &deals;

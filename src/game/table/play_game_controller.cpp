@@ -43,10 +43,6 @@ PlayGameController& PlayGameController::Build(GameContext& ctx, eng::Node* paren
     view->Build(engine, parent);
     PlayGameView& v = *view;
     auto& table = v.PlayGame->AddComponent<PlayGameController>(ctx, std::move(view));
-    BoardLibraryLoad load = LoadBoardLibrary(engine.GetPlatform().AssetsDir());
-    for (const auto& e : load.errors) engine.Log(e);
-    table.libraryData = std::move(load.library);
-    table.library = &table.libraryData;
     v.Layout(engine.Canvas(), nullptr);
     return table;
 }
@@ -132,11 +128,9 @@ void PlayGameController::Start() {
             this);
     }
 
-    if (library) {
-        StoreBoardPrefs prefs(GetEngine().Prefs());
-        if (prefs.GetInt(std::string(keys::LOAD_MAP_FOR_LEVELS), 0) == 0)
-            LoadMapForLevels(Config(), GroupSizes(*library), prefs);
-    }
+    StoreBoardPrefs prefs(GetEngine().Prefs());
+    if (prefs.GetInt(std::string(keys::LOAD_MAP_FOR_LEVELS), 0) == 0)
+        LoadMapForLevels(Config(), GroupSizes(Library()), prefs);
 }
 
 // ---------------------------------------------------------------- entering and dealing
@@ -289,6 +283,15 @@ void PlayGameController::RegisterLessonControls() {
     tut->SetShadowLayer(view->tutorialShadow);
 }
 
+const BoardLibrary& PlayGameController::Library() {
+    if (!library_) {
+        BoardLibraryLoad load = LoadBoardLibrary(GetEngine().GetPlatform().AssetsDir());
+        for (const auto& e : load.errors) GetEngine().Log(e);
+        library_ = std::move(load.library);
+    }
+    return *library_;
+}
+
 const ConfigGameBoard& PlayGameController::Config() {
     if (!config_) {
         ConfigLoad load = LoadConfigGameBoard(GetEngine().GetPlatform().AssetsDir());
@@ -303,11 +306,10 @@ void PlayGameController::SetSettingGeneration() {
 }
 
 void PlayGameController::ChooseGameBoard() {
-    if (!library) return;
     StoreBoardPrefs prefs(GetEngine().Prefs());
     eng::Platform& platform = GetEngine().GetPlatform();
     RandomInt random = [&platform](int lo, int hi) { return platform.RandomInt(lo, hi); };
-    const BoardLayout* chosen = rf::ChooseGameBoard(generation_, LevelIndex(), *library, prefs, random);
+    const BoardLayout* chosen = rf::ChooseGameBoard(generation_, LevelIndex(), Library(), prefs, random);
     if (!chosen) GetEngine().Log("no board for level " + std::to_string(LevelIndex()));
     board = chosen;
 }

@@ -60,8 +60,9 @@ public:
 
     // --- state
     TableState state;
-    BoardLibrary libraryData;  // the designer's boards, loaded once
-    const BoardLibrary* library = nullptr;
+    // The designer's boards, read on first use: no screen before the table needs them, and
+    // reading them all is a good part of a start.
+    const BoardLibrary& Library();
     const BoardLayout* board = nullptr;  // layout in play
     int CurrentLevel = 0;                // level number shown (index + 1)
     bool ShowAds = false;
@@ -178,6 +179,7 @@ private:
     // The difficulty table, read (and its problems logged) on first use only.
     const ConfigGameBoard& Config();
     std::optional<ConfigGameBoard> config_;
+    std::optional<BoardLibrary> library_;
 
     eng::Routine StartSharkle();
     void ShowAnimDrop(CardController& card);

@@ -110,8 +110,8 @@ TEST_F(TableLayout, BarsBannerBoardAndDimmingFitEveryScreenShape) {
         // Every board the game may deal lies inside it, as large as it can be: it fills the
         // free area along one axis (or has reached its largest scale), centred.
         for (const BoardLayout* board :
-             {Table().board, &Table().library->randomLevels[4][3], &Table().library->randomLevels[1][8],
-              &Table().library->manualLevels[0]}) {
+             {Table().board, &Table().Library().randomLevels[4][3], &Table().Library().randomLevels[1][8],
+              &Table().Library().manualLevels[0]}) {
             SCOPED_TRACE(board->file);
             Table().view->Layout(c, board);
             Box all{1e9f, 1e9f, -1e9f, -1e9f};
