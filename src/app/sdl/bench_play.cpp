@@ -34,7 +34,7 @@ BenchPlayer::~BenchPlayer() {
     if (enabled_) std::fprintf(stderr, "bench play: %d taps, %d wins, %d losses\n", taps_, wins_, losses_);
 }
 
-eng::Node* BenchPlayer::FindActive(const std::string& name) const {
+eng::Node* BenchPlayer::FindActive(const std::string& name, eng::Node* under) const {
     std::function<eng::Node*(eng::Node*)> find = [&](eng::Node* n) -> eng::Node* {
         if (!n->ActiveInHierarchy() || n->IsDestroyed()) return nullptr;
         if (n->Name() == name) return n;
@@ -42,7 +42,7 @@ eng::Node* BenchPlayer::FindActive(const std::string& name) const {
             if (eng::Node* hit = find(n->Child(i))) return hit;
         return nullptr;
     };
-    return find(&rt_.GetEngine().Root());
+    return find(under ? under : &rt_.GetEngine().Root());
 }
 
 void BenchPlayer::Tap(eng::Vec2 p) {
@@ -59,8 +59,8 @@ bool BenchPlayer::Step() {
     const auto& nav = g["navigator"];
     if (nav.value("changing", false) || nav.value("backBlocked", false)) return false;
     const auto& t = g["table"];
-    auto tapNode = [&](const std::string& name) {
-        if (eng::Node* n = FindActive(name)) {
+    auto tapNode = [&](const std::string& name, eng::Node* under = nullptr) {
+        if (eng::Node* n = FindActive(name, under)) {
             Tap(n->WorldPosition());
             return true;
         }
@@ -69,8 +69,11 @@ bool BenchPlayer::Step() {
     // The chest screen after enough wins: open every chest the keys allow, then close it.
     if (g.contains("economy") && g["economy"].contains("chestScreen") && g["economy"]["chestScreen"].value("shown", false)) {
         const auto& cs = g["economy"]["chestScreen"];
-        if (cs.value("closeButton", false)) return tapNode("CloseBtn");
-        eng::Node* area = FindActive("Chests");
+        // Other screens have a close button of that name too, active under a hidden parent.
+        eng::Node* screen = FindActive("ChestGame");
+        if (!screen) return false;
+        if (cs.value("closeButton", false)) return tapNode("CloseBtn", screen);
+        eng::Node* area = FindActive("Chests", screen);
         const auto& opened = cs["opened"];
         for (size_t i = 0; area && i < opened.size() && i < area->ChildCount(); ++i) {
             if (opened[i].get<bool>()) continue;

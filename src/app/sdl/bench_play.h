@@ -18,7 +18,7 @@ public:
 
 private:
     void Tap(eng::Vec2 p);
-    eng::Node* FindActive(const std::string& name) const;
+    eng::Node* FindActive(const std::string& name, eng::Node* under = nullptr) const;
     bool Step();
 
     Runtime& rt_;
