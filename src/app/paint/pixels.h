@@ -19,4 +19,8 @@ struct Pixels {
     const uint32_t* Row(int y) const { return argb.data() + size_t(y) * size_t(w); }
 };
 
+// `src` stretched or shrunk to w x h with bilinear filtering on premultiplied colour (so no
+// dark fringe comes from transparent pixels), edges clamped. Empty for an empty source.
+Pixels ResizeBilinear(const Pixels& src, int w, int h);
+
 }  // namespace app

@@ -165,24 +165,41 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
     struct Job {
         const std::string* name;
         SpriteRequest req;
-        Pixels painted;
+        int restW = 0, restH = 0;  // the copy at rest to make too (see SizedTexture), when wanted
+        Pixels painted, sized;
     };
     std::vector<Job> jobs;
     for (const auto& item : list.items) {
         if (item.kind != eng::DrawItem::Kind::Sprite) continue;
         const SpriteRequest r = RequestSprite(item, m);
-        if (!r.visible || FindSprite(item.sprite, r, motion_.Moving(item))) continue;
+        const bool moving = motion_.Moving(item);
+        if (!r.visible || FindSprite(item.sprite, r, moving)) continue;
         const int bw = TextureBucket(r.texW), bh = TextureBucket(r.texH);
-        const bool queued = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+        int restW = 0, restH = 0;
+        if (!RestSize(item, m, r, moving, &restW, &restH) || (restW == bw && restH == bh)) restW = restH = 0;
+        const auto queued = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) {
             return *j.name == item.sprite && TextureBucket(j.req.texW) == bw && TextureBucket(j.req.texH) == bh &&
                    (!r.sliced || std::fabs(j.req.ppu - r.ppu) <= r.ppu * kTextureReuse);
         });
-        if (!queued) jobs.push_back({&item.sprite, r});
+        if (queued == jobs.end()) {
+            jobs.push_back({&item.sprite, r, restW, restH});
+        } else if (queued->restW == 0 && restW > 0) {  // a turned copy came first; this one rests
+            queued->restW = restW;
+            queued->restH = restH;
+        }
     }
     if (jobs.empty()) return;
+    // The largest first, so that the last one to finish is a small one.
+    auto work = [](const Job& j) { return j.req.texW * j.req.texH + float(j.restW) * float(j.restH); };
+    std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
     const uint64_t t0 = SDL_GetPerformanceCounter();
+    // The scaled copy a picture at rest is drawn from is made here too, beside the painting,
+    // rather than by the renderer on this thread.
     auto paint = [&](Job& j) {
         j.painted = painter_.Paint(*j.name, TextureBucket(j.req.texW), TextureBucket(j.req.texH), j.req.sliced ? j.req.ppu : 0);
+        const auto& px = j.painted.argb;
+        const bool uniform = std::adjacent_find(px.begin(), px.end(), std::not_equal_to<>()) == px.end();
+        if (j.restW > 0 && !j.painted.Empty() && !uniform) j.sized = ResizeBilinear(j.painted, j.restW, j.restH);
     };
     if (jobs.size() == 1) {
         paint(jobs[0]);
@@ -193,7 +210,8 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
 
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
     // Textures belong to the renderer's thread: created here, in order.
-    for (Job& j : jobs) AddSprite(*j.name, j.req, j.painted);
+    for (Job& j : jobs)
+        if (Entry* e = AddSprite(*j.name, j.req, j.painted); e && !j.sized.Empty()) AddSized(e, j.sized);
 }
 
 // ---- sprites --------------------------------------------------------------------------------
@@ -290,6 +308,41 @@ SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
     e->sized.push_back({w, h, t});
     stats_.textureBytes += size_t(w) * h * 4;
     return t;
+}
+
+// Whether `item` is drawn 1:1 from a copy of its exact drawn size (see DrawSprite), and that size.
+bool Renderer::RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
+                        int* h) const {
+    if (!snap_ || moving || item.rotation != 0 || item.w < 0 || item.h < 0) return false;
+    if (item.fill == eng::FillMethod::Radial && std::clamp(item.fillAmount, 0.0f, 1.0f) < 1.0f) return false;
+    const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
+    const SDL_FRect dst = Place({cx - r.dstW * 0.5f, cy - r.dstH * 0.5f, r.dstW, r.dstH});
+    *w = int(dst.w);
+    *h = int(dst.h);
+    return *w > 0 && *h > 0;
+}
+
+// A copy at rest made from the painting elsewhere: kept as SizedTexture keeps its own.
+void Renderer::AddSized(Entry* e, const Pixels& sized) {
+    for (const auto& s : e->sized)
+        if (s.w == sized.w && s.h == sized.h) return;
+    SDL_Texture* t = nullptr;
+    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sized.argb.data()), sized.w, sized.h,
+                                                               32, sized.w * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        t = SDL_CreateTextureFromSurface(renderer_, view);
+        SDL_FreeSurface(view);
+    }
+    if (!t) return;  // SizedTexture makes it when drawn
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    paintedBytes_ += sized.argb.size() * sizeof(uint32_t);
+    if (e->sized.size() >= 2) {
+        SDL_DestroyTexture(e->sized.front().tex);
+        stats_.textureBytes -= size_t(e->sized.front().w) * e->sized.front().h * 4;
+        e->sized.erase(e->sized.begin());
+    }
+    e->sized.push_back({sized.w, sized.h, t});
+    stats_.textureBytes += size_t(sized.w) * sized.h * 4;
 }
 
 void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving) {

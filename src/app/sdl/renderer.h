@@ -98,6 +98,9 @@ private:
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
+    bool RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
+                  int* h) const;
+    void AddSized(Entry* e, const Pixels& sized);
     Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize, bool moving);
