@@ -40,9 +40,12 @@ void PaintPool::Work() {
     }
 }
 
-void PaintPool::Run(size_t count, const std::function<void(size_t)>& job) {
-    if (count == 0) return;
-    const size_t helpers = std::min<size_t>(threads_ - 1, count - 1);
+void PaintPool::Run(size_t count, const std::function<void(size_t)>& job, const std::function<void()>& meanwhile) {
+    if (count == 0) {
+        if (meanwhile) meanwhile();
+        return;
+    }
+    const size_t helpers = std::min<size_t>(threads_ - 1, meanwhile ? count : count - 1);
     std::unique_lock lock(mutex_);
     while (workers_.size() < helpers) workers_.emplace_back([this] { Work(); });
     job_ = &job;
@@ -50,6 +53,11 @@ void PaintPool::Run(size_t count, const std::function<void(size_t)>& job) {
     next_ = 0;
     ++round_;
     wake_.notify_all();
+    if (meanwhile) {
+        lock.unlock();
+        meanwhile();
+        lock.lock();
+    }
     Drain(lock);
     done_.wait(lock, [&] { return next_ >= count_ && running_ == 0; });
     job_ = nullptr;

@@ -22,8 +22,9 @@ public:
     PaintPool& operator=(const PaintPool&) = delete;
 
     // Runs job(0) .. job(count - 1), on the pool and the calling thread; returns when all
-    // have run. Not reentrant.
-    void Run(size_t count, const std::function<void(size_t)>& job);
+    // have run. The calling thread first runs `meanwhile` (when given) while the pool starts
+    // on the jobs. Not reentrant.
+    void Run(size_t count, const std::function<void(size_t)>& job, const std::function<void()>& meanwhile = {});
 
 private:
     void Work();

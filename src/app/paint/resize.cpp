@@ -60,13 +60,13 @@ uint64_t Mix(uint64_t x, uint64_t y, uint32_t f) {
 Pixels ResizeBilinear(const Pixels& src, int w, int h) {
     if (src.Empty() || w <= 0 || h <= 0) return {};
     const std::vector<Tap> xs = Taps(src.w, w), ys = Taps(src.h, h);
-    std::vector<uint64_t> spread(src.argb.size());
-    for (size_t i = 0; i < spread.size(); ++i) spread[i] = Spread(src.argb[i]);
-    // Columns first, for just the source rows the output's rows reach.
+    // Columns first, for just the source rows the output's rows reach, each spread once.
+    std::vector<uint64_t> row(static_cast<size_t>(src.w));
     std::vector<uint64_t> rowA(static_cast<size_t>(w)), rowB(static_cast<size_t>(w));
     int haveA = -1, haveB = -1;
     auto across = [&](int sy, std::vector<uint64_t>& out) {
-        const uint64_t* row = spread.data() + size_t(sy) * size_t(src.w);
+        const uint32_t* in = src.Row(sy);
+        for (int x = 0; x < src.w; ++x) row[size_t(x)] = Spread(in[x]);
         for (int x = 0; x < w; ++x) {
             const Tap& t = xs[size_t(x)];
             out[size_t(x)] = Mix(row[t.a], row[t.b], t.f);

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "app/paint/raster.h"
 
@@ -14,8 +15,22 @@ FontCache::FontCache() {
     ttfOwned_ = TTF_Init() == 0;
 }
 
+namespace {
+
+// FreeType's faces come from one library object: making or dropping one is serialised
+// across caches; each cache's faces are then used by one thread at a time.
+std::mutex& FaceLock() {
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace
+
 FontCache::~FontCache() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    {
+        std::lock_guard lock(FaceLock());
+        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    }
     if (ttfOwned_) TTF_Quit();
 }
 
@@ -24,7 +39,11 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
     const auto key = std::make_pair(int(face), pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (missing_.count(int(face))) return nullptr;
-    TTF_Font* font = TTF_OpenFont(FontPath(face).c_str(), pixelSize);
+    TTF_Font* font = nullptr;
+    {
+        std::lock_guard lock(FaceLock());
+        font = TTF_OpenFont(FontPath(face).c_str(), pixelSize);
+    }
     if (!font) {
         SDL_Log("painter: cannot open %s: %s", FontPath(face).c_str(), TTF_GetError());
         missing_.insert(int(face));

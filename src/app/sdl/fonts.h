@@ -13,7 +13,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace app {
 
-// Opens DejaVu faces on demand and keeps them for the cache's lifetime.
+// Opens DejaVu faces on demand and keeps them for the cache's lifetime. One thread at a time
+// per cache; separate caches may be used at once.
 class FontCache {
 public:
     FontCache();

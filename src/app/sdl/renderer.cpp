@@ -161,7 +161,7 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
 
 // Paints every texture this frame lacks before drawing, spread over worker threads: a
 // first frame of a table is dozens of cards, each independent of the others.
-void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
+void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m, const std::function<void()>& meanwhile) {
     struct Job {
         const std::string* name;
         SpriteRequest req;
@@ -188,7 +188,10 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
             queued->restH = restH;
         }
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) {
+        if (meanwhile) meanwhile();
+        return;
+    }
     // The largest first, so that the last one to finish is a small one.
     auto work = [](const Job& j) { return j.req.texW * j.req.texH + float(j.restW) * float(j.restH); };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
@@ -201,11 +204,11 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m) {
         const bool uniform = std::adjacent_find(px.begin(), px.end(), std::not_equal_to<>()) == px.end();
         if (j.restW > 0 && !j.painted.Empty() && !uniform) j.sized = ResizeBilinear(j.painted, j.restW, j.restH);
     };
-    if (jobs.size() == 1) {
+    if (jobs.size() == 1 && !meanwhile) {
         paint(jobs[0]);
     } else {
         if (!pool_) pool_ = std::make_unique<PaintPool>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        pool_->Run(jobs.size(), [&](size_t i) { paint(jobs[i]); });
+        pool_->Run(jobs.size(), [&](size_t i) { paint(jobs[i]); }, meanwhile);
     }
 
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
@@ -444,22 +447,25 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize,
                 }
             }
     }
-    TTF_Font* font = fonts_.Get(item.bold ? FontFace::SansBold : FontFace::Sans, pixelSize);
-    if (!font) return nullptr;
     const uint64_t t0 = SDL_GetPerformanceCounter();
     std::vector<SDL_Surface*> lines;
-    int maxW = 1;
-    size_t start = 0;
-    while (true) {
-        const size_t nl = item.text.find('\n', start);
-        const std::string line = item.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-        if (s) maxW = std::max(maxW, s->w);
-        lines.push_back(s);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+    int maxW = 1, skip = 0, height = 0;
+    {
+        TTF_Font* font = textFonts_.Get(item.bold ? FontFace::SansBold : FontFace::Sans, pixelSize);
+        if (!font) return nullptr;
+        size_t start = 0;
+        while (true) {
+            const size_t nl = item.text.find('\n', start);
+            const std::string line = item.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (s) maxW = std::max(maxW, s->w);
+            lines.push_back(s);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        skip = TTF_FontLineSkip(font);
+        height = TTF_FontHeight(font);
     }
-    const int skip = TTF_FontLineSkip(font), height = TTF_FontHeight(font);
     const int totalH = std::max(1, skip * (int(lines.size()) - 1) + height);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, totalH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (out) {
@@ -619,7 +625,14 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     now_ = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
     motion_.Next(list);
-    PaintMissing(list, m);
+    // Text is rendered on this thread while the pool paints the sprites.
+    auto texts = [&] {
+        for (const auto& item : list.items) {
+            if (item.kind != eng::DrawItem::Kind::Text || item.text.empty() || item.color.a <= 0.0f) continue;
+            if (const int px = int(std::lround(item.fontSize * m.scale)); px >= 1) TextTexture(item, px, motion_.Moving(item));
+        }
+    };
+    PaintMissing(list, m, texts);
     ops_.clear();
     blits_.clear();
     for (const auto& item : list.items) {

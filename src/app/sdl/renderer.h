@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ private:
         bool moving;
     };
 
-    void PaintMissing(const eng::DrawList& list, const CanvasMapping& m);
+    void PaintMissing(const eng::DrawList& list, const CanvasMapping& m, const std::function<void()>& meanwhile);
     bool Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& blit);
     void DrawOp(const Op& op, const CanvasMapping& m);
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving);
@@ -114,7 +115,8 @@ private:
     SDL_Renderer* renderer_;
     Options options_;
     bool snap_ = false;
-    FontCache fonts_;
+    FontCache fonts_;      // the painter's glyphs, on its threads
+    FontCache textFonts_;  // text runs, on this thread while the painter works
     TtfGlyphSource glyphs_{fonts_};
     Painter painter_{glyphs_, SdlPaintLog};
     Stats stats_;
