@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -19,6 +21,7 @@
 
 #include "app/runtime/startup.h"
 #include "app/sdl/bench_play.h"
+#include "app/sdl/deferred_audio.h"
 #include "app/sdl/renderer.h"
 #include "app/sdl/renderer_choice.h"
 #include "app/sdl/sdl_audio.h"
@@ -32,8 +35,7 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (ok) SDL_InitSubSystem(SDL_INIT_AUDIO);  // no sound device is not fatal
+        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;  // sound comes after the first frame
         TTF_Init();
     }
     ~SdlSession() {
@@ -44,9 +46,11 @@ struct SdlSession {
 
 class Window {
 public:
-    Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer, std::string rendererWhy)
+    // `afterFirstFrame` runs once the first picture is on screen.
+    Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer, std::string rendererWhy,
+           std::function<void()> afterFirstFrame)
         : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer), player_(rt),
-          rendererWhy_(std::move(rendererWhy)) {}
+          rendererWhy_(std::move(rendererWhy)), afterFirstFrame_(std::move(afterFirstFrame)) {}
 
     int Run() {
         UpdateScreenSize();
@@ -84,6 +88,7 @@ public:
                 if (!reported_) {
                     StartupMark("present");
                     ReportStartup();
+                    if (afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
                 }
                 drawnRevision_ = list.revision;
                 redraw = false;
@@ -228,6 +233,7 @@ private:
     double frameSeconds_ = 1.0 / 60;  // the display's refresh when it tells
     size_t paintedSinceTrim_ = 0;
     std::string rendererWhy_;
+    std::function<void()> afterFirstFrame_;
     uint64_t drawnRevision_ = ~uint64_t(0);
     float pixelRatio_ = 1;
     bool mouseDown_ = false;
@@ -270,21 +276,16 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         return 1;
     }
     StartupMark("renderer");
-    std::string audioError;
-    auto audio = SdlAudioBackend::Create(&audioError);
-    StartupMark("audio");
+    // The sound device is opened after the first frame: opening one can take longer than the
+    // whole frame, and nothing is heard before it anyway.
+    auto deferred = std::make_unique<DeferredAudioBackend>();
+    DeferredAudioBackend& audio = *deferred;
     int rc = 0;
     {
-        Runtime runtime(options, std::move(audio));
-        if (!audioError.empty()) {
-            // One plain line for whoever started the game; the game itself carries on silent.
-            const std::string line = "no sound device, playing silently (" + audioError + ")";
-            std::cerr << line << "\n";
-            runtime.GetPlatform().Log(line);
-        }
+        Runtime runtime(options, std::move(deferred));
         runtime.GetPlatform().SetUrlHandler(eng::OpenUrlWithDesktop);
-        // Sounds are made after the first frame, on a worker; each one that is ready wakes
-        // the loop so that music asked for meanwhile begins.
+        // Sounds are made on a worker; each one that is ready wakes the loop so that music
+        // asked for meanwhile begins.
         runtime.GetAudio().SetClipLoading(eng::ClipLoading::Background);
         runtime.GetAudio().SetWakeup([] {
             SDL_Event e{};
@@ -294,7 +295,17 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         StartupMark("runtime");
         runtime.BuildScene(factory);
         StartupMark("scene");
-        Window w(runtime, window, renderer, pick.why);
+        auto openSound = [&audio, &platform = runtime.GetPlatform()] {
+            std::string error;
+            audio.Attach(SdlAudioBackend::Create(&error));
+            if (!error.empty()) {
+                // One plain line for whoever started the game; the game itself carries on silent.
+                const std::string line = "no sound device, playing silently (" + error + ")";
+                std::cerr << line << "\n";
+                platform.Log(line);
+            }
+        };
+        Window w(runtime, window, renderer, pick.why, openSound);
         rc = w.Run();
     }
     SDL_DestroyRenderer(renderer);
