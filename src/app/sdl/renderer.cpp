@@ -676,6 +676,8 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
         stats_.lastShare = area / (double(std::max(outW, 1)) * std::max(outH, 1));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    changedWhole_ = plan.full;
+    changed_ = plan.rects;
     lastBlits_.swap(blits_);
     lastW_ = outW;
     lastH_ = outH;

@@ -59,6 +59,9 @@ public:
     bool Draw(const eng::DrawList& list, int outW, int outH);
     // The target lost its pixels (a resized or exposed window): the next Draw is whole.
     void Invalidate() { lastBlits_.clear(); }
+    // Where the last Draw changed the output, so only that need be shown: nullptr when it
+    // drew it whole.
+    const std::vector<PixelRect>* Changed() const { return changedWhole_ ? nullptr : &changed_; }
 
     const Stats& GetStats() const { return stats_; }
     void DropCaches();
@@ -132,6 +135,8 @@ private:
     std::vector<TintedBlit> blits_, lastBlits_;
     int lastW_ = 0, lastH_ = 0;
     unsigned lastLetterbox_ = 0;
+    std::vector<PixelRect> changed_;
+    bool changedWhole_ = true;
 };
 
 // Renders the list offscreen with SDL's software renderer and writes a PNG. Needs no

@@ -56,11 +56,14 @@ std::unique_ptr<eng::AudioBackend> SdlAudioBackend::Create(std::string* error) {
 
 SdlAudioBackend::~SdlAudioBackend() {
     Close();
+    AwaitClosed();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudioBackend::Open(std::string* error) {
+    AwaitClosed();  // one device at a time: some drivers open the default device only once
     const uint64_t t0 = SDL_GetPerformanceCounter();
+    attached_ = true;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -92,14 +95,25 @@ void SdlAudioBackend::Resume() {
 
 void SdlAudioBackend::Close() {
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // joins its thread: the callback is done after this
+    {
+        Guard g(device_);
+        attached_ = false;  // from its next buffer on the callback writes silence
+    }
+    AwaitClosed();
+    closer_ = std::thread([d = device_] { SDL_CloseAudioDevice(d); });
     device_ = 0;
     // What can't be heard would end unheard; loops wait where they are for the next sound.
     mixer_.EndOneShots();
 }
 
+void SdlAudioBackend::AwaitClosed() {
+    if (closer_.joinable()) closer_.join();
+}
+
 void SDLCALL SdlAudioBackend::Fill(void* self, Uint8* stream, int len) {
-    static_cast<SdlAudioBackend*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+    auto* b = static_cast<SdlAudioBackend*>(self);
+    if (b->attached_) b->mixer_.Mix(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+    else std::fill(stream, stream + len, Uint8(0));
 }
 
 std::vector<int16_t> SdlAudioBackend::Resample(const eng::AudioClip& clip, int freq) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/sdl/mixer.h"
@@ -55,7 +56,8 @@ private:
     SdlAudioBackend() = default;
     bool Open(std::string* error);  // leaves the device paused
     void Resume();                  // opens (when closed) and lets the device play
-    void Close();
+    void Close();  // at once for the caller; SDL's own closing waits on another thread
+    void AwaitClosed();
     static void SDLCALL Fill(void* self, Uint8* stream, int len);
 
     // The callback's lock, held while the main thread touches the mixer.
@@ -82,6 +84,10 @@ private:
     std::vector<std::unique_ptr<Clip>> clips_;  // voices point into them: never moved
     Mixer mixer_;
     SDL_AudioDeviceID device_ = 0;
+    // SDL_CloseAudioDevice lets two buffers drain (~115 ms at 2048 frames): a frame must not
+    // wait for it, so a closing device is handed to this thread, its callback cut off first.
+    std::thread closer_;
+    bool attached_ = false;  // the callback may mix: read and written under the device's lock
     std::function<uint64_t()> now_ = [] { return uint64_t(SDL_GetTicks64()); };
     uint64_t heardAt_ = 0;  // now_() when something could last be heard
     int opens_ = 0;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <utility>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -50,7 +51,10 @@ public:
     Window(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer, std::string rendererWhy,
            std::function<void()> afterFirstFrame)
         : rt_(rt), engine_(rt.GetEngine()), window_(window), sdl_(renderer), renderer_(renderer), player_(rt),
-          rendererWhy_(std::move(rendererWhy)), afterFirstFrame_(std::move(afterFirstFrame)) {}
+          rendererWhy_(std::move(rendererWhy)), afterFirstFrame_(std::move(afterFirstFrame)) {
+        SDL_RendererInfo info{};
+        softwareWindow_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     int Run() {
         UpdateScreenSize();
@@ -84,7 +88,7 @@ public:
                 paintedSinceTrim_ += renderer_.TakePaintedBytes();
                 if (paintedSinceTrim_ > kTrimAfterBytes) ReturnFreeMemory();
                 if (!reported_) StartupMark("draw");
-                if (drew) SDL_RenderPresent(sdl_);
+                if (drew) Present();
                 if (!reported_) {
                     StartupMark("present");
                     ReportStartup();
@@ -147,6 +151,21 @@ private:
         if (player_.Enabled()) wait = std::min(wait, playerDue_);
         int timeout = int(std::ceil(wait * 1000.0));
         return SDL_WaitEventTimeout(&ev, std::max(timeout, 1)) != 0;
+    }
+
+    // SDL's software renderer draws on the window's own surface; a frame that changed only
+    // part of it sends only that part to the display (a clock tick: a few digits, not the
+    // whole window).
+    void Present() {
+        const std::vector<PixelRect>* changed = renderer_.Changed();
+        if (!softwareWindow_ || !changed || changed->empty()) {
+            SDL_RenderPresent(sdl_);
+            return;
+        }
+        rects_.clear();
+        for (const PixelRect& r : *changed) rects_.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        SDL_RenderFlush(sdl_);
+        if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size())) != 0) SDL_RenderPresent(sdl_);
     }
 
     void UpdateScreenSize() {
@@ -234,6 +253,8 @@ private:
     size_t paintedSinceTrim_ = 0;
     std::string rendererWhy_;
     std::function<void()> afterFirstFrame_;
+    bool softwareWindow_ = false;
+    std::vector<SDL_Rect> rects_;
     uint64_t drawnRevision_ = ~uint64_t(0);
     float pixelRatio_ = 1;
     bool mouseDown_ = false;
