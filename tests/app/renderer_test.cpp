@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,49 @@ TEST(Screenshot, AScreenshotterPaintsOnceForManyShots) {
     SurfacePtr small = test::LoadPng(a);
     ASSERT_TRUE(small);
     EXPECT_EQ(small->w, 100);
+}
+
+// A warm start's first frame comes from the files the last one left: the same picture with
+// nothing painted or rendered again; a file cut short is painted afresh; later frames are
+// never read from files.
+TEST(Renderer, TheFirstFrameComesBackFromThePaintCache) {
+    const std::string dir = std::string(RF_BINARY_DIR) + "/paint-cache-test";
+    std::filesystem::remove_all(dir);
+    eng::DrawList list;  // 800 x 1280 portrait
+    list.items.push_back(Sprite("bg/1", 0, 0, 800, 1280));                  // scaled copy at rest
+    list.items.push_back(Sprite("card/face/0/11", -150, 100, 150, 210));    // at rest
+    list.items.push_back(Sprite("card/face/0/24", 150, 100, 150, 210));
+    list.items.back().rotation = 14;                                         // turned
+    list.items.push_back(Text("Rankfall", 0, -300, 600, 100, 80));
+    auto draw = [&](int* reads, int* paints) {
+        Offscreen out(400, 640);
+        out.R().UsePaintCache(dir);
+        SurfacePtr first = out.Draw(list);
+        out.Draw(list);  // a second frame reads nothing
+        *reads = out.R().GetStats().cacheReads;
+        *paints = out.R().GetStats().spritePaints + out.R().GetStats().textRenders;
+        return first;
+    };
+    int reads = 0, made = 0;
+    SurfacePtr fresh = draw(&reads, &made);
+    EXPECT_EQ(reads, 0);
+    ASSERT_GE(made, 4);
+    int cached = 0, kept = 0;
+    SurfacePtr warm = draw(&cached, &kept);
+    EXPECT_EQ(test::MeanDiff(fresh.get(), warm.get()), 0.0);
+    EXPECT_GE(cached, made) << "every picture, its scaled copy and the text from files";
+
+    std::filesystem::path victim;
+    for (const auto& build : std::filesystem::directory_iterator(dir))
+        for (const auto& f : std::filesystem::directory_iterator(build.path()))
+            if (f.path().filename().string().rfind("card_face_0_11.", 0) == 0) victim = f.path();
+    ASSERT_FALSE(victim.empty());
+    std::filesystem::resize_file(victim, std::filesystem::file_size(victim) / 2);
+    int partly = 0, again = 0;
+    SurfacePtr mended = draw(&partly, &again);
+    EXPECT_EQ(test::MeanDiff(fresh.get(), mended.get()), 0.0);
+    EXPECT_LT(partly, cached);
+    EXPECT_GT(partly, 0);
 }
 
 // Rotation is counter-clockwise on screen for a positive angle in the y-up canvas.

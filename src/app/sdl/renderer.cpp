@@ -8,6 +8,8 @@
 #include <functional>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "app/sdl/png_file.h"
@@ -167,6 +169,7 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m, c
         SpriteRequest req;
         int restW = 0, restH = 0;  // the copy at rest to make too (see SizedTexture), when wanted
         Pixels painted, sized;
+        std::string paintedKey, sizedKey;  // cache entries to write, when read from no file
     };
     std::vector<Job> jobs;
     for (const auto& item : list.items) {
@@ -198,11 +201,31 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m, c
     const uint64_t t0 = SDL_GetPerformanceCounter();
     // The scaled copy a picture at rest is drawn from is made here too, beside the painting,
     // rather than by the renderer on this thread.
+    // Only the first frame's pictures are kept from one start to the next: they are what a
+    // start waits for.
+    const PaintCache* cache = frame_ == 1 ? cache_.get() : nullptr;
+    std::atomic<int> reads{0};
+    auto read = [cache, &reads](const std::string& key, int w, int h, Pixels& out) {
+        const bool ok = cache && cache->Load(key, out) && out.w == w && out.h == h;
+        if (ok) ++reads;
+        return ok;
+    };
     auto paint = [&](Job& j) {
-        j.painted = painter_.Paint(*j.name, TextureBucket(j.req.texW), TextureBucket(j.req.texH), j.req.sliced ? j.req.ppu : 0);
+        const int w = TextureBucket(j.req.texW), h = TextureBucket(j.req.texH);
+        const float ppu = j.req.sliced ? j.req.ppu : 0;
+        const std::string key = cache ? PaintCache::Key(*j.name, w, h, ppu) : std::string();
+        if (!read(key, w, h, j.painted)) {
+            j.painted = painter_.Paint(*j.name, w, h, ppu);
+            if (cache) j.paintedKey = key;
+        }
         const auto& px = j.painted.argb;
         const bool uniform = std::adjacent_find(px.begin(), px.end(), std::not_equal_to<>()) == px.end();
-        if (j.restW > 0 && !j.painted.Empty() && !uniform) j.sized = ResizeBilinear(j.painted, j.restW, j.restH);
+        if (j.restW <= 0 || j.painted.Empty() || uniform) return;
+        const std::string sizedKey = cache ? PaintCache::Key(*j.name, j.restW, j.restH, ppu) + ".from." + key : std::string();
+        if (!read(sizedKey, j.restW, j.restH, j.sized)) {
+            j.sized = ResizeBilinear(j.painted, j.restW, j.restH);
+            if (cache) j.sizedKey = sizedKey;
+        }
     };
     if (jobs.size() == 1 && !meanwhile) {
         paint(jobs[0]);
@@ -212,10 +235,16 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m, c
     }
 
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
+    stats_.cacheReads += reads;
     // Textures belong to the renderer's thread: created here, in order.
-    for (Job& j : jobs)
+    for (Job& j : jobs) {
         if (Entry* e = AddSprite(*j.name, j.req, j.painted); e && !j.sized.Empty()) AddSized(e, j.sized);
+        if (!j.paintedKey.empty()) toStore_.emplace_back(std::move(j.paintedKey), std::move(j.painted));
+        if (!j.sizedKey.empty() && !j.sized.Empty()) toStore_.emplace_back(std::move(j.sizedKey), std::move(j.sized));
+    }
 }
+
+void Renderer::UsePaintCache(const std::string& dir) { cache_ = std::make_unique<PaintCache>(dir); }
 
 // ---- sprites --------------------------------------------------------------------------------
 
@@ -428,26 +457,8 @@ std::string TextKey(const eng::DrawItem& item, int pixelSize) {
 
 }  // namespace
 
-Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize, bool moving) {
-    std::string key = TextKey(item, pixelSize);
-    if (auto it = entries_.find(key); it != entries_.end() && !it->second.empty()) {
-        Touch(it->second.front().get());
-        return it->second.front().get();
-    }
-    if (moving) {
-        // Text scaled in flight (a popup growing in) borrows the nearest size already made,
-        // as sprites do, rather than a font and a texture for every pixel size it passes.
-        const int lo = int(std::ceil(pixelSize / kMotionReuseMax)), hi = int(pixelSize / kMotionReuseMin);
-        for (int d = 1; pixelSize - d >= lo || pixelSize + d <= hi; ++d)
-            for (int q : {pixelSize - d, pixelSize + d}) {
-                if (q < lo || q > hi || q < 1) continue;
-                if (auto it = entries_.find(TextKey(item, q)); it != entries_.end() && !it->second.empty()) {
-                    Touch(it->second.front().get());
-                    return it->second.front().get();
-                }
-            }
-    }
-    const uint64_t t0 = SDL_GetPerformanceCounter();
+// The lines of `item` in white at `pixelSize`, on one surface (nullptr without its font).
+SDL_Surface* Renderer::RenderText(const eng::DrawItem& item, int pixelSize) {
     std::vector<SDL_Surface*> lines;
     int maxW = 1, skip = 0, height = 0;
     {
@@ -481,7 +492,52 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize,
         }
     }
     for (SDL_Surface* s : lines) SDL_FreeSurface(s);
+    return out;
+}
+
+Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize, bool moving) {
+    std::string key = TextKey(item, pixelSize);
+    if (auto it = entries_.find(key); it != entries_.end() && !it->second.empty()) {
+        Touch(it->second.front().get());
+        return it->second.front().get();
+    }
+    if (moving) {
+        // Text scaled in flight (a popup growing in) borrows the nearest size already made,
+        // as sprites do, rather than a font and a texture for every pixel size it passes.
+        const int lo = int(std::ceil(pixelSize / kMotionReuseMax)), hi = int(pixelSize / kMotionReuseMin);
+        for (int d = 1; pixelSize - d >= lo || pixelSize + d <= hi; ++d)
+            for (int q : {pixelSize - d, pixelSize + d}) {
+                if (q < lo || q > hi || q < 1) continue;
+                if (auto it = entries_.find(TextKey(item, q)); it != entries_.end() && !it->second.empty()) {
+                    Touch(it->second.front().get());
+                    return it->second.front().get();
+                }
+            }
+    }
+    const uint64_t t0 = SDL_GetPerformanceCounter();
+    // The first frame's text is kept with its pictures (see PaintCache): a warm start opens
+    // no font before its first picture.
+    std::string cacheKey;
+    Pixels cached;
+    if (frame_ == 1 && cache_) {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+        char name[40];
+        std::snprintf(name, sizeof name, "text.%016llx.%zu", static_cast<unsigned long long>(h), key.size());
+        cacheKey = name;
+        if (cache_->Load(cacheKey, cached)) ++stats_.cacheReads;
+        else cached = {};
+    }
+    SDL_Surface* out = cached.Empty() ? RenderText(item, pixelSize)
+                                      : SDL_CreateRGBSurfaceWithFormatFrom(cached.argb.data(), cached.w, cached.h, 32,
+                                                                          cached.w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
+    if (!cacheKey.empty() && cached.Empty()) {
+        Pixels p(out->w, out->h);
+        for (int y = 0; y < out->h; ++y)
+            std::memcpy(p.Row(y), static_cast<const uint8_t*>(out->pixels) + size_t(y) * out->pitch, size_t(out->w) * 4);
+        toStore_.emplace_back(std::move(cacheKey), std::move(p));
+    }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, out);
     const int w = out->w, h = out->h;
     SDL_FreeSurface(out);
@@ -683,6 +739,13 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     lastH_ = outH;
     lastLetterbox_ = letterbox;
     Evict(TextureBudgetFor(outW, outH, options_.textureBudgetBytes));
+    if (!toStore_.empty() && cache_ && !cacheWriter_.joinable()) {
+        // Written beside the frames that follow, never in the way of this one.
+        cacheWriter_ = std::jthread([cache = cache_.get(), pictures = std::move(toStore_)] {
+            for (const auto& [key, pixels] : pictures) cache->Store(key, pixels);
+        });
+    }
+    toStore_.clear();
     return plan.full || !plan.rects.empty();
 }
 

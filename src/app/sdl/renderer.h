@@ -9,6 +9,8 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "app/paint/painter.h"
 #include "app/paint/texture_plan.h"
 #include "app/sdl/fonts.h"
+#include "app/sdl/paint_cache.h"
 #include "app/web/repaint.h"
 #include "engine/draw_list.h"
 
@@ -38,6 +41,7 @@ public:
     struct Stats {
         int spritePaints = 0;   // textures painted by the painter
         int textRenders = 0;    // text textures rendered
+        int cacheReads = 0;     // of those, pictures and text read back from the paint cache
         int cachedTextures = 0;
         size_t textureBytes = 0;
         double paintSeconds = 0;  // time spent painting and uploading
@@ -69,6 +73,8 @@ public:
     // back to the system once the screen is still).
     size_t TakePaintedBytes();
     Painter& GetPainter() { return painter_; }
+    // Keeps the first frame's pictures in `dir` for the next start (see PaintCache).
+    void UsePaintCache(const std::string& dir);
 
 private:
     struct Entry {
@@ -108,6 +114,7 @@ private:
     Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize, bool moving);
+    SDL_Surface* RenderText(const eng::DrawItem& item, int pixelSize);
     static float TextScale(const eng::DrawItem& item, const CanvasMapping& m, const Entry& e);
     Entry* Insert(std::unique_ptr<Entry> e);
     void Touch(Entry* e);
@@ -133,6 +140,9 @@ private:
     SizeMotion motion_;
     std::vector<Op> ops_;
     std::vector<TintedBlit> blits_, lastBlits_;
+    std::unique_ptr<PaintCache> cache_;
+    std::vector<std::pair<std::string, Pixels>> toStore_;  // painted this frame, for the cache
+    std::jthread cacheWriter_;                               // writes them after the frame
     int lastW_ = 0, lastH_ = 0;
     unsigned lastLetterbox_ = 0;
     std::vector<PixelRect> changed_;

@@ -54,6 +54,7 @@ public:
           rendererWhy_(std::move(rendererWhy)), afterFirstFrame_(std::move(afterFirstFrame)) {
         SDL_RendererInfo info{};
         softwareWindow_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        renderer_.UsePaintCache(rt.GetPlatform().DataDir() + "/paint-cache");
     }
 
     int Run() {
