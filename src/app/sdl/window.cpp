@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -30,9 +31,40 @@
 namespace app {
 namespace {
 
+// An environment variable set for SDL's start only, and only when the player has not set it:
+// programs the game starts later (a browser for a link) see the environment as it was.
+class StartEnv {
+public:
+    StartEnv(const char* name, const char* value) : name_(name) {
+        if (value && !std::getenv(name) && setenv(name, value, 0) == 0) set_ = true;
+    }
+    ~StartEnv() {
+        if (set_) unsetenv(name_);
+    }
+    StartEnv(const StartEnv&) = delete;
+    StartEnv& operator=(const StartEnv&) = delete;
+
+private:
+    const char* name_;
+    bool set_ = false;
+};
+
+// No session bus to connect to: D-Bus would fork and exec a launcher for one at SDL's start,
+// for services (input methods, screensaver) that could not be on a bus just made.
+bool NoSessionBus() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return !runtime || !std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+}
+
 struct SdlSession {
     bool ok = false;
     SdlSession() {
+        // SDL opens an X input method, which reads the locale's whole compose table (about
+        // 5 ms); the game takes no typed text, only keys, so it gets an empty table.
+        StartEnv compose("XCOMPOSEFILE", "/dev/null");
+        StartEnv bus("DBUS_SESSION_BUS_ADDRESS", NoSessionBus() ? "disabled:" : nullptr);
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
