@@ -422,6 +422,83 @@ TEST(Renderer, EvictsBeyondItsBudgetButKeepsWhatTheFrameUses) {
     EXPECT_TRUE(test::Near(At(img.get(), 200, 320), 0xD3, 0x2F, 0x2F, 8)) << "the heart in the middle";
 }
 
+// A picture at rest at an angle is turned once and then copied; it must look as the same
+// picture turned afresh each frame does (in flight), wherever it lands, tinted or faded,
+// flipped or not.
+TEST(Renderer, APictureRestingAtAnAngleLooksAsItDoesTurning) {
+    struct Case {
+        float angle;
+        bool flipX;
+        eng::Color colour;
+        float cx, cy;
+    };
+    const Case cases[] = {
+        {17, false, {1, 1, 1, 1}, 0, 0},
+        {-25, false, {1, 0.8f, 0.6f, 0.7f}, 33.3f, -41.7f},
+        {90, false, {1, 1, 1, 1}, -310, 500},  // partly off the output
+        {0, true, {1, 1, 1, 1}, 10, 10},
+        {-163, true, {1, 1, 1, 0.5f}, 120.4f, 7.9f},
+    };
+    for (const Case& c : cases) {
+        auto frame = [&](float angle) {
+            eng::DrawList list;
+            list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+            list.items.push_back(Sprite("card/face/0/12", c.cx, c.cy, c.flipX ? -200 : 200, 280, c.colour));
+            list.items.back().rotation = angle;
+            list.items.back().nodeId = 7;
+            return list;
+        };
+        Offscreen resting(400, 640);
+        SurfacePtr still = resting.Draw(frame(c.angle));
+        resting.Draw(frame(c.angle));
+        EXPECT_EQ(resting.R().GetStats().turnedMade, c.angle == 0 && !c.flipX ? 0 : 1) << c.angle;
+        Offscreen turning(400, 640);
+        turning.Draw(frame(c.angle + 5));
+        turning.R().Invalidate();
+        SurfacePtr moving = turning.Draw(frame(c.angle));
+        EXPECT_EQ(turning.R().GetStats().turnedMade, 1) << "turning, drawn afresh: " << c.angle;
+        int differ = 0, most = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Px a = At(still.get(), x, y), b = At(moving.get(), x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                differ += d > 0;
+                most = std::max(most, d);
+            }
+        EXPECT_EQ(differ, 0) << "angle " << c.angle << ": differ by up to " << most;
+    }
+}
+
+// A screen laid over another with an opaque backdrop hides it: what lies under is left out,
+// whole frames and partial ones alike, and the picture is the one the top screen makes alone.
+TEST(Renderer, NothingUnderAnOpaqueBackdropIsDrawn) {
+    auto frame = [](float topX, bool under) {
+        eng::DrawList list;
+        if (under) {
+            list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+            for (int i = 0; i < 5; ++i) list.items.push_back(Sprite("card/back/0", -300.0f + 150 * i, 0, 100, 140));
+        }
+        list.items.push_back(Sprite("bg/chest", 0, 0, 800, 1280));
+        list.items.push_back(Sprite("card/face/0/3", topX, 100, 100, 140));
+        list.items.back().nodeId = 3;
+        return list;
+    };
+    Offscreen layered(400, 640), alone(400, 640);
+    for (float x : {0.0f, 60.0f}) {
+        const int hidden = layered.R().GetStats().hiddenSkipped;
+        SurfacePtr a = layered.Draw(frame(x, true)), b = alone.Draw(frame(x, false));
+        EXPECT_GT(layered.R().GetStats().hiddenSkipped, hidden) << x;
+        int differ = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int px = 0; px < 400; ++px) {
+                const Px p = At(a.get(), px, y), q = At(b.get(), px, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0) << x;
+    }
+    EXPECT_EQ(layered.R().GetStats().partFrames, 1) << "the card moved on a still backdrop";
+}
+
 // The software target keeps its pixels, so a frame after the first draws only where it
 // differs: whatever moved, turned, faded, changed its text, came or went, the picture must be
 // the one a whole frame makes, pixel for pixel.

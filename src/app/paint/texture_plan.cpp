@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/paint/painter.h"
 
@@ -67,23 +68,51 @@ bool TextureServesInMotion(int w, int h, const SpriteRequest& r) {
 void SizeMotion::Next(const eng::DrawList& list) {
     last_.swap(now_);
     now_.clear();
-    lastText_.swap(nowText_);
-    nowText_.clear();
-    for (const auto& item : list.items) {
+    keys_.resize(list.items.size());
+    items_ = list.items.data();
+    uint32_t run = 0;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const eng::DrawItem& item = list.items[i];
+        // A node's items come one after another: their place in that run tells them apart.
+        run = (i > 0 && list.items[i - 1].nodeId == item.nodeId) ? run + 1 : 0;
+        keys_[i] = (uint64_t(item.nodeId) << 32) | run;
         if (item.nodeId == 0) continue;
-        if (item.kind == eng::DrawItem::Kind::Sprite) now_[item.nodeId] = {item.w, item.h};
-        else nowText_[item.nodeId] = item.fontSize;
+        const bool text = item.kind != eng::DrawItem::Kind::Sprite;
+        now_.push_back({keys_[i], text ? Shape{item.fontSize, 0, 0} : Shape{item.w, item.h, item.rotation}, text});
     }
+    std::sort(now_.begin(), now_.end());
+}
+
+uint64_t SizeMotion::Key(const eng::DrawItem& item) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(&item), first = reinterpret_cast<uintptr_t>(items_);
+    if (items_ && at >= first && at < first + keys_.size() * sizeof(eng::DrawItem))
+        return keys_[(at - first) / sizeof(eng::DrawItem)];
+    return uint64_t(item.nodeId) << 32;  // not of the list: taken as its node's first item
+}
+
+const SizeMotion::Seen* SizeMotion::Last(uint64_t key) const {
+    auto it = std::lower_bound(last_.begin(), last_.end(), Seen{key, {}, false});
+    return it != last_.end() && it->key == key ? &*it : nullptr;
 }
 
 bool SizeMotion::Moving(const eng::DrawItem& item) const {
     if (item.nodeId == 0) return false;
-    if (item.kind != eng::DrawItem::Kind::Sprite) {
-        auto t = lastText_.find(item.nodeId);
-        return t != lastText_.end() && t->second != item.fontSize;
-    }
-    auto it = last_.find(item.nodeId);
-    return it != last_.end() && (it->second.first != item.w || it->second.second != item.h);
+    const Seen* s = Last(Key(item));
+    if (!s) return false;
+    if (item.kind != eng::DrawItem::Kind::Sprite) return s->text && s->shape.w != item.fontSize;
+    return !s->text && (s->shape.w != item.w || s->shape.h != item.h);
+}
+
+bool SizeMotion::Turning(const eng::DrawItem& item) const {
+    if (item.nodeId == 0 || item.kind != eng::DrawItem::Kind::Sprite) return false;
+    const Seen* s = Last(Key(item));
+    return s && !s->text && s->shape.rotation != item.rotation;
+}
+
+bool NegligibleTurn(float degrees, float w, float h) {
+    const float turns = degrees / 360.0f;
+    const float off = std::fabs(turns - std::round(turns)) * 2.0f * float(M_PI);  // radians from upright
+    return off * 0.5f * std::hypot(w, h) < 0.5f;
 }
 
 size_t TextureBudgetFor(int outW, int outH, size_t cap) {

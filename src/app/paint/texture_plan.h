@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/draw_list.h"
 
@@ -55,16 +56,35 @@ inline constexpr float kMotionReuseMin = 0.7f, kMotionReuseMax = 1.5f;
 bool TextureServesInMotion(int w, int h, const SpriteRequest& r);
 
 // Tells which items change size from one drawn frame to the next, by the node they come from
-// (sprites by their size, text by its font size).
+// and their place among that node's items (a road is one node drawing many segments): sprites
+// by their size, text by its font size; and which sprites turn. Ask about items of the list
+// last given to Next.
 class SizeMotion {
 public:
     void Next(const eng::DrawList& list);  // once per drawn frame, before asking
     bool Moving(const eng::DrawItem& item) const;
+    bool Turning(const eng::DrawItem& item) const;  // its angle is not the last frame's
 
 private:
-    std::unordered_map<uint32_t, std::pair<float, float>> last_, now_;
-    std::unordered_map<uint32_t, float> lastText_, nowText_;  // font sizes of text items
+    struct Shape {
+        float w, h, rotation;
+    };
+    struct Seen {
+        uint64_t key;
+        Shape shape;  // text: w holds the font size
+        bool text;
+        bool operator<(const Seen& o) const { return key < o.key; }
+    };
+    uint64_t Key(const eng::DrawItem& item) const;
+    const Seen* Last(uint64_t key) const;
+    std::vector<Seen> last_, now_;  // sorted by key
+    std::vector<uint64_t> keys_;    // of the list's items, in order
+    const eng::DrawItem* items_ = nullptr;
 };
+
+// Whether turning a w x h pixel picture by `degrees` moves no corner by half a pixel or more:
+// it is then drawn upright, as it looks the same.
+bool NegligibleTurn(float degrees, float w, float h);
 
 // Texture bytes a renderer keeps for an outW x outH output: a few screens' worth (what one
 // screen shows, the screen before it, cards of several sizes), at most `cap`.

@@ -53,10 +53,12 @@ void Renderer::DropCaches() {
         for (auto& e : list) {
             SDL_DestroyTexture(e->tex);
             for (const auto& s : e->sized) SDL_DestroyTexture(s.tex);
+            for (const auto& t : e->turned) SDL_DestroyTexture(t.tex);
         }
     entries_.clear();
     lru_.clear();
     stats_.textureBytes = 0;
+    turnedBytes_ = 0;
     stats_.cachedTextures = 0;
 }
 
@@ -88,6 +90,7 @@ void Renderer::Destroy(Entry* e) {
         SDL_DestroyTexture(s.tex);
         stats_.textureBytes -= size_t(s.w) * s.h * 4;
     }
+    while (!e->turned.empty()) DropTurned(e, e->turned.size() - 1);
     lru_.erase(e->lru);
     auto it = entries_.find(e->key);
     auto& list = it->second;
@@ -156,6 +159,7 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     e->h = TextureBucket(r.texH);
     e->ppu = r.ppu;
     e->uniform = std::adjacent_find(painted.argb.begin(), painted.argb.end(), std::not_equal_to<>()) == painted.argb.end();
+    e->argb = painted.argb.front();
     e->opaque = std::all_of(painted.argb.begin(), painted.argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     e->tex = tex;
     return Insert(std::move(e));
@@ -284,10 +288,9 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
     SDL_RenderGeometry(r, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
-// One colour at rest needs no copy of its drawn size, and only the part that lands inside the
-// clip is drawn: SDL's software renderer stretches a copy reaching past the output through a
-// scratch surface of its whole size (a dim drawn far larger than the screen).
-void DrawUniform(SDL_Renderer* r, SDL_Texture* tex, SDL_Rect d, eng::FillMethod fill, float amount, SDL_Color col) {
+// One colour at rest is a filled rectangle: a stretched copy costs SDL's software renderer
+// a scratch surface of the drawn size (a dim drawn over the whole screen) and two passes.
+void DrawUniform(SDL_Renderer* r, uint32_t argb, SDL_Rect d, eng::FillMethod fill, float amount, SDL_Color col) {
     if (fill == eng::FillMethod::Horizontal && amount < 1.0f) {
         d.w = std::max(1, int(std::lround(d.w * amount)));
     } else if (fill == eng::FillMethod::Vertical && amount < 1.0f) {
@@ -295,14 +298,12 @@ void DrawUniform(SDL_Renderer* r, SDL_Texture* tex, SDL_Rect d, eng::FillMethod 
         d.y += d.h - h;
         d.h = h;
     }
-    SDL_Rect bounds{0, 0, 0, 0};
-    if (SDL_RenderIsClipEnabled(r)) SDL_RenderGetClipRect(r, &bounds);
-    else SDL_GetRendererOutputSize(r, &bounds.w, &bounds.h);
-    SDL_Rect part;
-    if (!SDL_IntersectRect(&d, &bounds, &part)) return;
-    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(tex, col.a);
-    SDL_RenderCopy(r, tex, nullptr, &part);
+    auto mod = [](uint32_t channel, uint8_t by) { return uint8_t((channel * by + 127) / 255); };
+    const uint8_t a = mod(argb >> 24, col.a);
+    if (a == 0) return;
+    SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, mod((argb >> 16) & 0xFF, col.r), mod((argb >> 8) & 0xFF, col.g), mod(argb & 0xFF, col.b), a);
+    SDL_RenderFillRect(r, &d);
 }
 
 }  // namespace
@@ -345,10 +346,11 @@ SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
 // Whether `item` is drawn 1:1 from a copy of its exact drawn size (see DrawSprite), and that size.
 bool Renderer::RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
                         int* h) const {
-    if (!snap_ || moving || item.rotation != 0 || item.w < 0 || item.h < 0) return false;
+    if (!snap_ || moving || item.w < 0 || item.h < 0) return false;
     if (item.fill == eng::FillMethod::Radial && std::clamp(item.fillAmount, 0.0f, 1.0f) < 1.0f) return false;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
     const SDL_FRect dst = Place({cx - r.dstW * 0.5f, cy - r.dstH * 0.5f, r.dstW, r.dstH});
+    if (item.rotation != 0 && !NegligibleTurn(item.rotation, dst.w, dst.h)) return false;
     *w = int(dst.w);
     *h = int(dst.h);
     return *w > 0 && *h > 0;
@@ -377,14 +379,72 @@ void Renderer::AddSized(Entry* e, const Pixels& sized) {
     stats_.textureBytes += size_t(sized.w) * sized.h * 4;
 }
 
-void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving) {
+// The picture of `e` drawn w x h, turned by `angle` (SDL's degrees) and flipped, made once
+// through SDL's own turning so that it looks as a turned copy always did; drawn 1:1 it costs
+// a blend of its pixels, where turning it again would cost scaling, turning and three
+// scratch surfaces a frame.
+const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, float angle, int flip) {
+    for (auto& t : e->turned)
+        if (t.w == w && t.h == h && t.angle == angle && t.flip == flip) {
+            t.lastUsed = now_;
+            return &t;
+        }
+    for (size_t i = e->turned.size(); i-- > 0;)  // the tilted cards they were for have gone
+        if (now_ - e->turned[i].lastUsed > options_.unusedSeconds) DropTurned(e, i);
+    const double a = double(angle) * M_PI / 180.0;
+    const double c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+    const int bw = int(std::ceil(w * c + h * sn)), bh = int(std::ceil(w * sn + h * c));
+    // Padded evenly, so the turn about the middle stays on whole pixels.
+    const int padX = std::max(1, (bw - w) / 2 + 2), padY = std::max(1, (bh - h) / 2 + 2);
+    const int tw = w + 2 * padX, th = h + 2 * padY;
+    // Within a share of the budget; beyond it a picture is turned afresh each frame, as a
+    // road of hundreds of segments would otherwise fill memory with their copies.
+    if (turnedBytes_ + size_t(tw) * th * 4 > turnedBudget_) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!t) return nullptr;
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(e->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->tex, 255);
+    // Copied, not blended: the canvas keeps the picture's own colours and alpha.
+    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_NONE);
+    const SDL_FRect d{float(padX), float(padY), float(w), float(h)};
+    SDL_RenderCopyExF(renderer_, e->tex, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_});
+    stats_.textureBytes += size_t(tw) * th * 4;
+    turnedBytes_ += size_t(tw) * th * 4;
+    ++stats_.turnedMade;
+    return &e->turned.back();
+}
+
+void Renderer::DropTurned(Entry* e, size_t i) {
+    const Entry::Turned& t = e->turned[i];
+    SDL_DestroyTexture(t.tex);
+    stats_.textureBytes -= size_t(t.texW) * t.texH * 4;
+    turnedBytes_ -= size_t(t.texW) * t.texH * 4;
+    paintedBytes_ += size_t(t.texW) * t.texH * 4;  // freed, worth handing back once still
+    e->turned.erase(e->turned.begin() + std::ptrdiff_t(i));
+}
+
+void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning) {
     const SpriteRequest r = RequestSprite(item, m);
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
     const SDL_FRect dst = Place({cx - tw * 0.5f, cy - th * 0.5f, tw, th});
     // Counter-clockwise in a y-up canvas is counter-clockwise on screen too, which in
     // SDL's y-down, clockwise-positive angle is negative.
-    const double angle = -double(item.rotation);
+    double angle = -double(item.rotation);
+    if (snap_ && angle != 0 && NegligibleTurn(item.rotation, dst.w, dst.h)) angle = 0;
     int flip = SDL_FLIP_NONE;
     if (item.w < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (item.h < 0) flip |= SDL_FLIP_VERTICAL;
@@ -398,7 +458,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         // At rest on the software renderer: 1:1 from a copy of the drawn size (see SizedTexture).
         const int w = int(dst.w), h = int(dst.h);
         if (e->uniform) {
-            DrawUniform(renderer_, e->tex, SDL_Rect{int(dst.x), int(dst.y), w, h}, item.fill, f, col);
+            DrawUniform(renderer_, e->argb, SDL_Rect{int(dst.x), int(dst.y), w, h}, item.fill, f, col);
             return;
         }
         SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
@@ -420,6 +480,16 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         SDL_RenderCopy(renderer_, tex, &src, &d);
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
+    }
+    if (snap_ && !moving && !turning && (item.fill == eng::FillMethod::None || f >= 1.0f)) {
+        // At rest at an angle, or flipped: 1:1 from a copy turned once.
+        if (const Entry::Turned* t = TurnedTexture(e, int(dst.w), int(dst.h), float(std::remainder(angle, 360.0)), flip)) {
+            SDL_SetTextureColorMod(t->tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(t->tex, col.a);
+            const SDL_Rect d{int(dst.x) - t->padX, int(dst.y) - t->padY, t->texW, t->texH};
+            SDL_RenderCopy(renderer_, t->tex, nullptr, &d);
+            return;
+        }
     }
     SDL_SetTextureColorMod(e->tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(e->tex, col.a);
@@ -614,7 +684,7 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry
 // What `item` draws this frame: its texture (painted if need be) and the blit that says
 // where, for telling what changed since the last frame. False when it draws nothing.
 bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& b) {
-    op = {&item, nullptr, false};
+    op = {&item, nullptr, false, false};
     b = {};
     const SDL_Color col{To8(item.color.r), To8(item.color.g), To8(item.color.b), To8(item.color.a)};
     b.tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
@@ -625,6 +695,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
         const SpriteRequest r = RequestSprite(item, m);
         if (!r.visible) return false;
         op.moving = motion_.Moving(item);
+        op.turning = motion_.Turning(item);
         Entry* e = FindSprite(item.sprite, r, op.moving);
         if (!e)
             e = AddSprite(item.sprite, r,
@@ -645,7 +716,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
             b.blit.quadW = r.dstW;
             b.blit.quadH = r.dstH;
         }
-        b.blit.sx = op.moving ? 1.0f : 0.0f;  // drawn another way in motion
+        b.blit.sx = op.moving ? 1.0f : 0.0f;  // drawn another way in motion (a turn looks the same either way)
         return true;
     }
     if (item.text.empty() || item.color.a <= 0.0f) return false;
@@ -672,8 +743,28 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
 }
 
 void Renderer::DrawOp(const Op& op, const CanvasMapping& m) {
-    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving);
+    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving, op.turning);
     else DrawText(*op.item, m, op.entry);
+}
+
+// Whether `op` hides everything under it within `r`: an opaque picture at rest, upright and
+// whole, drawn over all of `r`.
+bool Renderer::Covers(const Op& op, const CanvasMapping& m, const SDL_Rect& r) const {
+    const eng::DrawItem& it = *op.item;
+    if (!snap_ || it.kind != eng::DrawItem::Kind::Sprite || !op.entry || !op.entry->opaque || op.moving) return false;
+    if (it.rotation != 0 || it.w < 0 || it.h < 0 || To8(it.color.a) != 255) return false;
+    if (it.fill != eng::FillMethod::None && it.fillAmount < 1.0f) return false;
+    const SpriteRequest q = RequestSprite(it, m);
+    const SDL_FRect d = Place({m.PixelX(it.cx) - q.dstW * 0.5f, m.PixelY(it.cy) - q.dstH * 0.5f, q.dstW, q.dstH});
+    return d.x <= float(r.x) && d.y <= float(r.y) && d.x + d.w >= float(r.x + r.w) && d.y + d.h >= float(r.y + r.h);
+}
+
+// The last of `candidates` (indices into this frame's ops, back to front) that hides all of
+// `r`; drawing starts there. 0 when none does.
+int Renderer::TopCover(const std::vector<int>& candidates, const CanvasMapping& m, const SDL_Rect& r) const {
+    for (size_t k = candidates.size(); k-- > 0;)
+        if (Covers(ops_[size_t(candidates[k])], m, r)) return int(k);
+    return 0;
 }
 
 bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
@@ -709,7 +800,11 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderClear(renderer_);
         SDL_RenderSetClipRect(renderer_, &view);
-        for (const Op& op : ops_) DrawOp(op, m);
+        all_.resize(ops_.size());
+        for (size_t i = 0; i < all_.size(); ++i) all_[i] = int(i);
+        const int from = TopCover(all_, m, view);
+        stats_.hiddenSkipped += from;
+        for (size_t i = size_t(from); i < ops_.size(); ++i) DrawOp(ops_[i], m);
         ++stats_.fullFrames;
         stats_.lastShare = 1;
     } else {
@@ -725,8 +820,12 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
             SDL_Rect clip;
             if (!SDL_IntersectRect(&r, &view, &clip)) continue;
             SDL_RenderSetClipRect(renderer_, &clip);
+            touching_.clear();
             for (int i : plan.blits)
-                if (BlitBounds(blits_[size_t(i)].blit, outW, outH).Overlaps(pr)) DrawOp(ops_[size_t(i)], m);
+                if (BlitBounds(blits_[size_t(i)].blit, outW, outH).Overlaps(pr)) touching_.push_back(i);
+            const int from = TopCover(touching_, m, clip);
+            stats_.hiddenSkipped += from;
+            for (size_t k = size_t(from); k < touching_.size(); ++k) DrawOp(ops_[size_t(touching_[k])], m);
         }
         if (!plan.rects.empty()) ++stats_.partFrames;
         stats_.lastShare = area / (double(std::max(outW, 1)) * std::max(outH, 1));
@@ -738,7 +837,9 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     lastW_ = outW;
     lastH_ = outH;
     lastLetterbox_ = letterbox;
-    Evict(TextureBudgetFor(outW, outH, options_.textureBudgetBytes));
+    const size_t budget = TextureBudgetFor(outW, outH, options_.textureBudgetBytes);
+    turnedBudget_ = budget / 4;
+    Evict(budget);
     if (!toStore_.empty() && cache_ && !cacheWriter_.joinable()) {
         // Written beside the frames that follow, never in the way of this one.
         cacheWriter_ = std::jthread([cache = cache_.get(), pictures = std::move(toStore_)] {

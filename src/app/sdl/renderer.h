@@ -23,6 +23,7 @@
 #include "engine/draw_list.h"
 
 struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -46,6 +47,8 @@ public:
         size_t textureBytes = 0;
         double paintSeconds = 0;  // time spent painting and uploading
         int fullFrames = 0, partFrames = 0;  // frames drawn whole, or only where they changed
+        int turnedMade = 0;                  // pictures turned once for drawing at rest
+        int hiddenSkipped = 0;               // draws left out under an opaque cover
         double lastShare = 0;                // share of the output the last frame drew
     };
 
@@ -84,6 +87,7 @@ private:
         int w = 0, h = 0;     // texture pixels
         float ppu = 0;        // pixels per unit it was painted for (sliced sprites); text: its pixel size
         bool uniform = false; // every pixel alike: stretched, it is still exact
+        uint32_t argb = 0;    // a uniform picture's one colour
         bool opaque = false;  // no pixel lets anything through
         SDL_Texture* tex = nullptr;
         uint64_t lastFrame = 0;
@@ -94,23 +98,38 @@ private:
             SDL_Texture* tex;
         };
         std::vector<Sized> sized;  // the picture at the exact sizes it is drawn at rest
+        // The picture drawn w x h, turned and flipped, on a canvas padded to hold it: made once
+        // for a picture that rests at an angle (a tilted card, light rays at their last angle).
+        struct Turned {
+            int w, h, flip;
+            float angle;
+            int padX, padY, texW, texH;
+            SDL_Texture* tex;
+            double lastUsed;
+        };
+        std::vector<Turned> turned;
     };
     // One item as this frame draws it.
     struct Op {
         const eng::DrawItem* item;
         Entry* entry;
-        bool moving;
+        bool moving;   // changes size from the last frame
+        bool turning;  // changes its angle from the last frame
     };
 
     void PaintMissing(const eng::DrawList& list, const CanvasMapping& m, const std::function<void()>& meanwhile);
     bool Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& blit);
     void DrawOp(const Op& op, const CanvasMapping& m);
-    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving);
+    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
     bool RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
                   int* h) const;
     void AddSized(Entry* e, const Pixels& sized);
+    const Entry::Turned* TurnedTexture(Entry* e, int w, int h, float angle, int flip);
+    void DropTurned(Entry* e, size_t i);
+    bool Covers(const Op& op, const CanvasMapping& m, const SDL_Rect& r) const;
+    int TopCover(const std::vector<int>& candidates, const CanvasMapping& m, const SDL_Rect& r) const;
     Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize, bool moving);
@@ -136,9 +155,11 @@ private:
     uint32_t nextId_ = 1;
     std::unique_ptr<PaintPool> pool_;
     size_t paintedBytes_ = 0;
+    size_t turnedBytes_ = 0, turnedBudget_ = size_t(2) << 20;  // of turned copies, and their share of the budget
     double now_ = 0, lastSweep_ = 0;
     SizeMotion motion_;
     std::vector<Op> ops_;
+    std::vector<int> all_, touching_;  // ops drawn over the whole view, and over one rectangle
     std::vector<TintedBlit> blits_, lastBlits_;
     std::unique_ptr<PaintCache> cache_;
     std::vector<std::pair<std::string, Pixels>> toStore_;  // painted this frame, for the cache

@@ -142,8 +142,11 @@ public:
     ~Window() {
         if (!std::getenv("RANKFALL_STARTUP_REPORT")) return;
         const Renderer::Stats& s = renderer_.GetStats();
-        std::fprintf(stderr, "renderer: %d textures of %.1f MB kept, %d sprites painted, %d texts rendered\n",
-                     s.cachedTextures, double(s.textureBytes) / (1 << 20), s.spritePaints, s.textRenders);
+        std::fprintf(stderr,
+                     "renderer: %d textures of %.1f MB kept, %d sprites painted, %d texts rendered, %d pictures turned, "
+                     "%d draws hidden\n",
+                     s.cachedTextures, double(s.textureBytes) / (1 << 20), s.spritePaints, s.textRenders, s.turnedMade,
+                     s.hiddenSkipped);
     }
 
 private:
