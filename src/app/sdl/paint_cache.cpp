@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr uint32_t kMagic = 0x58504652;  // "RFPX"
+constexpr uintmax_t kMaxBytes = uintmax_t(24) << 20;
 
 // The linker's build id of this program: it changes with any change to the painter.
 std::string BuildId() {
@@ -101,11 +102,15 @@ bool PaintCache::Load(const std::string& key, Pixels& out) const {
 void PaintCache::Store(const std::string& key, const Pixels& p) const {
     if (dir_.empty() || p.Empty()) return;
     std::call_once(tidy_, [this] {
-        // Pictures of other builds are of no use any more.
+        // Pictures of other builds are of no use any more; this build's are started afresh
+        // once they pass kMaxBytes (first frames at many window sizes).
         std::error_code ec;
-        std::filesystem::create_directories(dir_, ec);
         for (const auto& e : std::filesystem::directory_iterator(root_, ec))
             if (e.path().filename() != std::filesystem::path(dir_).filename()) std::filesystem::remove_all(e.path(), ec);
+        uintmax_t bytes = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) bytes += e.file_size(ec);
+        if (bytes > kMaxBytes) std::filesystem::remove_all(dir_, ec);
+        std::filesystem::create_directories(dir_, ec);
     });
     const std::string path = dir_ + "/" + key, tmp = path + ".tmp." + std::to_string(::getpid());
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
