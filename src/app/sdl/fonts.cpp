@@ -3,19 +3,60 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <mutex>
+#include <type_traits>
 
 #include "app/paint/raster.h"
 
 namespace app {
 
-FontCache::FontCache() {
-    // TTF_Init counts its callers, so every cache may pair its own Init and Quit.
-    ttfOwned_ = TTF_Init() == 0;
-}
+FontCache::FontCache() = default;
 
 namespace {
+
+// The few SDL_ttf functions used, from the library loaded on first use.
+struct Ttf {
+    decltype(&::TTF_Init) init;
+    decltype(&::TTF_Quit) quit;
+    decltype(&::TTF_OpenFont) open;
+    decltype(&::TTF_CloseFont) close;
+    decltype(&::TTF_SetFontHinting) hinting;
+    decltype(&::TTF_RenderUTF8_Blended) render;
+    decltype(&::TTF_FontLineSkip) lineSkip;
+    decltype(&::TTF_FontHeight) height;
+};
+
+// nullptr when the library or one of its functions is missing (said once on SDL's log).
+const Ttf* LoadTtf() {
+    static const Ttf* loaded = []() -> const Ttf* {
+        static Ttf t{};
+        void* lib = dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            SDL_Log("fonts: cannot load libSDL2_ttf-2.0.so.0: %s", why ? why : "?");
+            return nullptr;
+        }
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && all) SDL_Log("fonts: libSDL2_ttf-2.0.so.0 lacks %s", name);
+            all = all && fn;
+        };
+        get(t.init, "TTF_Init");
+        get(t.quit, "TTF_Quit");
+        get(t.open, "TTF_OpenFont");
+        get(t.close, "TTF_CloseFont");
+        get(t.hinting, "TTF_SetFontHinting");
+        get(t.render, "TTF_RenderUTF8_Blended");
+        get(t.lineSkip, "TTF_FontLineSkip");
+        get(t.height, "TTF_FontHeight");
+        return all ? &t : nullptr;
+    }();
+    return loaded;
+}
 
 // FreeType's faces come from one library object: making or dropping one is serialised
 // across caches; each cache's faces are then used by one thread at a time.
@@ -27,11 +68,13 @@ std::mutex& FaceLock() {
 }  // namespace
 
 FontCache::~FontCache() {
+    if (!ttfOwned_) return;
+    const Ttf& ttf = *LoadTtf();
     {
         std::lock_guard lock(FaceLock());
-        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        for (auto& [key, font] : fonts_) ttf.close(font);
     }
-    if (ttfOwned_) TTF_Quit();
+    ttf.quit();
 }
 
 TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
@@ -39,17 +82,21 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
     const auto key = std::make_pair(int(face), pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (missing_.count(int(face))) return nullptr;
+    const Ttf* ttf = LoadTtf();
+    if (!ttf) return nullptr;
     TTF_Font* font = nullptr;
     {
         std::lock_guard lock(FaceLock());
-        font = TTF_OpenFont(FontPath(face).c_str(), pixelSize);
+        // TTF_Init counts its callers, so every cache pairs its own Init and Quit.
+        if (!ttfOwned_) ttfOwned_ = ttf->init() == 0;
+        if (ttfOwned_) font = ttf->open(FontPath(face).c_str(), pixelSize);
     }
     if (!font) {
-        SDL_Log("painter: cannot open %s: %s", FontPath(face).c_str(), TTF_GetError());
+        SDL_Log("painter: cannot open %s: %s", FontPath(face).c_str(), SDL_GetError());
         missing_.insert(int(face));
         return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    ttf->hinting(font, TTF_HINTING_LIGHT);
     fonts_[key] = font;
     return font;
 }
@@ -57,7 +104,7 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
 void TtfGlyphSource::Render(FontFace face, int pixelSize, const std::string& text, AlphaMask& mask) {
     TTF_Font* font = fonts_.Get(face, pixelSize);
     if (!font || text.empty()) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = RenderTextBlended(font, text.c_str());
     if (!s) return;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
@@ -72,6 +119,21 @@ void TtfGlyphSource::Render(FontFace face, int pixelSize, const std::string& tex
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
+}
+
+SDL_Surface* RenderTextBlended(TTF_Font* font, const char* text) {
+    const Ttf* ttf = LoadTtf();
+    return ttf && font ? ttf->render(font, text, SDL_Color{255, 255, 255, 255}) : nullptr;
+}
+
+int FontLineSkip(TTF_Font* font) {
+    const Ttf* ttf = LoadTtf();
+    return ttf && font ? ttf->lineSkip(font) : 0;
+}
+
+int FontHeight(TTF_Font* font) {
+    const Ttf* ttf = LoadTtf();
+    return ttf && font ? ttf->height(font) : 0;
 }
 
 void SdlPaintLog(const std::string& line) { SDL_Log("%s", line.c_str()); }

@@ -1,5 +1,7 @@
 // DejaVu through SDL_ttf: the fonts of the desktop renderer's text runs, and the glyph
-// source its painter rasterises card indices with.
+// source its painter rasterises card indices with. SDL_ttf (and FreeType, HarfBuzz, GLib...
+// with it) is loaded when the first font is opened: a warm start draws its first frame from
+// the paint cache and binds none of them before it.
 #pragma once
 
 #include <map>
@@ -10,6 +12,7 @@
 #include "app/paint/painter.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace app {
 
@@ -30,6 +33,12 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::set<int> missing_;
 };
+
+// SDL_ttf's rendering for a font FontCache::Get gave: `text` in white, blended (nullptr on
+// failure), and the font's line advance and height.
+SDL_Surface* RenderTextBlended(TTF_Font* font, const char* text);
+int FontLineSkip(TTF_Font* font);
+int FontHeight(TTF_Font* font);
 
 // Glyph coverage from SDL_ttf's blended rendering.
 class TtfGlyphSource final : public GlyphSource {

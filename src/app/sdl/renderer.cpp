@@ -2,7 +2,6 @@
 #include "app/sdl/renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <functional>
@@ -538,14 +537,14 @@ SDL_Surface* Renderer::RenderText(const eng::DrawItem& item, int pixelSize) {
         while (true) {
             const size_t nl = item.text.find('\n', start);
             const std::string line = item.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* s = line.empty() ? nullptr : RenderTextBlended(font, line.c_str());
             if (s) maxW = std::max(maxW, s->w);
             lines.push_back(s);
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
-        skip = TTF_FontLineSkip(font);
-        height = TTF_FontHeight(font);
+        skip = FontLineSkip(font);
+        height = FontHeight(font);
     }
     const int totalH = std::max(1, skip * (int(lines.size()) - 1) + height);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW, totalH, 32, SDL_PIXELFORMAT_ARGB8888);

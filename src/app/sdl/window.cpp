@@ -2,7 +2,6 @@
 // changes, pointer and keys fed to the engine. When nothing moves the loop sleeps until
 // input or the next timed call is due, so an idle game costs next to nothing.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,12 +68,8 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
         ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;  // sound comes after the first frame
-        TTF_Init();
     }
-    ~SdlSession() {
-        TTF_Quit();
-        SDL_Quit();
-    }
+    ~SdlSession() { SDL_Quit(); }
 };
 
 class Window {
