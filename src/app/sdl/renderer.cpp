@@ -399,7 +399,31 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
     // Within a share of the budget; beyond it a picture is turned afresh each frame, as a
     // road of hundreds of segments would otherwise fill memory with their copies.
     if (turnedBytes_ + size_t(tw) * th * 4 > turnedBudget_) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    // The first frame's turned copies are kept with its pictures (see PaintCache).
+    std::string cacheKey;
+    SDL_Texture* t = nullptr;
+    if (frame_ == 1 && cache_) {
+        cacheKey = PaintCache::Key(e->key, e->w, e->h, e->ppu) + ".turned." + std::to_string(w) + "x" + std::to_string(h) +
+                   "." + std::to_string(std::lround(double(angle) * 1000)) + "." + std::to_string(flip);
+        if (Pixels px; cache_->Load(cacheKey, px) && px.w == tw && px.h == th) {
+            if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_ARGB8888)) {
+                t = SDL_CreateTextureFromSurface(renderer_, view);
+                SDL_FreeSurface(view);
+            }
+            if (t) {
+                ++stats_.cacheReads;
+                cacheKey.clear();
+            }
+        }
+    }
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_});
+        stats_.textureBytes += size_t(tw) * th * 4;
+        turnedBytes_ += size_t(tw) * th * 4;
+        return &e->turned.back();
+    }
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!t) return nullptr;
     SDL_Rect clip{};
     const bool clipped = SDL_RenderIsClipEnabled(renderer_);
@@ -416,6 +440,11 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
     const SDL_FRect d{float(padX), float(padY), float(w), float(h)};
     SDL_RenderCopyExF(renderer_, e->tex, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
+    if (!cacheKey.empty()) {
+        Pixels px(tw, th);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.argb.data(), tw * 4) == 0)
+            toStore_.emplace_back(std::move(cacheKey), std::move(px));
+    }
     SDL_SetRenderTarget(renderer_, target);
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
