@@ -18,9 +18,11 @@ class QuietProbe {
 public:
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    QuietProbe() {
+    // `load`: bring the library in to quiet it (the first opening); else only when SDL's
+    // driver already holds it, so reopening never loads and drops it again.
+    explicit QuietProbe(bool load = true) {
         lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-        if (!lib_) lib_ = dlopen("libasound.so.2", RTLD_LAZY);
+        if (!lib_ && load) lib_ = dlopen("libasound.so.2", RTLD_LAZY);
         if (lib_) set_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
         if (set_) set_(&QuietSoundLibrary);
     }
@@ -87,7 +89,7 @@ bool SdlAudioBackend::Open(std::string* error) {
 
 void SdlAudioBackend::Resume() {
     if (device_ == 0) {
-        QuietProbe quiet;
+        QuietProbe quiet(false);
         if (!Open(nullptr)) return;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -147,7 +149,7 @@ int SdlAudioBackend::Start(int clip, bool loop, float volume) {
     // Opened (still paused) before the voice is added, so the sound's first buffer is its
     // own and at its volume.
     if (device_ == 0) {
-        QuietProbe quiet;
+        QuietProbe quiet(false);
         if (!Open(nullptr)) return mixer_.Start({}, loop, volume);
     }
     int voice = 0;

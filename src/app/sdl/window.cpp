@@ -167,6 +167,9 @@ private:
     // Painting leaves freed scratch memory in the allocator's pools; a still screen hands it
     // back, so what the process holds is what it uses.
     static constexpr size_t kTrimAfterBytes = size_t(4) << 20;
+    // A clock's digits (tens of kB a second) are not worth a trim each tick: it walks every
+    // arena, a tenth of what a still table's tick cost.
+    static constexpr size_t kTrimWhenStillBytes = size_t(256) << 10;
     void ReturnFreeMemory() {
 #ifdef __GLIBC__
         malloc_trim(0);
@@ -176,7 +179,7 @@ private:
 
     bool WaitForWork(SDL_Event& ev) {
         if (engine_.NeedsFrames()) return SDL_PollEvent(&ev) != 0;  // vsync paces the loop
-        if (paintedSinceTrim_ > 0) ReturnFreeMemory();
+        if (paintedSinceTrim_ >= kTrimWhenStillBytes) ReturnFreeMemory();
         auto due = engine_.NextDueIn();
         double wait = due ? std::clamp(*due, 0.0, 1.0) : 1.0;
         if (player_.Enabled()) wait = std::min(wait, playerDue_);
