@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sdl/fonts.h"
 #include "app/sdl/png_file.h"
 #include "app/sdl/renderer.h"
 #include "pixels.h"
@@ -497,6 +498,27 @@ TEST(Renderer, NothingUnderAnOpaqueBackdropIsDrawn) {
         EXPECT_EQ(differ, 0) << x;
     }
     EXPECT_EQ(layered.R().GetStats().partFrames, 1) << "the card moved on a still backdrop";
+}
+
+// Text comes in dozens of sizes; the font cache keeps only the few used last, and a font it
+// hands out works until the next one is asked for.
+TEST(FontCache, KeepsTheFewUsedLast) {
+    FontCache fonts;
+    for (int size = 10; size < 40; ++size) {
+        TTF_Font* f = fonts.Get(FontFace::Sans, size);
+        ASSERT_NE(f, nullptr);
+        SDL_Surface* s = RenderTextBlended(f, "00:00:35");
+        ASSERT_NE(s, nullptr) << size;
+        EXPECT_EQ(s->h, FontHeight(f));
+        SDL_FreeSurface(s);
+        fonts.Get(FontFace::SansBold, 44);  // the one in use all along stays
+        EXPECT_LE(fonts.Open(), FontCache::kKept);
+    }
+    TTF_Font* kept = fonts.Get(FontFace::SansBold, 44);
+    for (int size = 10; size < 15; ++size) {
+        fonts.Get(FontFace::Sans, size);
+        EXPECT_EQ(fonts.Get(FontFace::SansBold, 44), kept);
+    }
 }
 
 // The software target keeps its pixels, so a frame after the first draws only where it

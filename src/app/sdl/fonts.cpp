@@ -72,7 +72,7 @@ FontCache::~FontCache() {
     const Ttf& ttf = *LoadTtf();
     {
         std::lock_guard lock(FaceLock());
-        for (auto& [key, font] : fonts_) ttf.close(font);
+        for (auto& [key, kept] : fonts_) ttf.close(kept.font);
     }
     ttf.quit();
 }
@@ -80,7 +80,10 @@ FontCache::~FontCache() {
 TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
     const auto key = std::make_pair(int(face), pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        it->second.used = ++uses_;
+        return it->second.font;
+    }
     if (missing_.count(int(face))) return nullptr;
     const Ttf* ttf = LoadTtf();
     if (!ttf) return nullptr;
@@ -89,6 +92,12 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
         std::lock_guard lock(FaceLock());
         // TTF_Init counts its callers, so every cache pairs its own Init and Quit.
         if (!ttfOwned_) ttfOwned_ = ttf->init() == 0;
+        if (ttfOwned_ && fonts_.size() >= kKept) {
+            auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                           [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+            ttf->close(oldest->second.font);
+            fonts_.erase(oldest);
+        }
         if (ttfOwned_) font = ttf->open(FontPath(face).c_str(), pixelSize);
     }
     if (!font) {
@@ -97,7 +106,7 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
         return nullptr;
     }
     ttf->hinting(font, TTF_HINTING_LIGHT);
-    fonts_[key] = font;
+    fonts_[key] = {font, ++uses_};
     return font;
 }
 

@@ -4,6 +4,8 @@
 // the paint cache and binds none of them before it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -16,10 +18,13 @@ struct SDL_Surface;
 
 namespace app {
 
-// Opens DejaVu faces on demand and keeps them for the cache's lifetime. One thread at a time
-// per cache; separate caches may be used at once.
+// Opens DejaVu faces on demand and keeps the few used last: a face at one size holds about
+// 250 kB, and text comes in dozens of sizes over a session. One thread at a time per cache;
+// separate caches may be used at once. A font from Get is good until the next Get.
 class FontCache {
 public:
+    static constexpr size_t kKept = 8;
+
     FontCache();
     ~FontCache();
     FontCache(const FontCache&) = delete;
@@ -27,10 +32,16 @@ public:
 
     // nullptr when the font file is missing (text is then skipped, logged once).
     TTF_Font* Get(FontFace face, int pixelSize);
+    size_t Open() const { return fonts_.size(); }
 
 private:
+    struct Kept {
+        TTF_Font* font;
+        uint64_t used;
+    };
     bool ttfOwned_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    uint64_t uses_ = 0;
+    std::map<std::pair<int, int>, Kept> fonts_;
     std::set<int> missing_;
 };
 

@@ -306,6 +306,14 @@ WindowSize FitWindowToDisplay(WindowSize asked, WindowSize usable) {
 }
 
 int RunWindowMain(const Options& options, const SceneFactory& factory) {
+#ifdef __GLIBC__
+    // Fixed thresholds: a large block goes back to the system when freed, and so does free
+    // space at the top of each painting thread's heap. Left to adapt, glibc raises both after
+    // the first big picture is freed, and those threads' heaps then keep every page they grew
+    // to (malloc_trim does not cut them).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
     StartupMark("load");
     SdlSession sdl;
     StartupMark("sdl");
