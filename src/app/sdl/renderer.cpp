@@ -194,10 +194,7 @@ void Renderer::PaintMissing(const eng::DrawList& list, const CanvasMapping& m, c
             queued->restH = restH;
         }
     }
-    if (jobs.empty()) {
-        if (meanwhile) meanwhile();
-        return;
-    }
+    if (jobs.empty()) return;  // nothing to overlap with: text is made as it is drawn
     // The largest first, so that the last one to finish is a small one.
     auto work = [](const Job& j) { return j.req.texW * j.req.texH + float(j.restW) * float(j.restH); };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return work(a) > work(b); });
@@ -800,7 +797,7 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     now_ = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
     motion_.Next(list);
-    // Text is rendered on this thread while the pool paints the sprites.
+    // Text is rendered on this thread while the pool paints sprites, when there are any.
     auto texts = [&] {
         for (const auto& item : list.items) {
             if (item.kind != eng::DrawItem::Kind::Text || item.text.empty() || item.color.a <= 0.0f) continue;
