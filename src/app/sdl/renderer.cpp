@@ -308,10 +308,14 @@ void DrawUniform(SDL_Renderer* r, uint32_t argb, SDL_Rect d, eng::FillMethod fil
 // samples of a scaled copy that a clip cuts, so a frame drawn only where it changed would not
 // match the whole one; a copy drawn 1:1 cuts exactly.
 SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
-    for (const auto& s : e->sized)
-        if (s.w == w && s.h == h) return s.tex;
+    for (auto& s : e->sized)
+        if (s.w == w && s.h == h) {
+            s.lastUsed = now_;
+            return s.tex;
+        }
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
+    ++stats_.sizedMade;
     SDL_Rect clip{};
     const bool clipped = SDL_RenderIsClipEnabled(renderer_);
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
@@ -329,14 +333,30 @@ SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    if (e->sized.size() >= 2) {
-        SDL_DestroyTexture(e->sized.front().tex);
-        stats_.textureBytes -= size_t(e->sized.front().w) * e->sized.front().h * 4;
-        e->sized.erase(e->sized.begin());
-    }
-    e->sized.push_back({w, h, t});
-    stats_.textureBytes += size_t(w) * h * 4;
+    KeepSized(e, w, h, t);
     return t;
+}
+
+// Sizes kept per picture, the least recently drawn going first; those no frame has drawn for
+// a while go too (the cards they were for have gone).
+constexpr size_t kSizedPerPicture = 6;
+
+void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
+    auto drop = [&](size_t i) {
+        SDL_DestroyTexture(e->sized[i].tex);
+        stats_.textureBytes -= size_t(e->sized[i].w) * e->sized[i].h * 4;
+        e->sized.erase(e->sized.begin() + std::ptrdiff_t(i));
+    };
+    for (size_t i = e->sized.size(); i-- > 0;)
+        if (now_ - e->sized[i].lastUsed > options_.unusedSeconds) drop(i);
+    if (e->sized.size() >= kSizedPerPicture) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < e->sized.size(); ++i)
+            if (e->sized[i].lastUsed < e->sized[oldest].lastUsed) oldest = i;
+        drop(oldest);
+    }
+    e->sized.push_back({w, h, t, now_});
+    stats_.textureBytes += size_t(w) * h * 4;
 }
 
 // Whether `item` is drawn 1:1 from a copy of its exact drawn size (see DrawSprite), and that size.
@@ -366,13 +386,7 @@ void Renderer::AddSized(Entry* e, const Pixels& sized) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     paintedBytes_ += sized.argb.size() * sizeof(uint32_t);
-    if (e->sized.size() >= 2) {
-        SDL_DestroyTexture(e->sized.front().tex);
-        stats_.textureBytes -= size_t(e->sized.front().w) * e->sized.front().h * 4;
-        e->sized.erase(e->sized.begin());
-    }
-    e->sized.push_back({sized.w, sized.h, t});
-    stats_.textureBytes += size_t(sized.w) * sized.h * 4;
+    KeepSized(e, sized.w, sized.h, t);
 }
 
 // The picture of `e` drawn w x h, turned by `angle` (SDL's degrees) and flipped, made once

@@ -48,6 +48,7 @@ public:
         double paintSeconds = 0;  // time spent painting and uploading
         int fullFrames = 0, partFrames = 0;  // frames drawn whole, or only where they changed
         int turnedMade = 0;                  // pictures turned once for drawing at rest
+        int sizedMade = 0;                   // copies made at a size drawn at rest
         int hiddenSkipped = 0;               // draws left out under an opaque cover
         double lastShare = 0;                // share of the output the last frame drew
     };
@@ -96,8 +97,11 @@ private:
         struct Sized {
             int w, h;
             SDL_Texture* tex;
+            double lastUsed;
         };
-        std::vector<Sized> sized;  // the picture at the exact sizes it is drawn at rest
+        // The picture at the exact sizes it is drawn at rest: a card back lies at three or
+        // more (a pixel wider or narrower where its edges round, and in the bank).
+        std::vector<Sized> sized;
         // The picture drawn w x h, turned and flipped, on a canvas padded to hold it: made once
         // for a picture that rests at an angle (a tilted card, light rays at their last angle).
         struct Turned {
@@ -123,6 +127,7 @@ private:
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
+    void KeepSized(Entry* e, int w, int h, SDL_Texture* t);
     bool RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
                   int* h) const;
     void AddSized(Entry* e, const Pixels& sized);
