@@ -40,7 +40,19 @@ void ChestGameButton::PlayIdle() {
     if (!skeleton) return;
     if (completeListener_) skeleton->RemoveCompleteListener(completeListener_);
     completeListener_ = 0;
-    if (skeleton->HasClip("idle_chest2")) skeleton->Play("idle_chest2", 1, 0);
+    if (!skeleton->HasClip("idle_chest2")) return;
+    // A few breaths, then the chest rests in its first pose: a screen left open redraws
+    // nothing (the loop would redraw every chest every frame for as long as it shows).
+    idleRounds_ = 0;
+    completeListener_ = skeleton->OnComplete(
+        [this](const std::string& clip) {
+            if (clip != "idle_chest2" || ++idleRounds_ < kIdleRounds) return;
+            skeleton->Stop();
+            skeleton->RemoveCompleteListener(completeListener_);
+            completeListener_ = 0;
+        },
+        this);
+    skeleton->Play("idle_chest2", 1, 0);
 }
 
 void ChestGameButton::CheckShowNeedAKeyText() {

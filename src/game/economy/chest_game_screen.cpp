@@ -240,9 +240,10 @@ void ChestGameScreen::ShowCloseButton() {
 }
 
 eng::Routine ChestGameScreen::AnimationColor() {
-    // The label breathes while it shows: a second down, a second up.
+    // The label breathes while it shows, a second down, a second up, a few times; then it
+    // stays lit, so a screen left open goes still.
     float a = 1;
-    for (;;) {
+    for (int breath = 0; breath < kCloseBreaths; ++breath) {
         while (a > 0) {
             co_await eng::NextFrame();
             if (!view->closeButton.node->ActiveSelf()) co_return;

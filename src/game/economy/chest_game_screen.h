@@ -68,6 +68,7 @@ private:
     eng::Routine ScaleObject(eng::NodeHandle object);
     void ShowCloseButton();
     eng::Routine AnimationColor();
+    static constexpr int kCloseBreaths = 5;
     void ResetVisit();
 
     std::unique_ptr<ChestGameView> ownedView_;

@@ -212,6 +212,34 @@ TEST_F(EconomyGame, TheChestScreenNeedsItsKeysAndAChestWithoutAKeyOnlyShowsTheHi
     EXPECT_EQ(e.GetCurrentKey(), 0);
 }
 
+// The chests breathe and the close label pulses a few times, then the screen rests: one left
+// open asks for no frames, and the chests stand in their first pose.
+TEST_F(EconomyGame, AChestScreenLeftOpenGoesStill) {
+    for (const char* lesson : {"MAP", "FIRST_LEVEL", "SECOND_LEVEL", "EVENT_SKIP", "EVENT_NO_ACTION"})
+        prefs.SetInt(std::string("tutorial_") + lesson, 1);  // no lesson hand moving on the table
+    Boot();
+    OpenChestScreen();
+    Advance(2);
+    EXPECT_TRUE(engine->NeedsFrames()) << "the chests breathe";
+    TapChest(0);
+    TapChest(1);
+    TapChest(2);
+    Advance(30);
+    ChestGameView& v = *Chests().view;
+    ASSERT_TRUE(v.closeButton.node->ActiveSelf());
+    EXPECT_FLOAT_EQ(v.closeText->Alpha(), 1.f) << "the label rests lit";
+    EXPECT_FALSE(engine->NeedsFrames());
+    EXPECT_FALSE(Chest(4).skeleton->IsPlaying());
+    eng::Node* body = Chest(4).skeleton->Bone("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->Scale().y, 1.f) << "an unopened chest rests in its first pose";
+    // The next visit breathes again.
+    Chests().CloseScreen();
+    Advance(2);
+    OpenChestScreen();
+    EXPECT_TRUE(Chest(4).skeleton->IsPlaying());
+}
+
 TEST_F(EconomyGame, AVisitSpendsAKeyAChestThenOffersTheVideoKeysAndClosesByItselfAfterThem) {
     Boot();
     ChestGameManager& e = Economy();
