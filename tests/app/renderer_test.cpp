@@ -521,6 +521,41 @@ TEST(FontCache, KeepsTheFewUsedLast) {
     }
 }
 
+// A veil fading over a still screen (the fader between screens) is drawn over a layer kept
+// from its first frame; each frame is still the one drawn whole, and a change under the veil
+// draws everything again.
+TEST(Renderer, AVeilFadingOverAStillScreenLooksAsDrawnWhole) {
+    auto frame = [](float alpha, float cardX) {
+        eng::DrawList list;
+        list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+        for (int i = 0; i < 4; ++i) {
+            list.items.push_back(Sprite("card/back/0", -300.0f + 150 * i, 100, 100, 140, eng::Color{0.8f, 0.8f, 0.8f, 1}));
+            list.items.back().rotation = float(i * 7);
+        }
+        list.items.push_back(Sprite("card/face/0/9", cardX, -200, 100, 140));
+        list.items.push_back(Text("Level 6", 0, 500, 400, 60, 40));
+        list.items.push_back(Sprite("ui/dim", 0, 0, 800, 1280, eng::Color{1, 1, 1, alpha}));
+        return list;
+    };
+    Offscreen fading(400, 640);
+    const struct {
+        float alpha, cardX;
+    } steps[] = {{0.1f, 0}, {0.3f, 0}, {0.55f, 0}, {0.8f, 40}, {0.9f, 40}};
+    for (const auto& st : steps) {
+        SurfacePtr a = fading.Draw(frame(st.alpha, st.cardX));
+        Offscreen whole(400, 640);
+        SurfacePtr b = whole.Draw(frame(st.alpha, st.cardX));
+        int differ = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Px p = At(a.get(), x, y), q = At(b.get(), x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0) << "veil " << st.alpha;
+    }
+    EXPECT_EQ(fading.R().GetStats().veiledFrames, 3) << "the second and third frames, and the fifth (the card moved on the fourth)";
+}
+
 // The software target keeps its pixels, so a frame after the first draws only where it
 // differs: whatever moved, turned, faded, changed its text, came or went, the picture must be
 // the one a whole frame makes, pixel for pixel.

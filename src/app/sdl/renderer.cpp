@@ -54,6 +54,8 @@ void Renderer::DropCaches() {
             for (const auto& s : e->sized) SDL_DestroyTexture(s.tex);
             for (const auto& t : e->turned) SDL_DestroyTexture(t.tex);
         }
+    if (under_) SDL_DestroyTexture(under_);
+    under_ = nullptr;
     entries_.clear();
     lru_.clear();
     stats_.textureBytes = 0;
@@ -806,6 +808,74 @@ int Renderer::TopCover(const std::vector<int>& candidates, const CanvasMapping& 
     return 0;
 }
 
+// The index of this frame's top op when it is a veil over a still screen: a sprite drawn over
+// all of `view` whose tint alone changed, everything under it as the last frame drew it (the
+// fader between screens, a popup's dim coming in). -1 otherwise.
+int Renderer::VeilOverStill(const CanvasMapping& m, const SDL_Rect& view) const {
+    if (!snap_ || blits_.size() < 2 || blits_.size() != lastBlits_.size()) return -1;
+    const size_t k = blits_.size() - 1;
+    const Op& top = ops_[k];
+    if (top.item->kind != eng::DrawItem::Kind::Sprite || top.moving || top.turning || top.item->rotation != 0) return -1;
+    if (std::memcmp(&blits_[k].blit, &lastBlits_[k].blit, sizeof(BlitCommand)) != 0) return -1;
+    for (size_t i = 0; i < k; ++i)
+        if (std::memcmp(&blits_[i], &lastBlits_[i], sizeof(TintedBlit)) != 0) return -1;
+    const SpriteRequest q = RequestSprite(*top.item, m);
+    const SDL_FRect d = Place({m.PixelX(top.item->cx) - q.dstW * 0.5f, m.PixelY(top.item->cy) - q.dstH * 0.5f, q.dstW, q.dstH});
+    const bool over = d.x <= float(view.x) && d.y <= float(view.y) && d.x + d.w >= float(view.x + view.w) &&
+                      d.y + d.h >= float(view.y + view.h);
+    return over ? int(k) : -1;
+}
+
+// The ops under the veil `veil`, drawn once into a layer the size of the output (made again
+// when the last frame drew none); then the layer is copied and the veil drawn over it.
+void Renderer::DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& view, int outW, int outH, unsigned letterbox) {
+    const Uint8 r = (letterbox >> 16) & 0xFF, g = (letterbox >> 8) & 0xFF, b = letterbox & 0xFF;
+    if (under_ && (underW_ != outW || underH_ != outH)) DropUnder();
+    if (!under_) {
+        under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        underW_ = outW;
+        underH_ = outH;
+        underFrame_ = 0;
+        if (under_) stats_.textureBytes += size_t(outW) * outH * 4;
+    }
+    if (under_ && underFrame_ + 1 != frame_) {
+        SDL_SetRenderTarget(renderer_, under_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetClipRect(renderer_, &view);
+        all_.resize(size_t(veil));
+        for (size_t i = 0; i < all_.size(); ++i) all_[i] = int(i);
+        const int from = TopCover(all_, m, view);
+        stats_.hiddenSkipped += from;
+        for (size_t i = size_t(from); i < size_t(veil); ++i) DrawOp(ops_[i], m);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &view);
+    if (under_) {
+        SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, under_, &view, &view);
+        underFrame_ = frame_;
+        ++stats_.veiledFrames;
+    } else {
+        for (size_t i = 0; i < size_t(veil); ++i) DrawOp(ops_[i], m);
+    }
+    DrawOp(ops_[size_t(veil)], m);
+}
+
+void Renderer::DropUnder() {
+    if (!under_) return;
+    SDL_DestroyTexture(under_);
+    stats_.textureBytes -= size_t(underW_) * underH_ * 4;
+    paintedBytes_ += size_t(underW_) * underH_ * 4;  // freed, worth handing back once still
+    under_ = nullptr;
+}
+
 bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     ++frame_;
     now_ = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
@@ -834,7 +904,13 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     const Repaint plan = PlanRepaint(lastBlits_, blits_, outW, outH);
     const SDL_Rect view{m.viewX, m.viewY, m.viewW, m.viewH};
     SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);
-    if (plan.full) {
+    const int veil = plan.full ? VeilOverStill(m, view) : -1;
+    if (veil < 0) DropUnder();
+    if (veil >= 0) {
+        DrawUnderVeil(veil, m, view, outW, outH, letterbox);
+        ++stats_.fullFrames;
+        stats_.lastShare = 1;
+    } else if (plan.full) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderClear(renderer_);

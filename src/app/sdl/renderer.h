@@ -50,6 +50,7 @@ public:
         int turnedMade = 0;                  // pictures turned once for drawing at rest
         int sizedMade = 0;                   // copies made at a size drawn at rest
         int hiddenSkipped = 0;               // draws left out under an opaque cover
+        int veiledFrames = 0;                // frames of a fading veil drawn over a kept layer
         double lastShare = 0;                // share of the output the last frame drew
     };
 
@@ -135,6 +136,9 @@ private:
     void DropTurned(Entry* e, size_t i);
     bool Covers(const Op& op, const CanvasMapping& m, const SDL_Rect& r) const;
     int TopCover(const std::vector<int>& candidates, const CanvasMapping& m, const SDL_Rect& r) const;
+    int VeilOverStill(const CanvasMapping& m, const SDL_Rect& view) const;
+    void DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& view, int outW, int outH, unsigned letterbox);
+    void DropUnder();
     Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize, bool moving);
@@ -164,6 +168,9 @@ private:
     double now_ = 0, lastSweep_ = 0;
     SizeMotion motion_;
     std::vector<Op> ops_;
+    SDL_Texture* under_ = nullptr;  // what lies under a fading veil, kept while it fades
+    int underW_ = 0, underH_ = 0;
+    uint64_t underFrame_ = 0;  // the last frame that drew it
     std::vector<int> all_, touching_;  // ops drawn over the whole view, and over one rectangle
     std::vector<TintedBlit> blits_, lastBlits_;
     std::unique_ptr<PaintCache> cache_;
