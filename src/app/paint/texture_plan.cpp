@@ -68,36 +68,42 @@ bool TextureServesInMotion(int w, int h, const SpriteRequest& r) {
 void SizeMotion::Next(const eng::DrawList& list) {
     last_.swap(now_);
     now_.clear();
-    keys_.resize(list.items.size());
+    sorted_ = false;
     items_ = list.items.data();
     uint32_t run = 0;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const eng::DrawItem& item = list.items[i];
         // A node's items come one after another: their place in that run tells them apart.
         run = (i > 0 && list.items[i - 1].nodeId == item.nodeId) ? run + 1 : 0;
-        keys_[i] = (uint64_t(item.nodeId) << 32) | run;
-        if (item.nodeId == 0) continue;
         const bool text = item.kind != eng::DrawItem::Kind::Sprite;
-        now_.push_back({keys_[i], text ? Shape{item.fontSize, 0, 0} : Shape{item.w, item.h, item.rotation}, text});
+        now_.push_back({(uint64_t(item.nodeId) << 32) | run,
+                        text ? Shape{item.fontSize, 0, 0} : Shape{item.w, item.h, item.rotation}, text});
     }
-    std::sort(now_.begin(), now_.end());
 }
 
-uint64_t SizeMotion::Key(const eng::DrawItem& item) const {
+size_t SizeMotion::Index(const eng::DrawItem& item) const {
     const uintptr_t at = reinterpret_cast<uintptr_t>(&item), first = reinterpret_cast<uintptr_t>(items_);
-    if (items_ && at >= first && at < first + keys_.size() * sizeof(eng::DrawItem))
-        return keys_[(at - first) / sizeof(eng::DrawItem)];
-    return uint64_t(item.nodeId) << 32;  // not of the list: taken as its node's first item
+    if (items_ && at >= first && at < first + now_.size() * sizeof(eng::DrawItem)) return (at - first) / sizeof(eng::DrawItem);
+    return SIZE_MAX;  // not of the list
 }
 
-const SizeMotion::Seen* SizeMotion::Last(uint64_t key) const {
-    auto it = std::lower_bound(last_.begin(), last_.end(), Seen{key, {}, false});
-    return it != last_.end() && it->key == key ? &*it : nullptr;
+const SizeMotion::Seen* SizeMotion::Last(const eng::DrawItem& item) const {
+    const size_t i = Index(item);
+    const uint64_t key = i == SIZE_MAX ? uint64_t(item.nodeId) << 32 : now_[i].key;
+    // Mostly the list is the last one with a few things changed: the same place holds it.
+    if (i < last_.size() && last_[i].key == key) return &last_[i];
+    if (!sorted_) {
+        lastSorted_ = last_;
+        std::sort(lastSorted_.begin(), lastSorted_.end());
+        sorted_ = true;
+    }
+    auto it = std::lower_bound(lastSorted_.begin(), lastSorted_.end(), Seen{key, {}, false});
+    return it != lastSorted_.end() && it->key == key ? &*it : nullptr;
 }
 
 bool SizeMotion::Moving(const eng::DrawItem& item) const {
     if (item.nodeId == 0) return false;
-    const Seen* s = Last(Key(item));
+    const Seen* s = Last(item);
     if (!s) return false;
     if (item.kind != eng::DrawItem::Kind::Sprite) return s->text && s->shape.w != item.fontSize;
     return !s->text && (s->shape.w != item.w || s->shape.h != item.h);
@@ -105,7 +111,7 @@ bool SizeMotion::Moving(const eng::DrawItem& item) const {
 
 bool SizeMotion::Turning(const eng::DrawItem& item) const {
     if (item.nodeId == 0 || item.kind != eng::DrawItem::Kind::Sprite) return false;
-    const Seen* s = Last(Key(item));
+    const Seen* s = Last(item);
     return s && !s->text && s->shape.rotation != item.rotation;
 }
 

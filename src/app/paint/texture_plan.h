@@ -75,10 +75,11 @@ private:
         bool text;
         bool operator<(const Seen& o) const { return key < o.key; }
     };
-    uint64_t Key(const eng::DrawItem& item) const;
-    const Seen* Last(uint64_t key) const;
-    std::vector<Seen> last_, now_;  // sorted by key
-    std::vector<uint64_t> keys_;    // of the list's items, in order
+    size_t Index(const eng::DrawItem& item) const;
+    const Seen* Last(const eng::DrawItem& item) const;
+    std::vector<Seen> last_, now_;  // one per item of the list, in its order
+    mutable std::vector<Seen> lastSorted_;  // last_ by key, sorted when an item moved in the list
+    mutable bool sorted_ = false;
     const eng::DrawItem* items_ = nullptr;
 };
 
