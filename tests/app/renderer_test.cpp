@@ -521,9 +521,9 @@ TEST(FontCache, KeepsTheFewUsedLast) {
     }
 }
 
-// A veil fading over a still screen (the fader between screens) is drawn over a layer kept
-// from its first frame; each frame is still the one drawn whole, and a change under the veil
-// draws everything again.
+// A veil fading over a screen (the fader between screens) is drawn over a layer kept from its
+// first frame and drawn again only where something under the veil changed; each frame is
+// still the one drawn whole.
 TEST(Renderer, AVeilFadingOverAStillScreenLooksAsDrawnWhole) {
     auto frame = [](float alpha, float cardX) {
         eng::DrawList list;
@@ -553,7 +553,7 @@ TEST(Renderer, AVeilFadingOverAStillScreenLooksAsDrawnWhole) {
             }
         EXPECT_EQ(differ, 0) << "veil " << st.alpha;
     }
-    EXPECT_EQ(fading.R().GetStats().veiledFrames, 3) << "the second and third frames, and the fifth (the card moved on the fourth)";
+    EXPECT_EQ(fading.R().GetStats().veiledFrames, 4) << "all but the first; the card moved under the veil on the fourth";
 }
 
 // The software target keeps its pixels, so a frame after the first draws only where it

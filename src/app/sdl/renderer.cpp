@@ -808,17 +808,15 @@ int Renderer::TopCover(const std::vector<int>& candidates, const CanvasMapping& 
     return 0;
 }
 
-// The index of this frame's top op when it is a veil over a still screen: a sprite drawn over
-// all of `view` whose tint alone changed, everything under it as the last frame drew it (the
-// fader between screens, a popup's dim coming in). -1 otherwise.
+// The index of this frame's top op when it is a veil over the screen: a sprite drawn over all
+// of `view` where the last frame drew it, its tint alone changed (the fader between screens, a
+// popup's dim coming in). -1 otherwise.
 int Renderer::VeilOverStill(const CanvasMapping& m, const SDL_Rect& view) const {
     if (!snap_ || blits_.size() < 2 || blits_.size() != lastBlits_.size()) return -1;
     const size_t k = blits_.size() - 1;
     const Op& top = ops_[k];
     if (top.item->kind != eng::DrawItem::Kind::Sprite || top.moving || top.turning || top.item->rotation != 0) return -1;
     if (std::memcmp(&blits_[k].blit, &lastBlits_[k].blit, sizeof(BlitCommand)) != 0) return -1;
-    for (size_t i = 0; i < k; ++i)
-        if (std::memcmp(&blits_[i], &lastBlits_[i], sizeof(TintedBlit)) != 0) return -1;
     const SpriteRequest q = RequestSprite(*top.item, m);
     const SDL_FRect d = Place({m.PixelX(top.item->cx) - q.dstW * 0.5f, m.PixelY(top.item->cy) - q.dstH * 0.5f, q.dstW, q.dstH});
     const bool over = d.x <= float(view.x) && d.y <= float(view.y) && d.x + d.w >= float(view.x + view.w) &&
@@ -826,8 +824,9 @@ int Renderer::VeilOverStill(const CanvasMapping& m, const SDL_Rect& view) const 
     return over ? int(k) : -1;
 }
 
-// The ops under the veil `veil`, drawn once into a layer the size of the output (made again
-// when the last frame drew none); then the layer is copied and the veil drawn over it.
+// The ops under the veil `veil` are kept in a layer the size of the output, drawn again only
+// where they changed (whole when the last frame drew no veil); the layer is copied and the
+// veil drawn over it.
 void Renderer::DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& view, int outW, int outH, unsigned letterbox) {
     const Uint8 r = (letterbox >> 16) & 0xFF, g = (letterbox >> 8) & 0xFF, b = letterbox & 0xFF;
     if (under_ && (underW_ != outW || underH_ != outH)) DropUnder();
@@ -838,18 +837,30 @@ void Renderer::DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& v
         underFrame_ = 0;
         if (under_) stats_.textureBytes += size_t(outW) * outH * 4;
     }
-    if (under_ && underFrame_ + 1 != frame_) {
+    if (under_) {
+        bool whole = underFrame_ + 1 != frame_;
+        Repaint plan;
+        if (!whole) {
+            underLast_.assign(lastBlits_.begin(), lastBlits_.begin() + veil);
+            underNow_.assign(blits_.begin(), blits_.begin() + veil);
+            plan = PlanRepaint(underLast_, underNow_, outW, outH);
+            whole = plan.full;
+        }
         SDL_SetRenderTarget(renderer_, under_);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderSetClipRect(renderer_, &view);
-        all_.resize(size_t(veil));
-        for (size_t i = 0; i < all_.size(); ++i) all_[i] = int(i);
-        const int from = TopCover(all_, m, view);
-        stats_.hiddenSkipped += from;
-        for (size_t i = size_t(from); i < size_t(veil); ++i) DrawOp(ops_[i], m);
+        if (whole) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+            SDL_RenderClear(renderer_);
+            SDL_RenderSetClipRect(renderer_, &view);
+            all_.resize(size_t(veil));
+            for (size_t i = 0; i < all_.size(); ++i) all_[i] = int(i);
+            const int from = TopCover(all_, m, view);
+            stats_.hiddenSkipped += from;
+            for (size_t i = size_t(from); i < size_t(veil); ++i) DrawOp(ops_[i], m);
+        } else {
+            DrawRects(plan, m, view, outW, outH, letterbox);
+        }
         SDL_SetRenderTarget(renderer_, nullptr);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -866,6 +877,32 @@ void Renderer::DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& v
         for (size_t i = 0; i < size_t(veil); ++i) DrawOp(ops_[i], m);
     }
     DrawOp(ops_[size_t(veil)], m);
+}
+
+// Draws `plan`'s rectangles of the current target again, each from the letterbox up; the
+// pixels drawn.
+double Renderer::DrawRects(const Repaint& plan, const CanvasMapping& m, const SDL_Rect& view, int outW, int outH,
+                           unsigned letterbox) {
+    double area = 0;
+    for (const PixelRect& pr : plan.rects) {
+        const SDL_Rect r{pr.x0, pr.y0, pr.x1 - pr.x0, pr.y1 - pr.y0};
+        area += double(r.w) * r.h;
+        // The clear ignores clipping: fill the rectangle instead, then draw what touches it.
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&r, &view, &clip)) continue;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        touching_.clear();
+        for (int i : plan.blits)
+            if (BlitBounds(blits_[size_t(i)].blit, outW, outH).Overlaps(pr)) touching_.push_back(i);
+        const int from = TopCover(touching_, m, clip);
+        stats_.hiddenSkipped += from;
+        for (size_t k = size_t(from); k < touching_.size(); ++k) DrawOp(ops_[size_t(touching_[k])], m);
+    }
+    return area;
 }
 
 void Renderer::DropUnder() {
@@ -923,25 +960,7 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
         ++stats_.fullFrames;
         stats_.lastShare = 1;
     } else {
-        double area = 0;
-        for (const PixelRect& pr : plan.rects) {
-            const SDL_Rect r{pr.x0, pr.y0, pr.x1 - pr.x0, pr.y1 - pr.y0};
-            area += double(r.w) * r.h;
-            // The clear ignores clipping: fill the rectangle instead, then draw what touches it.
-            SDL_RenderSetClipRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, (letterbox >> 16) & 0xFF, (letterbox >> 8) & 0xFF, letterbox & 0xFF, 255);
-            SDL_RenderFillRect(renderer_, &r);
-            SDL_Rect clip;
-            if (!SDL_IntersectRect(&r, &view, &clip)) continue;
-            SDL_RenderSetClipRect(renderer_, &clip);
-            touching_.clear();
-            for (int i : plan.blits)
-                if (BlitBounds(blits_[size_t(i)].blit, outW, outH).Overlaps(pr)) touching_.push_back(i);
-            const int from = TopCover(touching_, m, clip);
-            stats_.hiddenSkipped += from;
-            for (size_t k = size_t(from); k < touching_.size(); ++k) DrawOp(ops_[size_t(touching_[k])], m);
-        }
+        const double area = DrawRects(plan, m, view, outW, outH, letterbox);
         if (!plan.rects.empty()) ++stats_.partFrames;
         stats_.lastShare = area / (double(std::max(outW, 1)) * std::max(outH, 1));
     }

@@ -139,6 +139,8 @@ private:
     int VeilOverStill(const CanvasMapping& m, const SDL_Rect& view) const;
     void DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& view, int outW, int outH, unsigned letterbox);
     void DropUnder();
+    double DrawRects(const Repaint& plan, const CanvasMapping& m, const SDL_Rect& view, int outW, int outH,
+                     unsigned letterbox);
     Entry* FindSprite(const std::string& name, const SpriteRequest& r, bool moving = false);
     Entry* AddSprite(const std::string& name, const SpriteRequest& r, const Pixels& painted);
     Entry* TextTexture(const eng::DrawItem& item, int pixelSize, bool moving);
@@ -171,6 +173,7 @@ private:
     SDL_Texture* under_ = nullptr;  // what lies under a fading veil, kept while it fades
     int underW_ = 0, underH_ = 0;
     uint64_t underFrame_ = 0;  // the last frame that drew it
+    std::vector<TintedBlit> underLast_, underNow_;  // the blits under the veil, last frame and this one
     std::vector<int> all_, touching_;  // ops drawn over the whole view, and over one rectangle
     std::vector<TintedBlit> blits_, lastBlits_;
     std::unique_ptr<PaintCache> cache_;
