@@ -180,14 +180,36 @@ def memory(pid):
             "file": m.get("RssFile", 0) / 1024, "threads": m.get("Threads", 0)}
 
 
+def thread_ticks(pid):
+    """{thread: user + system CPU seconds} in clock ticks, as the process total counts them."""
+    out = {}
+    tick = os.sysconf("SC_CLK_TCK")
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            out[tid] = (int(fields[11]) + int(fields[12])) / tick
+        except (OSError, ValueError, IndexError):
+            pass
+    return out
+
+
 def idle(pid, seconds):
-    """CPU % of one core and wake-ups per second over `seconds` of nothing happening."""
-    c0, s0, t0 = cpu_seconds(pid), sched(pid), time.perf_counter()
+    """CPU % of one core and wake-ups per second over `seconds` of nothing happening.
+
+    The threads' own run times are exact; the process's clock-tick total (10 ms steps, 0.1 %
+    of a 10 s window) is used instead only when a thread ended meanwhile, whose time the
+    per-thread figures cannot see."""
+    c0, s0, k0, t0 = cpu_seconds(pid), sched(pid), thread_ticks(pid), time.perf_counter()
     time.sleep(seconds)
-    c1, s1, t1 = cpu_seconds(pid), sched(pid), time.perf_counter()
+    c1, s1, k1, t1 = cpu_seconds(pid), sched(pid), thread_ticks(pid), time.perf_counter()
     span = t1 - t0
     run, wakeups = sched_delta(s0, s1)
-    return {"cpu": max(run, c1 - c0) / span * 100, "wakeups": wakeups / span}
+    alive = sum(v - k0.get(tid, 0.0) for tid, v in k1.items())
+    vanished = set(k0) - set(k1)
+    tick = 1.0 / os.sysconf("SC_CLK_TCK")
+    cpu = max(run, c1 - c0) if vanished or (c1 - c0) - alive >= 2 * tick else run
+    return {"cpu": cpu / span * 100, "wakeups": wakeups / span}
 
 
 # ---- the two programs -----------------------------------------------------------------------
