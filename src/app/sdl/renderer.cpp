@@ -17,6 +17,39 @@ namespace app {
 
 namespace {
 
+// Draws into a fresh target texture until it goes, then puts the renderer's target and clip
+// back. The picture is copied in, not blended, so the texture keeps its colours and alpha.
+class TargetScope {
+public:
+    TargetScope(SDL_Renderer* r, SDL_Texture* target, SDL_Texture* picture) : r_(r), picture_(picture) {
+        clipped_ = SDL_RenderIsClipEnabled(r);
+        if (clipped_) SDL_RenderGetClipRect(r, &clip_);
+        previous_ = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, target);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        SDL_SetTextureColorMod(picture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture, 255);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    }
+    ~TargetScope() {
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(r_, previous_);
+        if (clipped_) SDL_RenderSetClipRect(r_, &clip_);
+    }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+private:
+    SDL_Renderer* r_;
+    SDL_Texture* picture_;
+    SDL_Texture* previous_ = nullptr;
+    SDL_Rect clip_{};
+    bool clipped_ = false;
+};
+
+
 uint8_t To8(float v) { return uint8_t(std::clamp(int(std::lround(v * 255.0f)), 0, 255)); }
 
 }  // namespace
@@ -318,21 +351,10 @@ SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
     ++stats_.sizedMade;
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetTextureColorMod(e->tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e->tex, 255);
-    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, e->tex, nullptr, nullptr);
-    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, target);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    {
+        TargetScope into(renderer_, t, e->tex);
+        SDL_RenderCopy(renderer_, e->tex, nullptr, nullptr);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     KeepSized(e, w, h, t);
@@ -438,28 +460,16 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
     }
     t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!t) return nullptr;
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetTextureColorMod(e->tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e->tex, 255);
-    // Copied, not blended: the canvas keeps the picture's own colours and alpha.
-    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_NONE);
-    const SDL_FRect d{float(padX), float(padY), float(w), float(h)};
-    SDL_RenderCopyExF(renderer_, e->tex, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
-    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
-    if (!cacheKey.empty()) {
-        Pixels px(tw, th);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.argb.data(), tw * 4) == 0)
-            toStore_.emplace_back(std::move(cacheKey), std::move(px));
+    {
+        TargetScope into(renderer_, t, e->tex);
+        const SDL_FRect d{float(padX), float(padY), float(w), float(h)};
+        SDL_RenderCopyExF(renderer_, e->tex, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
+        if (!cacheKey.empty()) {
+            Pixels px(tw, th);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.argb.data(), tw * 4) == 0)
+                toStore_.emplace_back(std::move(cacheKey), std::move(px));
+        }
     }
-    SDL_SetRenderTarget(renderer_, target);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_});
     stats_.textureBytes += size_t(tw) * th * 4;
