@@ -230,6 +230,15 @@ void Audio::Update(double dt) {
     for (AudioSource* s : due) s->StartNow();
 }
 
+std::optional<double> Audio::NextDueIn() const {
+    std::optional<double> due = backend_->NextDueIn();
+    for (const AudioSource* s : pending_) {
+        const double d = std::max(s->delay_, 0.0);
+        if (!due || d < *due) due = d;
+    }
+    return due;
+}
+
 std::vector<std::string> Audio::TakePlayedLog() {
     std::vector<std::string> out;
     out.swap(played_);

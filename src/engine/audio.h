@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetMasterVolume(float v) = 0;
     virtual void Advance(double /*seconds*/) {}                      // headless time keeping
+    // Seconds until Advance has work of its own (a device to close after silence), so a
+    // loop that sleeps on a still screen wakes for it; nullopt: none is due.
+    virtual std::optional<double> NextDueIn() const { return std::nullopt; }
 };
 
 std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend();
@@ -103,6 +107,10 @@ public:
 
     // Engine::Frame calls this with game time; starts delayed sources, updates playing state.
     void Update(double dt);
+    // Seconds until Update has work without a frame asking for it: the backend's own due
+    // time, or a delayed source's start (in game seconds, so at most early when time runs
+    // slow); nullopt when nothing is due.
+    std::optional<double> NextDueIn() const;
 
     // Ids of sounds started since the last call (for the driver's "sounds" command).
     std::vector<std::string> TakePlayedLog();

@@ -222,7 +222,12 @@ std::optional<double> Engine::NextDueIn() const {
     for (const ScrollArea* s : scrolls_)
         if (s && s->IsMoving() && s->IsActiveAndEnabled()) everyFrame = true;
     if (everyFrame) return 0.0;
-    return scheduler_.NextDueIn(pendingScale_);
+    std::optional<double> due = scheduler_.NextDueIn(pendingScale_);
+    // Sound keeps its own times (a delayed start, the device's silence rule): a still screen
+    // must wake for them too, since nothing else would run Audio::Update.
+    if (const std::optional<double> sound = audio_.NextDueIn(); sound && (!due || *sound < *due))
+        due = std::max(*sound, 0.0);
+    return due;
 }
 
 void Engine::QueueStart(Behaviour* b) {

@@ -115,7 +115,8 @@ public:
     // or NextDueIn().
     bool NeedsFrames() const;
     // Real seconds until the next timed wait comes due at the current time scale (0 when
-    // something moves every frame); nullopt when nothing waits.
+    // something moves every frame), a timed call, a routine's wait or sound's own
+    // (Audio::NextDueIn); nullopt when nothing waits, and a loop may sleep until input.
     std::optional<double> NextDueIn() const;
 
     // --- services

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace eng::fetch {
 // The connectivity check reads a tiny text; anything this big is not what we asked for.
 inline constexpr size_t kMaxBody = 4u << 20;
 inline constexpr double kDefaultTimeoutSeconds = 30;
+// A transfer in flight is looked at this often when no frame runs meanwhile (a still
+// screen): soon enough for a check's answer, rare enough to cost nothing.
+inline constexpr double kPollSeconds = 0.05;
 inline constexpr const char* kRefusedAddress = "refused address: only http and https are fetched";
 
 inline bool IsHttpUrl(const std::string& url) {
@@ -37,6 +41,15 @@ void CallBackFinished(std::map<int, std::unique_ptr<Request>>& requests) {
         requests.erase(it);
         if (r->done) r->done(r->result);
     }
+}
+
+// Seconds until Poll is worth calling again (see WebFetch::NextPollIn).
+template <class Request>
+std::optional<double> NextPollIn(const std::map<int, std::unique_ptr<Request>>& requests) {
+    if (requests.empty()) return std::nullopt;
+    for (const auto& [id, r] : requests)
+        if (r->finished) return 0.0;
+    return kPollSeconds;
 }
 
 }  // namespace eng::fetch

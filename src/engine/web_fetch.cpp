@@ -231,4 +231,6 @@ void WebFetch::Cancel(int id) {
 
 int WebFetch::Pending() const { return int(impl_->requests.size()); }
 
+std::optional<double> WebFetch::NextPollIn() const { return fetch::NextPollIn(impl_->requests); }
+
 }  // namespace eng

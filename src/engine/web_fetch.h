@@ -1,10 +1,11 @@
 // Small HTTP(S) GETs that never block the frame: requests run inside libcurl's multi
-// interface (loaded on the first request), Poll() (once per frame) moves them on and fires
-// finished callbacks.
+// interface (loaded on the first request), Poll() moves them on and fires finished
+// callbacks, as often as NextPollIn() asks while any is pending.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -39,6 +40,10 @@ public:
     // Forgets a request: its callback never runs. Unknown ids are ignored.
     void Cancel(int id);
     int Pending() const;  // requests whose callback has not run yet
+    // Seconds until Poll is next worth calling: a short interval while a transfer runs, 0
+    // when a finished one waits for its callback, nullopt when nothing is pending (a loop
+    // need not wake for the fetch at all).
+    std::optional<double> NextPollIn() const;
 
 private:
     struct Impl;

@@ -161,6 +161,28 @@ TEST_F(DummyDevice, SilenceClosesTheDeviceAndTheNextSoundOpensIt) {
     EXPECT_GT(B().LastOpenMilliseconds(), 0.0);
 }
 
+// A still screen runs no frame: the device says when its silence rule is due, counted from
+// the moment the sound stopped, not from the last frame.
+TEST_F(DummyDevice, TheSilenceRuleIsDueFromWhenTheSoundStopped) {
+    uint64_t now = 1000;
+    B().SetClock([&] { return now; });
+    const int loop = B().Start(B().Load(Tone(44100, 5.0)), true, 0.8f);
+    EXPECT_FALSE(B().NextDueIn().has_value()) << "music heard: nothing to wake for";
+    now += 60000;  // a minute of music without a frame
+    B().Stop(loop);
+    ASSERT_TRUE(B().NextDueIn().has_value());
+    EXPECT_DOUBLE_EQ(*B().NextDueIn(), SdlAudioBackend::kSilenceMs / 1000.0);
+    now += 1000;
+    EXPECT_DOUBLE_EQ(*B().NextDueIn(), SdlAudioBackend::kSilenceMs / 1000.0 - 1);
+    B().Advance(0);
+    EXPECT_TRUE(B().DeviceOpen()) << "not silent long enough yet";
+    now += SdlAudioBackend::kSilenceMs;
+    EXPECT_EQ(B().NextDueIn(), 0.0);
+    B().Advance(0);
+    EXPECT_FALSE(B().DeviceOpen());
+    EXPECT_FALSE(B().NextDueIn().has_value()) << "a closed device wakes nobody";
+}
+
 TEST(SdlAudio, NoDeviceGivesNullAndAReason) {
     AudioDriver driver("no_such_driver");
     std::string error;

@@ -1,5 +1,7 @@
 // Delayed calls, routines and the clocks: exact frame of firing, owners, time scale.
 #include <memory>
+#include <optional>
+#include <vector>
 #include <cmath>
 
 #include "engine_fixture.h"
@@ -338,6 +340,45 @@ TEST_F(EngineTest, NextDueInTellsTheLoopHowLongItMaySleep) {
     EXPECT_NEAR(*engine.NextDueIn(), 1.5, 1e-6);
     engine.Advance(1.5);
     EXPECT_FALSE(engine.NeedsFrames());
+}
+
+// A backend with a due time of its own, as a sound device's silence rule has.
+struct DueBackend : AudioBackend {
+    std::optional<double> due;
+    int Load(AudioClip) override { return 0; }
+    int Start(int, bool, float) override { return 1; }
+    void Stop(int) override {}
+    bool IsPlaying(int) const override { return false; }
+    void SetMasterVolume(float) override {}
+    std::optional<double> NextDueIn() const override { return due; }
+};
+
+TEST(EngineSleep, SoundsOwnDueTimesWakeTheLoopAndNothingDueMeansNoWake) {
+    Platform platform;
+    PrefsStore prefs{":memory:"};
+    auto owned = std::make_unique<DueBackend>();
+    DueBackend& backend = *owned;
+    Audio audio{std::move(owned)};
+    Engine engine{platform, prefs, audio};
+    engine.Advance(0.1);
+    EXPECT_FALSE(engine.NextDueIn().has_value()) << "nothing due: the loop may sleep until input";
+
+    backend.due = 2.5;
+    ASSERT_TRUE(engine.NextDueIn().has_value());
+    EXPECT_NEAR(*engine.NextDueIn(), 2.5, 1e-9);
+    engine.GetScheduler().Invoke({}, [] {}, 1.0);
+    EXPECT_NEAR(*engine.NextDueIn(), 1.0, 1e-9) << "the sooner of a call and the device";
+    backend.due = 0.25;
+    EXPECT_NEAR(*engine.NextDueIn(), 0.25, 1e-9);
+    EXPECT_FALSE(engine.NeedsFrames());
+    backend.due.reset();
+
+    audio.AddClip(AudioClip{"tap", 44100, std::vector<int16_t>(441), nullptr});
+    AudioSource delayed(audio, audio.FindClip("tap"), false, 1.0f);
+    delayed.Play(0.4);
+    EXPECT_NEAR(*engine.NextDueIn(), 0.4, 1e-9) << "a delayed sound starts on time on a still screen";
+    engine.Advance(1.5);  // the sound and the call are over
+    EXPECT_FALSE(engine.NextDueIn().has_value());
 }
 
 }  // namespace

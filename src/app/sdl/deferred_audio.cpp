@@ -53,6 +53,10 @@ void DeferredAudioBackend::Advance(double seconds) {
     }
 }
 
+std::optional<double> DeferredAudioBackend::NextDueIn() const {
+    return device_ ? device_->NextDueIn() : std::nullopt;
+}
+
 void DeferredAudioBackend::Attach(std::unique_ptr<eng::AudioBackend> device) {
     if (attached_) return;
     attached_ = true;

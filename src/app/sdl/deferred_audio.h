@@ -21,6 +21,7 @@ public:
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float v) override;
     void Advance(double seconds) override;
+    std::optional<double> NextDueIn() const override;
 
     // The opened device, or nullptr when none opened (silent from then on). Once only.
     void Attach(std::unique_ptr<eng::AudioBackend> device);

@@ -157,6 +157,7 @@ int SdlAudioBackend::Start(int clip, bool loop, float volume) {
         Guard g(device_);
         voice = mixer_.Start(samples, loop, volume);
     }
+    if (loop && volume > 0) loops_.push_back(voice);
     heardAt_ = now_();
     SDL_PauseAudioDevice(device_, 0);
     return voice;
@@ -164,7 +165,9 @@ int SdlAudioBackend::Start(int clip, bool loop, float volume) {
 
 void SdlAudioBackend::Stop(int voice) {
     Guard g(device_);
+    if (mixer_.Audible()) heardAt_ = now_();  // heard until now: the silence counts from here
     mixer_.Stop(voice);
+    std::erase(loops_, voice);
 }
 
 bool SdlAudioBackend::IsPlaying(int voice) const {
@@ -176,6 +179,7 @@ void SdlAudioBackend::SetMasterVolume(float v) {
     bool audible = false;
     {
         Guard g(device_);
+        if (mixer_.Audible()) heardAt_ = now_();
         mixer_.SetMaster(v);
         audible = mixer_.Audible();
     }
@@ -194,6 +198,24 @@ void SdlAudioBackend::Advance(double) {
     const uint64_t now = now_();
     if (audible) heardAt_ = now;
     else if (now - heardAt_ >= kSilenceMs) Close();
+}
+
+std::optional<double> SdlAudioBackend::NextDueIn() const {
+    if (device_ == 0) return std::nullopt;
+    bool audible = false, loopHeard = false;
+    {
+        Guard g(device_);
+        audible = mixer_.Audible();
+        if (audible && mixer_.Master() > 0)
+            for (int v : loops_) loopHeard = loopHeard || mixer_.IsPlaying(v);
+    }
+    // A loop heard stays heard until the main thread stops it or turns it down (which marks
+    // the time); a one-shot ends by itself, so it is looked at again shortly. Once silent,
+    // the rule runs when the silence has lasted kSilenceMs.
+    if (loopHeard) return std::nullopt;
+    if (audible) return 0.25;
+    const uint64_t now = now_(), at = heardAt_ + kSilenceMs;
+    return at > now ? double(at - now) / 1000.0 : 0.0;
 }
 
 }  // namespace app

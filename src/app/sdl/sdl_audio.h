@@ -37,9 +37,10 @@ public:
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
     void SetMasterVolume(float v) override;
-    // Called every frame (and at least once a second on a still screen): closes the device
-    // after kSilenceMs of silence.
+    // Called every frame, and when NextDueIn says: closes the device after kSilenceMs of
+    // silence.
     void Advance(double seconds) override;
+    std::optional<double> NextDueIn() const override;
 
     // Mono int16 at the clip's rate -> mono int16 at `freq` (linear is plenty for these
     // soft sounds).
@@ -90,6 +91,7 @@ private:
     bool attached_ = false;  // the callback may mix: read and written under the device's lock
     std::function<uint64_t()> now_ = [] { return uint64_t(SDL_GetTicks64()); };
     uint64_t heardAt_ = 0;  // now_() when something could last be heard
+    std::vector<int> loops_;  // voices started as loops with a volume
     int opens_ = 0;
     double lastOpenMs_ = 0;
 };

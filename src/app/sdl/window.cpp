@@ -20,6 +20,7 @@
 
 #include "app/sdl/window.h"
 
+#include "app/runtime/loop_wait.h"
 #include "app/runtime/startup.h"
 #include "app/sdl/bench_play.h"
 #include "app/sdl/deferred_audio.h"
@@ -101,7 +102,7 @@ public:
                 } while (SDL_PollEvent(&ev));
             }
             uint64_t now = SDL_GetPerformanceCounter();
-            double dt = std::min(double(now - last) / freq, 1.0);
+            const double dt = FrameStep(double(now - last) / freq, waitedMs_);
             last = now;
             if (player_.Enabled()) playerDue_ = player_.Tick(double(now) / freq);
             engine_.Frame(dt);
@@ -162,8 +163,6 @@ private:
         std::fprintf(stderr, "startup phases (ms): %s\n", StartupPhases().c_str());
     }
 
-    // Blocks until an event or the next due time when the scene is idle. Returns true
-    // when `ev` holds an event.
     // Painting leaves freed scratch memory in the allocator's pools; a still screen hands it
     // back, so what the process holds is what it uses.
     static constexpr size_t kTrimAfterBytes = size_t(4) << 20;
@@ -177,14 +176,18 @@ private:
         paintedSinceTrim_ = 0;
     }
 
+    // Blocks until an event or the next due time when the scene is idle; true when `ev`
+    // holds an event. Everything that needs a wake says when (timed calls and waits, sound's
+    // own rules, a fetch in flight through its polling routine): with none, the loop sleeps
+    // until input.
     bool WaitForWork(SDL_Event& ev) {
+        waitedMs_ = 0;
         if (engine_.NeedsFrames()) return SDL_PollEvent(&ev) != 0;  // vsync paces the loop
         if (paintedSinceTrim_ >= kTrimWhenStillBytes) ReturnFreeMemory();
-        auto due = engine_.NextDueIn();
-        double wait = due ? std::clamp(*due, 0.0, 1.0) : 1.0;
-        if (player_.Enabled()) wait = std::min(wait, playerDue_);
-        int timeout = int(std::ceil(wait * 1000.0));
-        return SDL_WaitEventTimeout(&ev, std::max(timeout, 1)) != 0;
+        std::optional<double> due = engine_.NextDueIn();
+        if (player_.Enabled()) due = std::min(due.value_or(playerDue_), playerDue_);
+        waitedMs_ = StillWaitMs(due);
+        return SDL_WaitEventTimeout(&ev, waitedMs_) != 0;
     }
 
     // SDL's software renderer draws on the window's own surface; a frame that changed only
@@ -283,6 +286,7 @@ private:
     Renderer renderer_;
     BenchPlayer player_;
     double playerDue_ = 1.0;
+    int waitedMs_ = 0;  // the last wait for input, as StillWaitMs gave it
     double frameSeconds_ = 1.0 / 60;  // the display's refresh when it tells
     size_t paintedSinceTrim_ = 0;
     std::string rendererWhy_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/driver/driver.h"
+#include "app/runtime/loop_wait.h"
 #include "app/runtime/runtime.h"
 #include "app/web/web_audio.h"
 #include "app/web/web_renderer.h"
@@ -33,6 +34,7 @@ struct WebApp {
     std::unique_ptr<Driver> driver;
     WebRenderer renderer;
     double lastMs = -1;
+    int sleptMs = 0;  // the sleep the page was last given (0: none)
     uint64_t drawnRevision = ~uint64_t(0);
     bool redraw = true;
     bool quit = false;
@@ -58,13 +60,16 @@ using app::g_app;
 extern "C" {
 
 // One step of the loop at page time nowMs: runs a frame, draws when the picture changed.
-// Returns -1 to be called on the next animation frame, -2 once the game has quit, else
-// the milliseconds the page may sleep before calling again (input wakes it sooner).
+// Returns -1 to be called on the next animation frame, -2 once the game has quit, -3 when
+// nothing is due (the page sleeps until input wakes it), else the milliseconds the page may
+// sleep before calling again (input wakes it sooner).
 EMSCRIPTEN_KEEPALIVE double rf_frame(double nowMs) {
     if (!g_app || g_app->quit) return -2;
     eng::Engine& engine = g_app->runtime->GetEngine();
-    // A hidden tab gets no frames; its first frame back moves at most one second.
-    const double dt = g_app->lastMs < 0 ? 0 : std::min(std::max(nowMs - g_app->lastMs, 0.0) / 1000.0, 1.0);
+    // A hidden tab gets no frames; its first frame back moves at most one second, or as long
+    // as the page slept for a due call.
+    const double dt = g_app->lastMs < 0 ? 0 : app::FrameStep(std::max(nowMs - g_app->lastMs, 0.0) / 1000.0, g_app->sleptMs);
+    g_app->sleptMs = 0;
     g_app->lastMs = nowMs;
     engine.Frame(dt);
     eng::Platform& platform = g_app->runtime->GetPlatform();
@@ -79,8 +84,10 @@ EMSCRIPTEN_KEEPALIVE double rf_frame(double nowMs) {
         g_app->redraw = false;
     }
     if (engine.NeedsFrames()) return -1;
-    const auto due = engine.NextDueIn();
-    return due ? std::min(std::max(*due, 0.0), 1.0) * 1000.0 : 1000.0;
+    const int wait = app::StillWaitMs(engine.NextDueIn());
+    if (wait < 0) return -3;
+    g_app->sleptMs = wait;
+    return wait;
 }
 
 // Pointer at output pixel (x, y), origin top-left: kind 0 down, 1 move, 2 up.

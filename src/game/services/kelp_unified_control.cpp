@@ -90,10 +90,6 @@ void KelpUnifiedControl::ShowMapTutorial() const {
 
 eng::Node* KelpUnifiedControl::Make(const ServiceTemplate& t) { return t ? t(&GetNode()) : nullptr; }
 
-void KelpUnifiedControl::Update() {
-    if (fetch_) fetch_->Poll();
-}
-
 // ---------------------------------------------------------------- connectivity
 
 void KelpUnifiedControl::TryInternetConnection(bool showPopup, std::function<void(bool)> onResult) {
@@ -117,11 +113,18 @@ eng::Routine KelpUnifiedControl::CheckConnection(std::string url, double timeout
     if (!fetch_) fetch_ = std::make_unique<eng::WebFetch>();
     auto answer = std::make_shared<std::optional<eng::FetchResult>>();
     fetch_->Get(url, timeout, [answer](const eng::FetchResult& r) { *answer = r; });
-    while (!answer->has_value()) co_await eng::NextFrame();
-    const bool ok = (*answer)->ok;
+    // Polled at the pace the fetch asks for, not every frame: a still screen wakes for the
+    // transfer and nothing more, and once it is over nothing is left to wake for.
+    while (!answer->has_value()) {
+        const std::optional<double> poll = fetch_->NextPollIn();
+        if (!poll) break;
+        co_await eng::WaitSecondsRealtime(*poll);
+        fetch_->Poll();
+    }
+    const bool ok = answer->has_value() && (*answer)->ok;
     connectivity_ = ok ? Connectivity::Success : Connectivity::Fail;
     GetEngine().Log(std::string("KelpUnified: connection is ") + (ok ? "success" : "fail"));
-    if (!ok) GetEngine().Log("KelpUnified: " + (*answer)->error);
+    if (!ok) GetEngine().Log("KelpUnified: " + (answer->has_value() ? (*answer)->error : std::string("no answer")));
     if (showPopup && !ok && templates.noInternet && !noInternet_.Valid()) {
         // At the top of the scene, over whatever is up.
         GetNode().SetAsLastSibling();

@@ -80,7 +80,6 @@ public:
     bool Initialised() const { return initialised_; }
     void Awake() override;
     void Start() override;   // the connectivity check, then the optional objects
-    void Update() override;  // moves the fetches on
 
     // ---- connectivity
     // Fetches the test address (setting "services.connectivity_url") a frame later, with the

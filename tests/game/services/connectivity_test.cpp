@@ -97,6 +97,39 @@ TEST_F(Connectivity, AskedWithoutThePopupItOnlyAnswers) {
     EXPECT_EQ(down.Requests(), 2);
 }
 
+// The window sleeps until the engine's next due time when nothing moves. A check asked for on
+// a still screen must keep it waking, come back with no input at all, and leave nothing due.
+TEST_F(Connectivity, ACheckOnAStillScreenCompletesWithoutInputAndLeavesNothingDue) {
+    LoopbackServer server(LoopbackServer::Response(200, "OK", "ok\n"));
+    for (const char* lesson : {"MAP", "FIRST_LEVEL", "SECOND_LEVEL", "EVENT_SKIP", "EVENT_NO_ACTION"})
+        prefs.SetInt(std::string("tutorial_") + lesson, 1);  // no lesson hand moving on the table
+    GameStart start;
+    start.noAds = true;  // no advert loads retried meanwhile
+    Build(start, 800, 1280, 11);  // home, with no address at start: nothing fetched yet
+    Advance(10);
+    ASSERT_FALSE(engine->NextDueIn().has_value()) << "a still home screen has nothing due";
+    platform.GetSettings().Set("services.connectivity_url", server.Url());
+    std::optional<bool> heard;
+    Services().TryInternetConnection(false, [&](bool ok) { heard = ok; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int sleeps = 0;
+    while (!heard && std::chrono::steady_clock::now() < deadline) {
+        const std::optional<double> due = engine->NextDueIn();
+        ASSERT_TRUE(due.has_value()) << "a fetch in flight must wake a sleeping loop";
+        const double step = *due > 0 ? *due : 1.0 / 60;
+        sleeps += *due > 0;
+        std::this_thread::sleep_for(std::chrono::duration<double>(step));
+        engine->Frame(step);
+    }
+    ASSERT_TRUE(heard);
+    EXPECT_TRUE(*heard);
+    EXPECT_GT(sleeps, 0) << "the loop slept while the transfer ran";
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(Services().ConnectionState(), rf::Connectivity::Success);
+    engine->Frame(1.0 / 60);
+    EXPECT_FALSE(engine->NextDueIn().has_value()) << "the fetch's polls end with it";
+}
+
 TEST_F(Connectivity, NoAddressMeansNoCheckAndNoPopup) {
     Boot();  // no connectivity address among the settings
     Advance(1);

@@ -345,6 +345,7 @@
     frameMs.push(spent);
     if (frameMs.length > 600) frameMs.shift();
     if (next === -2) return quit();
+    if (next === -3) return;  // nothing is due: input, a resize or the driver wakes the loop
     if (next < 0) schedule(0);
     else schedule(next);
   }
