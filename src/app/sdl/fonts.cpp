@@ -4,9 +4,16 @@
 #include <SDL_ttf.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <mutex>
+#include <span>
 #include <type_traits>
 
 #include "app/paint/raster.h"
@@ -22,6 +29,7 @@ struct Ttf {
     decltype(&::TTF_Init) init;
     decltype(&::TTF_Quit) quit;
     decltype(&::TTF_OpenFont) open;
+    decltype(&::TTF_OpenFontRW) openRW;
     decltype(&::TTF_CloseFont) close;
     decltype(&::TTF_SetFontHinting) hinting;
     decltype(&::TTF_RenderUTF8_Blended) render;
@@ -48,6 +56,7 @@ const Ttf* LoadTtf() {
         get(t.init, "TTF_Init");
         get(t.quit, "TTF_Quit");
         get(t.open, "TTF_OpenFont");
+        get(t.openRW, "TTF_OpenFontRW");
         get(t.close, "TTF_CloseFont");
         get(t.hinting, "TTF_SetFontHinting");
         get(t.render, "TTF_RenderUTF8_Blended");
@@ -56,6 +65,28 @@ const Ttf* LoadTtf() {
         return all ? &t : nullptr;
     }();
     return loaded;
+}
+
+// A font file mapped once for the whole process (every cache, every size): FreeType then
+// reads glyphs from memory, where through the file each one took a seek and a read (a
+// dozen system calls for a clock tick's digits). Empty when it cannot be mapped; the face
+// is then opened from its file.
+std::span<const uint8_t> MappedFontFile(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::span<const uint8_t>> mapped;  // kept for good
+    std::lock_guard lock(mutex);
+    if (auto it = mapped.find(path); it != mapped.end()) return it->second;
+    std::span<const uint8_t> bytes;
+    if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+            void* p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) bytes = {static_cast<const uint8_t*>(p), size_t(st.st_size)};
+        }
+        close(fd);
+    }
+    mapped.emplace(path, bytes);
+    return bytes;
 }
 
 // FreeType's faces come from one library object: making or dropping one is serialised
@@ -98,7 +129,12 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
             ttf->close(oldest->second.font);
             fonts_.erase(oldest);
         }
-        if (ttfOwned_) font = ttf->open(FontPath(face).c_str(), pixelSize);
+        if (ttfOwned_) {
+            const std::string path = FontPath(face);
+            const std::span<const uint8_t> bytes = MappedFontFile(path);
+            SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            font = rw ? ttf->openRW(rw, 1, pixelSize) : ttf->open(path.c_str(), pixelSize);
+        }
     }
     if (!font) {
         SDL_Log("painter: cannot open %s: %s", FontPath(face).c_str(), SDL_GetError());

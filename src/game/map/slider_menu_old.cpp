@@ -84,8 +84,14 @@ void SliderMenuOld::StartFly() {
 
 // ---------------------------------------------------------------- the frame
 
+void SliderMenuOld::Rest(bool resting) {
+    // What moved the scroll meanwhile (a new layout) is no wheel notch to glide back from.
+    if (resting_ && !resting) lastValue_ = Value();
+    resting_ = resting;
+}
+
 void SliderMenuOld::Update() {
-    if (!_scrollRect || _slides.empty()) return;
+    if (resting_ || !_scrollRect || _slides.empty()) return;
     const float dt = float(Time().unscaledDeltaTime);
 
     // The engine moves the content a whole notch per wheel click. Take that jump back and

@@ -51,6 +51,9 @@ public:
     void SetPosition(int index);
     // Puts item `index` in view at once (no fly): layout changes and tests.
     void JumpTo(int index);
+    // While the home screen is hidden (the table over it) the journey can neither move nor be
+    // seen, so its frame does nothing: a still table's clock tick pays nothing for it.
+    void Rest(bool resting);
     void SetMagnetOn() { isMagnet = true; }
     void SetMagnetOff() { isMagnet = false; }
 
@@ -73,7 +76,7 @@ private:
     void CullPacks();
     void FadeNearKeepClear();
 
-    bool flying_ = false, pressed_ = false;
+    bool flying_ = false, pressed_ = false, resting_ = false;
     float lastValue_ = -1;  // the value as this behaviour left it last frame
     float wheelPending_ = 0;
     double magnetAt_ = 0;  // game time from which snapping may resume

@@ -103,6 +103,7 @@ void HomeController::ShowHome(bool isplay) {
     if (ctx.table) ctx.table->ShowAds = false;
     Alpha->Show(true);
     IsShowing = true;
+    if (ctx.slider) ctx.slider->Rest(false);
     ApplyLayout();
     // Progress that could not be read or kept is told once, where the player looks first.
     if (const std::string note = GetEngine().Prefs().TakePlayerNotice(); !note.empty()) ShowToast(note, 5);
@@ -119,6 +120,7 @@ void HomeController::HideHome() {
     if (ctx.audio) ctx.audio->Stop("menu");
     Alpha->Show(false);
     IsShowing = false;
+    if (ctx.slider) ctx.slider->Rest(true);
 }
 
 void HomeController::SetLevelTextInBtn(int level) {
