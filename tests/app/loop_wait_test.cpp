@@ -29,7 +29,8 @@ TEST(LoopWait, AFrameAfterALongSleepForADueCallReachesIt) {
     } cases[] = {
         {0.016, 0, 0.016},  // a frame at the display's pace
         {5.0, 0, 1.0},      // a stall: at most a second
-        {5.0, -1, 1.0},     // woken by input after a while with nothing due
+        {300.0, -1, 300.0},  // woken by input after a still spell: game time kept pace
+        {1e5, -1, app::kLongestStill},  // a machine suspended meanwhile
         {2.5003, 2500, 2.5003},  // slept for a call 2.5 s away: it is met
         {9.0, 2500, 2.6},        // slept far past it (a suspended machine)
         {0.3, 2500, 0.3},        // woken early by input

@@ -34,7 +34,7 @@ struct WebApp {
     std::unique_ptr<Driver> driver;
     WebRenderer renderer;
     double lastMs = -1;
-    int sleptMs = 0;  // the sleep the page was last given (0: none)
+    int sleptMs = 0;  // the sleep the page was last given (0: none, -1: until woken)
     uint64_t drawnRevision = ~uint64_t(0);
     bool redraw = true;
     bool quit = false;
@@ -67,7 +67,7 @@ EMSCRIPTEN_KEEPALIVE double rf_frame(double nowMs) {
     if (!g_app || g_app->quit) return -2;
     eng::Engine& engine = g_app->runtime->GetEngine();
     // A hidden tab gets no frames; its first frame back moves at most one second, or as long
-    // as the page slept for a due call.
+    // as the page slept (app::FrameStep).
     const double dt = g_app->lastMs < 0 ? 0 : app::FrameStep(std::max(nowMs - g_app->lastMs, 0.0) / 1000.0, g_app->sleptMs);
     g_app->sleptMs = 0;
     g_app->lastMs = nowMs;
@@ -85,9 +85,8 @@ EMSCRIPTEN_KEEPALIVE double rf_frame(double nowMs) {
     }
     if (engine.NeedsFrames()) return -1;
     const int wait = app::StillWaitMs(engine.NextDueIn());
-    if (wait < 0) return -3;
     g_app->sleptMs = wait;
-    return wait;
+    return wait < 0 ? -3 : wait;
 }
 
 // Pointer at output pixel (x, y), origin top-left: kind 0 down, 1 move, 2 up.
