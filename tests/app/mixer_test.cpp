@@ -90,15 +90,21 @@ TEST(Mixer, WhatCanBeHeardAndWhatIsFreed) {
     Mixer m;
     EXPECT_FALSE(m.Audible());
     const int quiet = m.Start(clip, true, 0.0f);
+    EXPECT_FALSE(m.LoopAudible());
     EXPECT_TRUE(m.IsPlaying(quiet));
     EXPECT_FALSE(m.Audible());  // a voice at no volume is silence
     const int loop = m.Start(clip, true, 0.3f);
     const int shot = m.Start(clip, false, 0.3f);
     EXPECT_TRUE(m.Audible());
+    EXPECT_TRUE(m.LoopAudible());
+    m.Stop(loop);
+    EXPECT_FALSE(m.LoopAudible()) << "only a one-shot, which ends by itself";
+    EXPECT_TRUE(m.Audible());
+    m.Stop(quiet);
+    const int again = m.Start(clip, true, 0.3f);
     m.EndOneShots();
     EXPECT_FALSE(m.IsPlaying(shot));
-    EXPECT_TRUE(m.IsPlaying(loop));
-    EXPECT_TRUE(m.IsPlaying(quiet));
+    EXPECT_TRUE(m.IsPlaying(again));
     // Empty clips and a full mixer give ids that never play.
     EXPECT_FALSE(m.IsPlaying(m.Start({}, true, 1.0f)));
     std::vector<int> ids;
@@ -106,6 +112,31 @@ TEST(Mixer, WhatCanBeHeardAndWhatIsFreed) {
     const int extra = m.Start(clip, true, 1.0f);
     EXPECT_FALSE(m.IsPlaying(extra));
     for (int id : ids) EXPECT_TRUE(m.IsPlaying(id));
+}
+
+TEST(Mixer, TwoMixersSumIntoOneBufferAndKeepTheirIdsApart) {
+    const std::vector<int16_t> music = {20000, 20000, -100};
+    const std::vector<int16_t> tap = {20000, -5000};
+    Mixer a(0), b(1);
+    const int va = a.Start(music, true, 1.0f);
+    const int vb = b.Start(tap, false, 1.0f);
+    EXPECT_NE(va, vb);  // the first voice of each, in the same slot
+    EXPECT_FALSE(a.IsPlaying(vb));
+    b.Stop(va);  // another mixer's id is ignored
+    EXPECT_TRUE(a.IsPlaying(va));
+    std::vector<int16_t> out(4, int16_t(1234));
+    Mixer* both[] = {&a, &b};
+    Mixer::Mix(both, out.data(), 4);
+    // Saturated once, after the sum, as voices of one mixer are.
+    EXPECT_EQ(out, (std::vector<int16_t>{32767, 15000, -100, 20000}));
+    EXPECT_FALSE(b.IsPlaying(vb));
+    b.SetMaster(0);  // a muted mixer adds nothing
+    b.Start(tap, false, 1.0f);
+    Mixer::Mix(both, out.data(), 2);
+    EXPECT_EQ(out, (std::vector<int16_t>{20000, -100, -100, 20000}));
+    Mixer::Mix(std::span<Mixer* const>(), out.data(), 2);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 0);
 }
 
 }  // namespace

@@ -83,13 +83,18 @@ TEST_F(AudioTest, LoopPlaysUntilStopped) {
 
 TEST_F(AudioTest, DelayedSourceStartsWhenItsDelayRunsOut) {
     AudioSource s(audio_, tap_, false, 1.0f, "card_fly");
+    EXPECT_FALSE(audio_.NextDueIn());
     s.Play(0.5);
     EXPECT_TRUE(s.IsPlaying());  // waiting counts as playing
+    ASSERT_TRUE(audio_.NextDueIn());  // a still screen must wake for it
+    EXPECT_DOUBLE_EQ(*audio_.NextDueIn(), 0.5);
     for (int i = 0; i < 4; ++i) audio_.Update(0.1);
+    EXPECT_NEAR(audio_.NextDueIn().value_or(-1), 0.1, 1e-9);
     EXPECT_TRUE(audio_.TakePlayedLog().empty());
     EXPECT_TRUE(calls_.startVolumes.empty());
     audio_.Update(0.1);  // five steps of 0.1 leave a hair of 0.5 in doubles: still due now
     EXPECT_EQ(audio_.TakePlayedLog(), std::vector<std::string>{"card_fly"});
+    EXPECT_FALSE(audio_.NextDueIn());
     // The whole clip plays from its start.
     audio_.Update(0.49);
     EXPECT_TRUE(s.IsPlaying());

@@ -13,6 +13,10 @@ class Mixer {
 public:
     static constexpr int kVoices = 64;
 
+    // `family` (0 or 1) marks this mixer's ids, so two mixers behind one backend never hand
+    // out the same id and each ignores the other's.
+    explicit Mixer(int family = 0) : family_((family & 1) << 29) {}
+
     // Plays `samples` (which must outlive the voice) at `volume` (clamped to 0..1), applied
     // from its first sample. Returns the voice's id; an empty clip or no free voice gives an
     // id that never plays.
@@ -25,6 +29,8 @@ public:
 
     // Something playing can be heard: a voice with a volume, and the master above zero.
     bool Audible() const;
+    // A loop can be heard: audible until the main thread says otherwise.
+    bool LoopAudible() const;
     int Playing() const { return activeCount_; }
     // Frees every one-shot; loops keep their place.
     void EndOneShots();
@@ -32,6 +38,9 @@ public:
     // Writes `frames` samples: the playing voices summed and saturated (silence when none
     // plays). Touches only playing voices; a one-shot that ends frees its voice.
     void Mix(int16_t* out, int frames);
+    // The same for several mixers summed into one buffer (saturated once, as one mixer's
+    // voices are); an empty list writes silence.
+    static void Mix(std::span<Mixer* const> mixers, int16_t* out, int frames);
 
 private:
     static constexpr int32_t kUnity = 1 << 15;  // gains are Q15
@@ -42,6 +51,10 @@ private:
         int id = 0;  // 0 while free
         bool loop = false;
     };
+    static constexpr int kBlock = 512;
+    static constexpr int kMaxSerial = (1 << 23) - 1;  // below the family bit
+    void Accumulate(int32_t* acc, int n);  // adds one block of the playing voices
+    bool Audible(bool loopsOnly) const;
     void Free(int activeIndex);
     int FindActive(int id) const;
 
@@ -50,6 +63,7 @@ private:
     int activeCount_ = 0;
     int32_t master_ = kUnity;
     int serial_ = 0;
+    int family_ = 0;
 };
 
 }  // namespace app
