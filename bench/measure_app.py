@@ -233,9 +233,10 @@ SIZE = (540, 864)
 
 
 class Rankfall(App):
-    def __init__(self, binary, player="game"):
+    def __init__(self, binary, player="game", audio="dummy"):
         super().__init__("Rankfall")
         self.binary = binary
+        self.audio = audio
         self.warm = self.fresh_dir()
         with open(binary, "rb") as f:
             has_player = b"RANKFALL_BENCH_PLAY" in f.read()
@@ -244,7 +245,9 @@ class Rankfall(App):
         self.taps = 0
 
     def spawn(self, data, table=False, play=False):
-        env = dict(os.environ, RANKFALL_STARTUP_REPORT="1", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, RANKFALL_STARTUP_REPORT="1", SDL_AUDIODRIVER=self.audio)
+        if self.audio == "disk":
+            env["SDL_DISKAUDIOFILE"] = "/dev/null"
         if play:
             env["RANKFALL_BENCH_PLAY"] = "1"
         args = [self.binary, "--data-dir", data, "--size", "%dx%d" % SIZE, "--seed", "7", "--no-ads"]
@@ -424,9 +427,12 @@ def main():
     ap.add_argument("--peer", default=os.environ.get("PEER", ""))
     ap.add_argument("--player", choices=("game", "taps"), default=os.environ.get("PLAYER", "game"))
     ap.add_argument("--json", default="")
+    # SDL's dummy driver opens one sound device only; its disk driver (written to /dev/null)
+    # opens several, as a desktop's sound server does.
+    ap.add_argument("--audio", choices=("dummy", "disk"), default=os.environ.get("AUDIO", "dummy"))
     args = ap.parse_args()
 
-    apps = [Rankfall(args.rankfall, args.player)]
+    apps = [Rankfall(args.rankfall, args.player, args.audio)]
     peer = args.peer or shutil.which("sol") or ("/usr/games/sol" if os.path.exists("/usr/games/sol") else "")
     if peer and peer != "none":
         apps.append(Aisleriot(peer))
