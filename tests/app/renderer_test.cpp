@@ -60,6 +60,7 @@ public:
         return test::AsRgba(surface_.get());
     }
     Renderer& R() { return renderer_; }
+    SDL_Renderer* Sdl() { return sdl_; }
 
 private:
     SurfacePtr surface_;
@@ -468,6 +469,105 @@ TEST(Renderer, APictureRestingAtAnAngleLooksAsItDoesTurning) {
             }
         EXPECT_EQ(differ, 0) << "angle " << c.angle << ": differ by up to " << most;
     }
+}
+
+// A picture resting tinted or faded (covered card backs, the bank's shades, shadows) is drawn
+// from a copy tinted once per tint. Where it is opaque that is exactly the picture tinted as
+// it is drawn; at its soft edges the two blends round apart by at most 2 in 255.
+TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
+    const CanvasMapping m = FitCanvas(800, 1280, 400, 640);
+    // A size whose texture is drawn 1:1, so SDL can draw the same picture tinted as it goes.
+    float cardW = 100;
+    int tw = 0, th = 0;
+    for (;; cardW += 1) {
+        const SpriteRequest r = RequestSprite(Sprite("card/back/0", 0, 0, cardW, cardW * 1.4f), m);
+        tw = TextureBucket(r.texW), th = TextureBucket(r.texH);
+        if (std::fabs(r.dstW - float(tw)) < 0.01f && std::fabs(r.dstH - float(th)) < 0.01f) break;
+        ASSERT_LT(cardW, 200);
+    }
+    struct Case {
+        eng::Color colour;
+    };
+    const Case cases[] = {{{0.92f, 0.92f, 0.92f, 1}}, {{1, 1, 1, 0.85f}}, {{0.86f, 0.7f, 0.5f, 0.6f}}};
+    for (const Case& c : cases) {
+        auto frame = [&](bool card) {
+            eng::DrawList list;
+            list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+            if (card) list.items.push_back(Sprite("card/back/0", 0, 0, cardW, cardW * 1.4f, c.colour));
+            return list;
+        };
+        Offscreen ours(400, 640);
+        SurfacePtr a = ours.Draw(frame(true));
+        ours.R().Invalidate();
+        a = ours.Draw(frame(true));
+        EXPECT_EQ(ours.R().GetStats().tintedMade, 1) << "one copy, drawn again";
+        // The reference: the painted picture blended by SDL with the tint applied as it draws.
+        Offscreen sdl(400, 640);
+        sdl.Draw(frame(false));
+        const Pixels painted = sdl.R().GetPainter().Paint("card/back/0", tw, th, 0);
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(painted.argb.data()), tw, th, 32,
+                                                               tw * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.Sdl(), view);
+        SDL_FreeSurface(view);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, uint8_t(std::lround(c.colour.r * 255)), uint8_t(std::lround(c.colour.g * 255)),
+                               uint8_t(std::lround(c.colour.b * 255)));
+        SDL_SetTextureAlphaMod(tex, uint8_t(std::lround(c.colour.a * 255)));
+        const int x0 = int(std::lround(m.PixelX(0) - tw * 0.5f)), y0 = int(std::lround(m.PixelY(0) - th * 0.5f));
+        const SDL_Rect d{x0, y0, tw, th};
+        SDL_RenderCopy(sdl.Sdl(), tex, nullptr, &d);
+        SDL_RenderFlush(sdl.Sdl());
+        SDL_DestroyTexture(tex);
+        SurfacePtr b = sdl.Draw(frame(false));  // the list is unchanged: nothing drawn over the card
+        int opaqueDiffer = 0, most = 0, soft = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Px p = At(a.get(), x, y), q = At(b.get(), x, y);
+                const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                const bool inside = x >= x0 && x < x0 + tw && y >= y0 && y < y0 + th;
+                const bool opaque = inside && (painted.argb[size_t((y - y0) * tw + (x - x0))] >> 24) == 0xFF;
+                if (opaque && c.colour.a == 1) opaqueDiffer += diff > 0;
+                soft += inside && !opaque;
+                most = std::max(most, diff);
+            }
+        EXPECT_EQ(opaqueDiffer, 0) << c.colour.r << " " << c.colour.a;
+        EXPECT_LE(most, 2) << c.colour.r << " " << c.colour.a;
+        EXPECT_GT(soft, 0) << "the card's rounded corners";
+    }
+}
+
+// A road is one node drawing many segments; a scroll view culls those that have left it, so
+// from one frame to the next a segment sits a place or two further along the node's items.
+// Segments that only moved along are neither changing size nor turning (they keep their
+// turned copies); a card that does turn or grow still does.
+TEST(SizeMotion, ItemsShiftedAlongTheirNodeAreNotChanging) {
+    auto road = [](int first, float scroll) {
+        eng::DrawList list;
+        for (int i = first; i < first + 12; ++i) {
+            eng::DrawItem seg = Sprite("ui/rrect", 20.0f * float(i), 300 + scroll, 30 + float(i % 3), 10);
+            seg.rotation = 5.0f * float(i);
+            seg.nodeId = 4;
+            list.items.push_back(seg);
+        }
+        eng::DrawItem card = Sprite("card/back/0", 0, 0, 100 + scroll, 140);
+        card.rotation = scroll;
+        card.nodeId = 9;
+        list.items.push_back(card);
+        return list;
+    };
+    SizeMotion motion;
+    const eng::DrawList a = road(0, 0), b = road(2, 7);
+    motion.Next(a);
+    motion.Next(b);
+    for (size_t i = 0; i + 1 < b.items.size(); ++i) {
+        const bool fresh = i >= 10;  // the two segments that came into view
+        EXPECT_EQ(motion.Turning(b.items[i]), fresh) << i;
+        EXPECT_EQ(motion.Moving(b.items[i]), fresh) << i;
+    }
+    EXPECT_TRUE(motion.Turning(b.items.back()));
+    EXPECT_TRUE(motion.Moving(b.items.back()));
+    motion.Next(b);
+    for (const eng::DrawItem& it : b.items) EXPECT_FALSE(motion.Turning(it) || motion.Moving(it));
 }
 
 // A screen laid over another with an opaque backdrop hides it: what lies under is left out,

@@ -87,32 +87,59 @@ size_t SizeMotion::Index(const eng::DrawItem& item) const {
     return SIZE_MAX;  // not of the list
 }
 
+void SizeMotion::SortLast() const {
+    if (sorted_) return;
+    lastSorted_ = last_;
+    std::sort(lastSorted_.begin(), lastSorted_.end());
+    sorted_ = true;
+}
+
 const SizeMotion::Seen* SizeMotion::Last(const eng::DrawItem& item) const {
     const size_t i = Index(item);
     const uint64_t key = i == SIZE_MAX ? uint64_t(item.nodeId) << 32 : now_[i].key;
     // Mostly the list is the last one with a few things changed: the same place holds it.
     if (i < last_.size() && last_[i].key == key) return &last_[i];
-    if (!sorted_) {
-        lastSorted_ = last_;
-        std::sort(lastSorted_.begin(), lastSorted_.end());
-        sorted_ = true;
-    }
+    SortLast();
     auto it = std::lower_bound(lastSorted_.begin(), lastSorted_.end(), Seen{key, {}, false});
     return it != lastSorted_.end() && it->key == key ? &*it : nullptr;
+}
+
+// Whether the item's node drew one of exactly its shape near its place last frame: a node's
+// items shift along when a scroll view culls the first of them (a road of segments scrolling
+// by), and a segment that only moved along is not changing.
+bool SizeMotion::Shifted(const eng::DrawItem& item, const Shape& shape, bool text) const {
+    const size_t i = Index(item);
+    if (i == SIZE_MAX) return false;
+    const uint64_t key = now_[i].key;
+    SortLast();
+    constexpr ptrdiff_t kReach = 16;  // places a run may shift by from one frame to the next
+    const ptrdiff_t at = std::lower_bound(lastSorted_.begin(), lastSorted_.end(), Seen{key, {}, false}) - lastSorted_.begin();
+    for (ptrdiff_t k = std::max<ptrdiff_t>(0, at - kReach); k < std::min<ptrdiff_t>(ptrdiff_t(lastSorted_.size()), at + kReach); ++k) {
+        const Seen& s = lastSorted_[size_t(k)];
+        if ((s.key >> 32) == (key >> 32) && s.text == text && s.shape.w == shape.w && s.shape.h == shape.h &&
+            s.shape.rotation == shape.rotation)
+            return true;
+    }
+    return false;
 }
 
 bool SizeMotion::Moving(const eng::DrawItem& item) const {
     if (item.nodeId == 0) return false;
     const Seen* s = Last(item);
     if (!s) return false;
-    if (item.kind != eng::DrawItem::Kind::Sprite) return s->text && s->shape.w != item.fontSize;
-    return !s->text && (s->shape.w != item.w || s->shape.h != item.h);
+    if (item.kind != eng::DrawItem::Kind::Sprite) {
+        if (!s->text || s->shape.w == item.fontSize) return false;
+        return !Shifted(item, {item.fontSize, 0, 0}, true);
+    }
+    if (s->text || (s->shape.w == item.w && s->shape.h == item.h)) return false;
+    return !Shifted(item, {item.w, item.h, item.rotation}, false);
 }
 
 bool SizeMotion::Turning(const eng::DrawItem& item) const {
     if (item.nodeId == 0 || item.kind != eng::DrawItem::Kind::Sprite) return false;
     const Seen* s = Last(item);
-    return s && !s->text && s->shape.rotation != item.rotation;
+    if (!s || s->text || s->shape.rotation == item.rotation) return false;
+    return !Shifted(item, {item.w, item.h, item.rotation}, false);
 }
 
 bool NegligibleTurn(float degrees, float w, float h) {

@@ -77,6 +77,8 @@ private:
     };
     size_t Index(const eng::DrawItem& item) const;
     const Seen* Last(const eng::DrawItem& item) const;
+    void SortLast() const;
+    bool Shifted(const eng::DrawItem& item, const Shape& shape, bool text) const;
     std::vector<Seen> last_, now_;  // one per item of the list, in its order
     mutable std::vector<Seen> lastSorted_;  // last_ by key, sorted when an item moved in the list
     mutable bool sorted_ = false;

@@ -85,6 +85,7 @@ void Renderer::DropCaches() {
         for (auto& e : list) {
             SDL_DestroyTexture(e->tex);
             for (const auto& s : e->sized) SDL_DestroyTexture(s.tex);
+            for (const auto& s : e->tinted) SDL_DestroyTexture(s.tex);
             for (const auto& t : e->turned) SDL_DestroyTexture(t.tex);
         }
     if (under_) SDL_DestroyTexture(under_);
@@ -120,10 +121,11 @@ void Renderer::Destroy(Entry* e) {
     SDL_DestroyTexture(e->tex);
     stats_.textureBytes -= size_t(e->w) * e->h * 4;
     paintedBytes_ += size_t(e->w) * e->h * 4;  // freed, worth handing back once still
-    for (const auto& s : e->sized) {
-        SDL_DestroyTexture(s.tex);
-        stats_.textureBytes -= size_t(s.w) * s.h * 4;
-    }
+    for (const auto* copies : {&e->sized, &e->tinted})
+        for (const auto& s : *copies) {
+            SDL_DestroyTexture(s.tex);
+            stats_.textureBytes -= size_t(s.w) * s.h * 4;
+        }
     while (!e->turned.empty()) DropTurned(e, e->turned.size() - 1);
     lru_.erase(e->lru);
     auto it = entries_.find(e->key);
@@ -364,23 +366,60 @@ SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
 // Sizes kept per picture, the least recently drawn going first; those no frame has drawn for
 // a while go too (the cards they were for have gone).
 constexpr size_t kSizedPerPicture = 6;
+// Tints kept per picture: a card back rests in the deck's shades and covered; one fading at
+// rest goes through a tint a frame and takes the least recently drawn slot.
+constexpr size_t kTintedPerPicture = 8;
 
-void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
+namespace {
+
+template <class Copy>
+void KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double now, double unused, size_t& textureBytes) {
     auto drop = [&](size_t i) {
-        SDL_DestroyTexture(e->sized[i].tex);
-        stats_.textureBytes -= size_t(e->sized[i].w) * e->sized[i].h * 4;
-        e->sized.erase(e->sized.begin() + std::ptrdiff_t(i));
+        SDL_DestroyTexture(copies[i].tex);
+        textureBytes -= size_t(copies[i].w) * copies[i].h * 4;
+        copies.erase(copies.begin() + std::ptrdiff_t(i));
     };
-    for (size_t i = e->sized.size(); i-- > 0;)
-        if (now_ - e->sized[i].lastUsed > options_.unusedSeconds) drop(i);
-    if (e->sized.size() >= kSizedPerPicture) {
+    for (size_t i = copies.size(); i-- > 0;)
+        if (now - copies[i].lastUsed > unused) drop(i);
+    if (copies.size() >= cap) {
         size_t oldest = 0;
-        for (size_t i = 1; i < e->sized.size(); ++i)
-            if (e->sized[i].lastUsed < e->sized[oldest].lastUsed) oldest = i;
+        for (size_t i = 1; i < copies.size(); ++i)
+            if (copies[i].lastUsed < copies[oldest].lastUsed) oldest = i;
         drop(oldest);
     }
-    e->sized.push_back({w, h, t, now_});
-    stats_.textureBytes += size_t(w) * h * 4;
+    copies.push_back(copy);
+    textureBytes += size_t(copy.w) * copy.h * 4;
+}
+
+}  // namespace
+
+void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
+    KeepCopy(e->sized, kSizedPerPicture, Entry::Sized{w, h, t, now_}, now_, options_.unusedSeconds, stats_.textureBytes);
+}
+
+// `from` (the picture of `e` at w x h) tinted and faded by `tint` once, so that drawing it at
+// rest is a plain blend. Where it is opaque it is exactly what tinting it at each draw makes;
+// at its soft edges the two round differently, by at most 2 in 255.
+SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, uint32_t tint) {
+    for (auto& c : e->tinted)
+        if (c.w == w && c.h == h && c.tint == tint) {
+            c.lastUsed = now_;
+            return c.tex;
+        }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    ++stats_.sizedMade;
+    ++stats_.tintedMade;
+    {
+        TargetScope into(renderer_, t, from);
+        SDL_SetTextureColorMod(from, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF);
+        SDL_SetTextureAlphaMod(from, tint >> 24);
+        SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    KeepCopy(e->tinted, kTintedPerPicture, Entry::Sized{w, h, t, now_, tint}, now_, options_.unusedSeconds,
+             stats_.textureBytes);
+    return t;
 }
 
 // Whether `item` is drawn 1:1 from a copy of its exact drawn size (see DrawSprite), and that size.
@@ -514,8 +553,16 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         }
         SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
         if (!tex) return;
-        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_Color mod = col;
+        if (const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
+            tint != 0xFFFFFFFF) {
+            if (SDL_Texture* t = TintedTexture(e, tex, w, h, tint)) {
+                tex = t;
+                mod = {255, 255, 255, 255};
+            }
+        }
+        SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(tex, mod.a);
         SDL_Rect src{0, 0, w, h};
         SDL_Rect d{int(dst.x), int(dst.y), w, h};
         if (item.fill == eng::FillMethod::Horizontal && f < 1.0f) {

@@ -49,6 +49,7 @@ public:
         int fullFrames = 0, partFrames = 0;  // frames drawn whole, or only where they changed
         int turnedMade = 0;                  // pictures turned once for drawing at rest
         int sizedMade = 0;                   // copies made at a size drawn at rest
+        int tintedMade = 0;                  // of those, copies tinted or faded once for drawing at rest
         int hiddenSkipped = 0;               // draws left out under an opaque cover
         int veiledFrames = 0;                // frames of a fading veil drawn over a kept layer
         double lastShare = 0;                // share of the output the last frame drew
@@ -99,10 +100,15 @@ private:
             int w, h;
             SDL_Texture* tex;
             double lastUsed;
+            uint32_t tint = 0xFFFFFFFF;  // 0xAARRGGBB it was tinted and faded by
         };
         // The picture at the exact sizes it is drawn at rest: a card back lies at three or
         // more (a pixel wider or narrower where its edges round, and in the bank).
         std::vector<Sized> sized;
+        // Copies of those tinted or faded as drawn at rest (covered card backs, the bank's
+        // shaded edges, shadows): SDL's software renderer blends a tinted picture several times
+        // slower than a plain one.
+        std::vector<Sized> tinted;
         // The picture drawn w x h, turned and flipped, on a canvas padded to hold it: made once
         // for a picture that rests at an angle (a tilted card, light rays at their last angle).
         struct Turned {
@@ -129,6 +135,7 @@ private:
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
     void KeepSized(Entry* e, int w, int h, SDL_Texture* t);
+    SDL_Texture* TintedTexture(Entry* e, SDL_Texture* from, int w, int h, uint32_t tint);
     bool RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
                   int* h) const;
     void AddSized(Entry* e, const Pixels& sized);
