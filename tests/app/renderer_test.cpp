@@ -471,9 +471,10 @@ TEST(Renderer, APictureRestingAtAnAngleLooksAsItDoesTurning) {
     }
 }
 
-// A picture resting tinted or faded (covered card backs, the bank's shades, shadows) is drawn
-// from a copy tinted once per tint. Where it is opaque that is exactly the picture tinted as
-// it is drawn; at its soft edges the two blends round apart by at most 2 in 255.
+// A picture tinted or faded (covered card backs, the bank's shades, shadows, a road's
+// segments) is drawn from a copy tinted once per tint, upright or turned. Upright and opaque
+// that is exactly the picture tinted as it is drawn; at its soft edges, and turned, the two
+// round apart by at most 2 in 255.
 TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
     const CanvasMapping m = FitCanvas(800, 1280, 400, 640);
     // A size whose texture is drawn 1:1, so SDL can draw the same picture tinted as it goes.
@@ -487,13 +488,19 @@ TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
     }
     struct Case {
         eng::Color colour;
+        float rotation;
     };
-    const Case cases[] = {{{0.92f, 0.92f, 0.92f, 1}}, {{1, 1, 1, 0.85f}}, {{0.86f, 0.7f, 0.5f, 0.6f}}};
+    const Case cases[] = {{{0.92f, 0.92f, 0.92f, 1}, 0},
+                          {{1, 1, 1, 0.85f}, 0},
+                          {{0.86f, 0.7f, 0.5f, 0.6f}, 0},
+                          {{0.92f, 0.92f, 0.92f, 1}, 17},
+                          {{0.08f, 0.16f, 0.27f, 0.7f}, -101}};
     for (const Case& c : cases) {
         auto frame = [&](bool card) {
             eng::DrawList list;
             list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
             if (card) list.items.push_back(Sprite("card/back/0", 0, 0, cardW, cardW * 1.4f, c.colour));
+            if (card) list.items.back().rotation = c.rotation;
             return list;
         };
         Offscreen ours(400, 640);
@@ -501,6 +508,7 @@ TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
         ours.R().Invalidate();
         a = ours.Draw(frame(true));
         EXPECT_EQ(ours.R().GetStats().tintedMade, 1) << "one copy, drawn again";
+        EXPECT_EQ(ours.R().GetStats().turnedMade, c.rotation != 0 ? 1 : 0);
         // The reference: the painted picture blended by SDL with the tint applied as it draws.
         Offscreen sdl(400, 640);
         sdl.Draw(frame(false));
@@ -514,8 +522,8 @@ TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
                                uint8_t(std::lround(c.colour.b * 255)));
         SDL_SetTextureAlphaMod(tex, uint8_t(std::lround(c.colour.a * 255)));
         const int x0 = int(std::lround(m.PixelX(0) - tw * 0.5f)), y0 = int(std::lround(m.PixelY(0) - th * 0.5f));
-        const SDL_Rect d{x0, y0, tw, th};
-        SDL_RenderCopy(sdl.Sdl(), tex, nullptr, &d);
+        const SDL_FRect d{float(x0), float(y0), float(tw), float(th)};
+        SDL_RenderCopyExF(sdl.Sdl(), tex, nullptr, &d, -c.rotation, nullptr, SDL_FLIP_NONE);
         SDL_RenderFlush(sdl.Sdl());
         SDL_DestroyTexture(tex);
         SurfacePtr b = sdl.Draw(frame(false));  // the list is unchanged: nothing drawn over the card
@@ -526,12 +534,12 @@ TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
                 const int diff = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
                 const bool inside = x >= x0 && x < x0 + tw && y >= y0 && y < y0 + th;
                 const bool opaque = inside && (painted.argb[size_t((y - y0) * tw + (x - x0))] >> 24) == 0xFF;
-                if (opaque && c.colour.a == 1) opaqueDiffer += diff > 0;
+                if (opaque && c.colour.a == 1 && c.rotation == 0) opaqueDiffer += diff > 0;
                 soft += inside && !opaque;
                 most = std::max(most, diff);
             }
         EXPECT_EQ(opaqueDiffer, 0) << c.colour.r << " " << c.colour.a;
-        EXPECT_LE(most, 2) << c.colour.r << " " << c.colour.a;
+        EXPECT_LE(most, 2) << c.colour.r << " " << c.colour.a << " turned " << c.rotation;
         EXPECT_GT(soft, 0) << "the card's rounded corners";
     }
 }

@@ -104,7 +104,7 @@ const SizeMotion::Seen* SizeMotion::Last(const eng::DrawItem& item) const {
     return it != lastSorted_.end() && it->key == key ? &*it : nullptr;
 }
 
-// Whether the item's node drew one of exactly its shape near its place last frame: a node's
+// Whether the item's node drew one of its shape near its place last frame: a node's
 // items shift along when a scroll view culls the first of them (a road of segments scrolling
 // by), and a segment that only moved along is not changing.
 bool SizeMotion::Shifted(const eng::DrawItem& item, const Shape& shape, bool text) const {
@@ -116,8 +116,10 @@ bool SizeMotion::Shifted(const eng::DrawItem& item, const Shape& shape, bool tex
     const ptrdiff_t at = std::lower_bound(lastSorted_.begin(), lastSorted_.end(), Seen{key, {}, false}) - lastSorted_.begin();
     for (ptrdiff_t k = std::max<ptrdiff_t>(0, at - kReach); k < std::min<ptrdiff_t>(ptrdiff_t(lastSorted_.size()), at + kReach); ++k) {
         const Seen& s = lastSorted_[size_t(k)];
-        if ((s.key >> 32) == (key >> 32) && s.text == text && s.shape.w == shape.w && s.shape.h == shape.h &&
-            s.shape.rotation == shape.rotation)
+        // Its points are turned and scaled afresh each frame, so a hair apart is the same.
+        constexpr float kSize = 0.01f, kTurn = 0.01f;
+        if ((s.key >> 32) == (key >> 32) && s.text == text && std::fabs(s.shape.w - shape.w) < kSize &&
+            std::fabs(s.shape.h - shape.h) < kSize && std::fabs(s.shape.rotation - shape.rotation) < kTurn)
             return true;
     }
     return false;

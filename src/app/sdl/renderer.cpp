@@ -397,9 +397,10 @@ void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
     KeepCopy(e->sized, kSizedPerPicture, Entry::Sized{w, h, t, now_}, now_, options_.unusedSeconds, stats_.textureBytes);
 }
 
-// `from` (the picture of `e` at w x h) tinted and faded by `tint` once, so that drawing it at
-// rest is a plain blend. Where it is opaque it is exactly what tinting it at each draw makes;
-// at its soft edges the two round differently, by at most 2 in 255.
+// `from` (the picture of `e` at w x h) tinted and faded by `tint` once, so that drawing it is
+// a plain blend, upright, turned or scaled. Upright where it is opaque it is exactly what
+// tinting it at each draw makes; at its soft edges and turned the two round apart, by at most
+// 2 in 255. A picture fading gets a copy a frame, which costs what tinting it as drawn did.
 SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, uint32_t tint) {
     for (auto& c : e->tinted)
         if (c.w == w && c.h == h && c.tint == tint) {
@@ -456,9 +457,14 @@ void Renderer::AddSized(Entry* e, const Pixels& sized) {
 // through SDL's own turning so that it looks as a turned copy always did; drawn 1:1 it costs
 // a blend of its pixels, where turning it again would cost scaling, turning and three
 // scratch surfaces a frame.
-const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, float angle, int flip) {
+// `from` is the picture of `e`, or its copy tinted by `tint`; a turn within a hundredth of a
+// degree of a kept one is the kept one (a road's segments come out a hair apart as its view
+// scrolls).
+const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, SDL_Texture* from, uint32_t tint, int w, int h,
+                                                       float angle, int flip) {
+    constexpr float kSameTurn = 0.01f;
     for (auto& t : e->turned)
-        if (t.w == w && t.h == h && t.angle == angle && t.flip == flip) {
+        if (t.w == w && t.h == h && std::fabs(t.angle - angle) < kSameTurn && t.flip == flip && t.tint == tint) {
             t.lastUsed = now_;
             return &t;
         }
@@ -477,8 +483,11 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
     std::string cacheKey;
     SDL_Texture* t = nullptr;
     if (frame_ == 1 && cache_) {
+        char tinted[16];
+        std::snprintf(tinted, sizeof tinted, ".%08x", unsigned(tint));
         cacheKey = PaintCache::Key(e->key, e->w, e->h, e->ppu) + ".turned." + std::to_string(w) + "x" + std::to_string(h) +
-                   "." + std::to_string(std::lround(double(angle) * 1000)) + "." + std::to_string(flip);
+                   "." + std::to_string(std::lround(double(angle) * 1000)) + "." + std::to_string(flip) +
+                   (tint == 0xFFFFFFFF ? "" : tinted);
         if (Pixels px; cache_->Load(cacheKey, px) && px.w == tw && px.h == th) {
             if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_ARGB8888)) {
                 t = SDL_CreateTextureFromSurface(renderer_, view);
@@ -492,7 +501,7 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
     }
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_});
+        e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_, tint});
         stats_.textureBytes += size_t(tw) * th * 4;
         turnedBytes_ += size_t(tw) * th * 4;
         return &e->turned.back();
@@ -500,9 +509,9 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
     t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!t) return nullptr;
     {
-        TargetScope into(renderer_, t, e->tex);
+        TargetScope into(renderer_, t, from);
         const SDL_FRect d{float(padX), float(padY), float(w), float(h)};
-        SDL_RenderCopyExF(renderer_, e->tex, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, from, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
         if (!cacheKey.empty()) {
             Pixels px(tw, th);
             if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.argb.data(), tw * 4) == 0)
@@ -510,7 +519,7 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, int w, int h, f
         }
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_});
+    e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_, tint});
     stats_.textureBytes += size_t(tw) * th * 4;
     turnedBytes_ += size_t(tw) * th * 4;
     ++stats_.turnedMade;
@@ -579,33 +588,44 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
     }
+    // Tinted or faded, the picture is tinted once and then drawn plainly, turned or scaled
+    // (see TintedTexture): the same copy at rest and in flight, so that the two look alike.
+    SDL_Texture* from = e->tex;
+    SDL_Color mod = col;
+    const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
+    if (snap_ && tint != 0xFFFFFFFF)
+        if (SDL_Texture* t = TintedTexture(e, e->tex, e->w, e->h, tint)) {
+            from = t;
+            mod = {255, 255, 255, 255};
+        }
     if (snap_ && !moving && !turning && (item.fill == eng::FillMethod::None || f >= 1.0f)) {
         // At rest at an angle, or flipped: 1:1 from a copy turned once.
-        if (const Entry::Turned* t = TurnedTexture(e, int(dst.w), int(dst.h), float(std::remainder(angle, 360.0)), flip)) {
-            SDL_SetTextureColorMod(t->tex, col.r, col.g, col.b);
-            SDL_SetTextureAlphaMod(t->tex, col.a);
+        const float turn = float(std::remainder(angle, 360.0));
+        if (const Entry::Turned* t = TurnedTexture(e, from, from == e->tex ? 0xFFFFFFFF : tint, int(dst.w), int(dst.h), turn, flip)) {
+            SDL_SetTextureColorMod(t->tex, mod.r, mod.g, mod.b);
+            SDL_SetTextureAlphaMod(t->tex, mod.a);
             const SDL_Rect d{int(dst.x) - t->padX, int(dst.y) - t->padY, t->texW, t->texH};
             SDL_RenderCopy(renderer_, t->tex, nullptr, &d);
             return;
         }
     }
-    SDL_SetTextureColorMod(e->tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(e->tex, col.a);
+    SDL_SetTextureColorMod(from, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(from, mod.a);
     if (item.fill == eng::FillMethod::Horizontal && f < 1.0f) {
         const int sw = std::max(1, int(std::lround(e->w * f)));
         const SDL_Rect src{0, 0, sw, e->h};
         const SDL_FRect d{dst.x, dst.y, dst.w * float(sw) / float(e->w), dst.h};
         const SDL_FPoint centre{dst.w * 0.5f, dst.h * 0.5f};
-        SDL_RenderCopyExF(renderer_, e->tex, &src, &d, angle, &centre, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, from, &src, &d, angle, &centre, SDL_RendererFlip(flip));
     } else if (item.fill == eng::FillMethod::Vertical && f < 1.0f) {
         const int sh = std::max(1, int(std::lround(e->h * f)));
         const SDL_Rect src{0, e->h - sh, e->w, sh};
         const float dh = dst.h * float(sh) / float(e->h);
         const SDL_FRect d{dst.x, dst.y + dst.h - dh, dst.w, dh};
         const SDL_FPoint centre{dst.w * 0.5f, dst.h * 0.5f - (dst.h - dh)};
-        SDL_RenderCopyExF(renderer_, e->tex, &src, &d, angle, &centre, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, from, &src, &d, angle, &centre, SDL_RendererFlip(flip));
     } else {
-        SDL_RenderCopyExF(renderer_, e->tex, nullptr, &dst, angle, nullptr, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, from, nullptr, &dst, angle, nullptr, SDL_RendererFlip(flip));
     }
 }
 
@@ -1029,7 +1049,7 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     lastH_ = outH;
     lastLetterbox_ = letterbox;
     const size_t budget = TextureBudgetFor(outW, outH, options_.textureBudgetBytes);
-    turnedBudget_ = budget / 4;
+    turnedBudget_ = budget / 2;
     Evict(budget);
     if (!toStore_.empty() && cache_ && !cacheWriter_.joinable()) {
         // Written beside the frames that follow, never in the way of this one.

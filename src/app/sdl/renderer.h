@@ -117,6 +117,7 @@ private:
             int padX, padY, texW, texH;
             SDL_Texture* tex;
             double lastUsed;
+            uint32_t tint;  // of the picture turned (see TintedTexture)
         };
         std::vector<Turned> turned;
     };
@@ -139,7 +140,7 @@ private:
     bool RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
                   int* h) const;
     void AddSized(Entry* e, const Pixels& sized);
-    const Entry::Turned* TurnedTexture(Entry* e, int w, int h, float angle, int flip);
+    const Entry::Turned* TurnedTexture(Entry* e, SDL_Texture* from, uint32_t tint, int w, int h, float angle, int flip);
     void DropTurned(Entry* e, size_t i);
     bool Covers(const Op& op, const CanvasMapping& m, const SDL_Rect& r) const;
     int TopCover(const std::vector<int>& candidates, const CanvasMapping& m, const SDL_Rect& r) const;
