@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,7 +49,9 @@ public:
     Offscreen(int w, int h, Renderer::Options o = {})
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
           sdl_(SDL_CreateSoftwareRenderer(surface_.get())),
-          renderer_(sdl_, o) {}
+          renderer_(sdl_, o) {
+        renderer_.DrawsOn(surface_.get());
+    }
     ~Offscreen() {
         renderer_.DropCaches();
         SDL_DestroyRenderer(sdl_);
@@ -576,6 +579,42 @@ TEST(SizeMotion, ItemsShiftedAlongTheirNodeAreNotChanging) {
     EXPECT_TRUE(motion.Moving(b.items.back()));
     motion.Next(b);
     for (const eng::DrawItem& it : b.items) EXPECT_FALSE(motion.Turning(it) || motion.Moving(it));
+}
+
+// Dims and faders are blended over the output by our own fill; it must be SDL's blended fill
+// to the bit, for every alpha, colour and pixel beneath, on both 32-bit layouts a window has.
+TEST(Renderer, OurBlendedFillIsSdlsToTheBit) {
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, format));
+        SurfacePtr sdls(SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, format));
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls.get());
+        auto beneath = [&](SDL_Surface* s) {  // every value in every channel
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    const Uint32 v = Uint32(x), w = Uint32((x * 7 + y * 61) & 0xFF);
+                    static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                        (format == SDL_PIXELFORMAT_ARGB8888 ? w << 24 : 0) | v << 16 | (255 - v) << 8 | w;
+                }
+        };
+        int differ = 0;
+        for (int a = 1; a < 255; ++a)
+            for (const SDL_Color c : {SDL_Color{0, 0, 0, 0}, SDL_Color{255, 255, 255, 0}, SDL_Color{20, 42, 69, 0},
+                                      SDL_Color{128, 7, 250, 0}}) {
+                beneath(ours.get());
+                beneath(sdls.get());
+                const SDL_Rect rect{0, 0, 256, 3};  // the last row untouched
+                ASSERT_TRUE(BlendFillRect(ours.get(), rect, SDL_Color{c.r, c.g, c.b, Uint8(a)}));
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(r, c.r, c.g, c.b, Uint8(a));
+                SDL_RenderFillRect(r, &rect);
+                SDL_RenderFlush(r);
+                differ += std::memcmp(ours->pixels, sdls->pixels, size_t(ours->pitch) * 4) != 0;
+            }
+        EXPECT_EQ(differ, 0) << SDL_GetPixelFormatName(format);
+        SDL_DestroyRenderer(r);
+    }
+    SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888));
+    EXPECT_FALSE(BlendFillRect(other.get(), SDL_Rect{0, 0, 8, 8}, SDL_Color{0, 0, 0, 100})) << "left to SDL";
 }
 
 // A screen laid over another with an opaque backdrop hides it: what lies under is left out,

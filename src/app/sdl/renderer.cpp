@@ -54,6 +54,43 @@ uint8_t To8(float v) { return uint8_t(std::clamp(int(std::lround(v * 255.0f)), 0
 
 }  // namespace
 
+bool BlendFillRect(SDL_Surface* s, const SDL_Rect& r, SDL_Color colour) {
+    if (!s || !s->format || s->format->BytesPerPixel != 4) return false;
+    const bool alpha = s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (!alpha && s->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    SDL_Rect cut;
+    const SDL_Rect all{0, 0, s->w, s->h};
+    if (!SDL_IntersectRect(&r, &all, &cut)) return true;
+    // SDL's arithmetic: each channel d * (255 - a) / 255 + c * a / 255, truncated; the alpha of
+    // an ARGB target goes the same way towards a, an XRGB target's spare byte is 0. Bytes
+    // little-endian: B, G, R, A.
+    const unsigned a = colour.a, keep = 255 - a;
+    const uint8_t add[4] = {uint8_t(colour.b * a / 255), uint8_t(colour.g * a / 255), uint8_t(colour.r * a / 255),
+                            uint8_t(alpha ? a : 0)};
+    const uint8_t mul[4] = {uint8_t(keep), uint8_t(keep), uint8_t(keep), uint8_t(alpha ? keep : 0)};
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    for (int y = cut.y; y < cut.y + cut.h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + size_t(cut.x) * 4;
+        const int bytes = cut.w * 4;
+        for (int i = 0; i < bytes; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                const unsigned x = unsigned(row[i + k]) * mul[k];
+                row[i + k] = uint8_t(((x + 1 + (x >> 8)) >> 8) + add[k]);  // x / 255, exact for x <= 65025
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
+}
+
+// The pixels the software renderer draws on, when it draws on the output (not a layer): the
+// window's surface, or the one it was made for.
+SDL_Surface* Renderer::Output() const {
+    if (!snap_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    if (surface_) return surface_;
+    SDL_Window* w = SDL_RenderGetWindow(renderer_);
+    return w ? SDL_GetWindowSurface(w) : nullptr;
+}
+
 // ---- texture cache ------------------------------------------------------------------------
 
 Renderer::Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
@@ -144,6 +181,21 @@ void Renderer::Evict(size_t budget) {
     lastSweep_ = now_;
     while (!lru_.empty() && lru_.back()->lastFrame != frame_ && now_ - lru_.back()->lastUsed > options_.unusedSeconds)
         Destroy(lru_.back());
+    // So do the copies of a picture still in use that no frame has drawn for a while: the
+    // sizes, tints and turns of cards that have gone (the chest screen's glow, a level's deal).
+    for (Entry* e : lru_) {
+        for (auto* copies : {&e->sized, &e->tinted})
+            for (size_t i = copies->size(); i-- > 0;) {
+                const Entry::Sized& c = (*copies)[i];
+                if (now_ - c.lastUsed <= options_.unusedSeconds) continue;
+                SDL_DestroyTexture(c.tex);
+                stats_.textureBytes -= size_t(c.w) * c.h * 4;
+                paintedBytes_ += size_t(c.w) * c.h * 4;  // freed, worth handing back once still
+                copies->erase(copies->begin() + std::ptrdiff_t(i));
+            }
+        for (size_t i = e->turned.size(); i-- > 0;)
+            if (now_ - e->turned[i].lastUsed > options_.unusedSeconds) DropTurned(e, i);
+    }
 }
 
 Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteRequest& r, bool moving) {
@@ -323,7 +375,10 @@ void DrawRadial(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst, float s
 
 // One colour at rest is a filled rectangle: a stretched copy costs SDL's software renderer
 // a scratch surface of the drawn size (a dim drawn over the whole screen) and two passes.
-void DrawUniform(SDL_Renderer* r, uint32_t argb, SDL_Rect d, eng::FillMethod fill, float amount, SDL_Color col) {
+// Blended over `out` (the output's own pixels, when known) by our own fill, SDL's blended
+// fill being slow for the dims and faders laid over a whole screen.
+void DrawUniform(SDL_Renderer* r, SDL_Surface* out, uint32_t argb, SDL_Rect d, eng::FillMethod fill, float amount,
+                 SDL_Color col) {
     if (fill == eng::FillMethod::Horizontal && amount < 1.0f) {
         d.w = std::max(1, int(std::lround(d.w * amount)));
     } else if (fill == eng::FillMethod::Vertical && amount < 1.0f) {
@@ -334,8 +389,18 @@ void DrawUniform(SDL_Renderer* r, uint32_t argb, SDL_Rect d, eng::FillMethod fil
     auto mod = [](uint32_t channel, uint8_t by) { return uint8_t((channel * by + 127) / 255); };
     const uint8_t a = mod(argb >> 24, col.a);
     if (a == 0) return;
+    const SDL_Color c{mod((argb >> 16) & 0xFF, col.r), mod((argb >> 8) & 0xFF, col.g), mod(argb & 0xFF, col.b), a};
+    if (out && a != 255) {
+        SDL_Rect cut = d, clip;
+        if (SDL_RenderIsClipEnabled(r)) {
+            SDL_RenderGetClipRect(r, &clip);
+            if (!SDL_IntersectRect(&d, &clip, &cut)) return;
+        }
+        SDL_RenderFlush(r);  // what is queued lands first
+        if (BlendFillRect(out, cut, c)) return;
+    }
     SDL_SetRenderDrawBlendMode(r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, mod((argb >> 16) & 0xFF, col.r), mod((argb >> 8) & 0xFF, col.g), mod(argb & 0xFF, col.b), a);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, a);
     SDL_RenderFillRect(r, &d);
 }
 
@@ -369,11 +434,15 @@ constexpr size_t kSizedPerPicture = 6;
 // Tints kept per picture: a card back rests in the deck's shades and covered; one fading at
 // rest goes through a tint a frame and takes the least recently drawn slot.
 constexpr size_t kTintedPerPicture = 8;
+// A large picture pulsing (the chest screen's glow) makes a tint a frame that no later frame
+// reuses: beyond this many bytes only the two drawn last are kept.
+constexpr size_t kTintedBytesPerPicture = size_t(512) << 10;
 
 namespace {
 
 template <class Copy>
-void KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double now, double unused, size_t& textureBytes) {
+void KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double now, double unused, size_t& textureBytes,
+              size_t capBytes = SIZE_MAX) {
     auto drop = [&](size_t i) {
         SDL_DestroyTexture(copies[i].tex);
         textureBytes -= size_t(copies[i].w) * copies[i].h * 4;
@@ -389,6 +458,17 @@ void KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double no
     }
     copies.push_back(copy);
     textureBytes += size_t(copy.w) * copy.h * 4;
+    auto bytes = [&] {
+        size_t n = 0;
+        for (const Copy& c : copies) n += size_t(c.w) * c.h * 4;
+        return n;
+    };
+    while (copies.size() > 2 && bytes() > capBytes) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < copies.size(); ++i)
+            if (copies[i].lastUsed < copies[oldest].lastUsed) oldest = i;
+        drop(oldest);
+    }
 }
 
 }  // namespace
@@ -419,7 +499,7 @@ SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, 
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     KeepCopy(e->tinted, kTintedPerPicture, Entry::Sized{w, h, t, now_, tint}, now_, options_.unusedSeconds,
-             stats_.textureBytes);
+             stats_.textureBytes, kTintedBytesPerPicture);
     return t;
 }
 
@@ -557,7 +637,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         // At rest on the software renderer: 1:1 from a copy of the drawn size (see SizedTexture).
         const int w = int(dst.w), h = int(dst.h);
         if (e->uniform) {
-            DrawUniform(renderer_, e->argb, SDL_Rect{int(dst.x), int(dst.y), w, h}, item.fill, f, col);
+            DrawUniform(renderer_, Output(), e->argb, SDL_Rect{int(dst.x), int(dst.y), w, h}, item.fill, f, col);
             return;
         }
         SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
@@ -1049,7 +1129,7 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     lastH_ = outH;
     lastLetterbox_ = letterbox;
     const size_t budget = TextureBudgetFor(outW, outH, options_.textureBudgetBytes);
-    turnedBudget_ = budget / 2;
+    turnedBudget_ = budget / 4;
     Evict(budget);
     if (!toStore_.empty() && cache_ && !cacheWriter_.joinable()) {
         // Written beside the frames that follow, never in the way of this one.
@@ -1097,6 +1177,7 @@ bool Screenshotter::Save(const eng::DrawList& list, int w, int h, const std::str
             return fail("cannot create software renderer: " + why);
         }
         renderer_ = std::make_unique<Renderer>(sw_);
+        renderer_->DrawsOn(surface_);
     }
     renderer_->Draw(list, w, h);
     SDL_RenderFlush(sw_);

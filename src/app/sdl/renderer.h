@@ -23,6 +23,7 @@
 #include "engine/draw_list.h"
 
 struct SDL_FRect;
+struct SDL_Color;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -79,6 +80,9 @@ public:
     // back to the system once the screen is still).
     size_t TakePaintedBytes();
     Painter& GetPainter() { return painter_; }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws on (a
+    // window's is found without it), for drawing some things on it directly.
+    void DrawsOn(SDL_Surface* surface) { surface_ = surface; }
     // Keeps the first frame's pictures in `dir` for the next start (see PaintCache).
     void UsePaintCache(const std::string& dir);
 
@@ -159,8 +163,10 @@ private:
     void Evict(size_t budget);
     void Destroy(Entry* e);
     SDL_FRect Place(const SDL_FRect& r) const;
+    SDL_Surface* Output() const;
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;
     Options options_;
     bool snap_ = false;
     FontCache fonts_;      // the painter's glyphs, on its threads
@@ -192,6 +198,11 @@ private:
     std::vector<PixelRect> changed_;
     bool changedWhole_ = true;
 };
+
+// Blends `colour` (by its alpha) over `r` of an ARGB8888 or XRGB8888 surface exactly as SDL's
+// software renderer fills a blended rectangle, several times faster. False, drawing nothing,
+// for any other format.
+bool BlendFillRect(SDL_Surface* s, const SDL_Rect& r, SDL_Color colour);
 
 // Renders the list offscreen with SDL's software renderer and writes a PNG. Needs no
 // display or video subsystem. false (and *error) on failure.
