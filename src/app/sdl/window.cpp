@@ -166,9 +166,9 @@ private:
     // Painting leaves freed scratch memory in the allocator's pools; a still screen hands it
     // back, so what the process holds is what it uses.
     static constexpr size_t kTrimAfterBytes = size_t(4) << 20;
-    // A clock's digits (tens of kB a second) are not worth a trim each tick: it walks every
-    // arena, a tenth of what a still table's tick cost.
-    static constexpr size_t kTrimWhenStillBytes = size_t(256) << 10;
+    // A clock's digits (about 13 kB a tick) are not worth a trim every few ticks: it walks
+    // every arena, over half of a whole tick's cost. A screen change paints far more.
+    static constexpr size_t kTrimWhenStillBytes = size_t(1) << 20;
     void ReturnFreeMemory() {
 #ifdef __GLIBC__
         malloc_trim(0);
