@@ -195,7 +195,7 @@ TEST_F(DiskDevice, SilenceClosesEachDeviceAndTheNextSoundOpensIt) {
     EXPECT_TRUE(B().DeviceOpen(B_::kEffects));
     EXPECT_FALSE(B().DeviceOpen(B_::kMusic));
     EXPECT_TRUE(B().IsPlaying(v));
-    EXPECT_EQ(B().Opens(B_::kEffects), 3);  // at the start, the first tap, this one
+    EXPECT_EQ(B().Opens(B_::kEffects), 3);  // at the start, for the unheard tap, for this one
     EXPECT_GT(B().LastOpenMilliseconds(B_::kEffects), 0.0);
 }
 
