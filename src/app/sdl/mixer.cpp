@@ -15,7 +15,8 @@ int Mixer::Start(std::span<const int16_t> samples, bool loop, float volume) {
     // An id is its voice's slot plus a serial, so an old id never speaks for a voice that
     // took its slot later.
     serial_ = serial_ >= kMaxSerial ? 1 : serial_ + 1;
-    if (samples.empty() || samples.size() > UINT32_MAX || activeCount_ >= kVoices) return family_ | serial_ << 6 | 0;
+    if (samples.empty() || samples.size() > UINT32_MAX || activeCount_ >= kVoices)
+        return family_ | serial_ << 6 | 0;
     int slot = 0;
     while (voices_[size_t(slot)].id != 0) ++slot;  // a voice is reused only once free
     const int id = family_ | serial_ << 6 | slot;

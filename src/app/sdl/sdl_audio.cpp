@@ -108,7 +108,7 @@ bool SdlAudioBackend::Open(int device, std::string* error) {
 }
 
 int SdlAudioBackend::Place(Part part) {
-    const int now = host_[part].load(std::memory_order_relaxed);
+    const int now = HostOf(part);
     if (now >= 0) return now;
     const int own = shared_ ? kEffects : part, other = 1 - own;
     int d = -1;
@@ -129,7 +129,7 @@ void SdlAudioBackend::Close(int device) {
         Guard g(d.id);
         d.session->attached = false;  // from its next buffer on the callback writes silence
         for (int p = 0; p < 2; ++p)
-            if (host_[size_t(p)].load(std::memory_order_relaxed) == device) host_[size_t(p)].store(-1);
+            if (HostOf(p) == device) host_[size_t(p)].store(-1);
     }
     // What can't be heard would end unheard; loops wait where they are for the next sound.
     for (int p = 0; p < 2; ++p)
@@ -153,7 +153,7 @@ void SdlAudioBackend::AwaitClosed(bool all) {
 
 bool SdlAudioBackend::Audible(int device) const {
     for (int p = 0; p < 2; ++p)
-        if (host_[size_t(p)].load(std::memory_order_relaxed) == device && mixers_[size_t(p)].Audible()) return true;
+        if (HostOf(p) == device && mixers_[size_t(p)].Audible()) return true;
     return false;
 }
 
@@ -164,8 +164,9 @@ void SDLCALL SdlAudioBackend::Fill(void* session, Uint8* stream, int len) {
     size_t n = 0;
     if (s->attached)
         for (int p = 0; p < 2; ++p)
-            if (b->host_[size_t(p)].load(std::memory_order_relaxed) == s->index) parts[n++] = &b->mixers_[size_t(p)];
-    Mixer::Mix(std::span<Mixer* const>(parts.data(), n), reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+            if (b->HostOf(p) == s->index) parts[n++] = &b->mixers_[size_t(p)];
+    Mixer::Mix(std::span<Mixer* const>(parts.data(), n), reinterpret_cast<int16_t*>(stream),
+               len / int(sizeof(int16_t)));
 }
 
 std::vector<int16_t> SdlAudioBackend::Resample(const eng::AudioClip& clip, int freq) {
@@ -220,7 +221,7 @@ int SdlAudioBackend::Start(int clip, bool loop, float volume) {
 void SdlAudioBackend::Stop(int voice) {
     // Each mixer ignores the other's ids.
     for (int p = 0; p < 2; ++p) {
-        const int at = host_[size_t(p)].load(std::memory_order_relaxed);
+        const int at = HostOf(p);
         Guard g(HostId(p));
         // The silence rule counts from now, not from when the device last looked.
         if (at >= 0 && mixers_[size_t(p)].IsPlaying(voice) && Audible(at))
@@ -298,7 +299,7 @@ std::optional<double> SdlAudioBackend::NextDueIn() const {
         {
             Guard g(dev.id);
             for (int p = 0; p < 2; ++p)
-                if (host_[size_t(p)].load(std::memory_order_relaxed) == d && mixers_[size_t(p)].LoopAudible())
+                if (HostOf(p) == d && mixers_[size_t(p)].LoopAudible())
                     loopHeard = true;
         }
         // A loop heard stays heard until the main thread changes something; else the rule

@@ -69,7 +69,7 @@ public:
     bool DeviceOpen(Part part) const { return Home(part).id != 0; }
     // Which device plays `part` now: its own, the other one (when its own would not open),
     // or -1 (closed).
-    int PlayedOn(Part part) const { return host_[part].load(std::memory_order_relaxed); }
+    int PlayedOn(Part part) const { return HostOf(part); }
     int BufferFrames(Part part) const { return Home(part).frames; }  // as the driver gave it
     int Opens(Part part) const { return Home(part).opens; }
     double LastOpenMilliseconds(Part part) const { return Home(part).lastOpenMs; }
@@ -123,8 +123,9 @@ private:
     private:
         SDL_AudioDeviceID d_;
     };
+    int HostOf(int part) const { return host_[size_t(part)].load(std::memory_order_relaxed); }
     SDL_AudioDeviceID HostId(int part) const {
-        const int d = host_[size_t(part)].load(std::memory_order_relaxed);
+        const int d = HostOf(part);
         return d >= 0 ? devices_[size_t(d)].id : 0;
     }
 
