@@ -12,7 +12,7 @@ in turn at its cards' and bank's places, read once from its own driver (`--playe
 that on any build, for like-for-like play figures).
 
 usage: measure_app.py RANKFALL [--runs N] [--idle S] [--play S] [--peer PATH|none] [--player game|taps]
-                      [--json FILE]
+                      [--audio disk|dummy] [--json FILE]
 """
 import argparse, ctypes, ctypes.util, json, os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
@@ -233,7 +233,7 @@ SIZE = (540, 864)
 
 
 class Rankfall(App):
-    def __init__(self, binary, player="game", audio="dummy"):
+    def __init__(self, binary, player="game", audio="disk"):
         super().__init__("Rankfall")
         self.binary = binary
         self.audio = audio
@@ -427,9 +427,10 @@ def main():
     ap.add_argument("--peer", default=os.environ.get("PEER", ""))
     ap.add_argument("--player", choices=("game", "taps"), default=os.environ.get("PLAYER", "game"))
     ap.add_argument("--json", default="")
-    # SDL's dummy driver opens one sound device only; its disk driver (written to /dev/null)
-    # opens several, as a desktop's sound server does.
-    ap.add_argument("--audio", choices=("dummy", "disk"), default=os.environ.get("AUDIO", "dummy"))
+    # Sound goes to SDL's disk driver, written to /dev/null: like a desktop's sound server it
+    # opens several devices and waits out each buffer. The dummy driver opens one device only,
+    # so the game falls back to mixing music and effects on one short-buffer device there.
+    ap.add_argument("--audio", choices=("dummy", "disk"), default=os.environ.get("AUDIO", "disk"))
     args = ap.parse_args()
 
     apps = [Rankfall(args.rankfall, args.player, args.audio)]
@@ -497,7 +498,8 @@ def print_table(res, apps, args):
     print("\n| metric | Rankfall | Aisleriot | ratio |\n|---|---|---|---|")
     for label, a, b, ratio in rows:
         print("| %s | %s | %s | %s |" % (label, a, b, ratio))
-    print("\nmedians of %d paired starts; load average %s" % (args.runs, open("/proc/loadavg").read().split()[0]))
+    print("\nmedians of %d paired starts; load average %s; Rankfall's sound on SDL's %s driver"
+          % (args.runs, open("/proc/loadavg").read().split()[0], args.audio))
     phases = [[l for l in x if l.startswith("startup")] for x in r["phases"] if x]
     if phases:
         print("Rankfall, a warm start:", " / ".join(phases[len(phases) // 2]))

@@ -374,6 +374,9 @@ int RunWindowMain(const Options& options, const SceneFactory& factory) {
         };
         Window w(runtime, window, renderer, pick.why, openSound);
         rc = w.Run();
+        // Closing the music's long-buffer device drains it (~0.4 s): the player has already
+        // left, so the window goes first.
+        SDL_HideWindow(window);
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
