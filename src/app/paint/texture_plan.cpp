@@ -77,7 +77,7 @@ void SizeMotion::Next(const eng::DrawList& list) {
         run = (i > 0 && list.items[i - 1].nodeId == item.nodeId) ? run + 1 : 0;
         const bool text = item.kind != eng::DrawItem::Kind::Sprite;
         now_.push_back({(uint64_t(item.nodeId) << 32) | run,
-                        text ? Shape{item.fontSize, 0, 0} : Shape{item.w, item.h, item.rotation}, text});
+                        text ? Shape{item.fontSize, 0, 0} : Shape{item.w, item.h, item.rotation}, text, item.color});
     }
 }
 
@@ -142,6 +142,14 @@ bool SizeMotion::Turning(const eng::DrawItem& item) const {
     const Seen* s = Last(item);
     if (!s || s->text || s->shape.rotation == item.rotation) return false;
     return !Shifted(item, {item.w, item.h, item.rotation}, false);
+}
+
+bool SizeMotion::Fading(const eng::DrawItem& item) const {
+    if (item.nodeId == 0) return false;
+    const Seen* s = Last(item);
+    return s && s->text == (item.kind != eng::DrawItem::Kind::Sprite) &&
+           (s->color.r != item.color.r || s->color.g != item.color.g || s->color.b != item.color.b ||
+            s->color.a != item.color.a);
 }
 
 bool NegligibleTurn(float degrees, float w, float h) {

@@ -64,6 +64,7 @@ public:
     void Next(const eng::DrawList& list);  // once per drawn frame, before asking
     bool Moving(const eng::DrawItem& item) const;
     bool Turning(const eng::DrawItem& item) const;  // its angle is not the last frame's
+    bool Fading(const eng::DrawItem& item) const;   // its tint is not the last frame's
 
 private:
     struct Shape {
@@ -73,6 +74,7 @@ private:
         uint64_t key;
         Shape shape;  // text: w holds the font size
         bool text;
+        eng::Color color;
         bool operator<(const Seen& o) const { return key < o.key; }
     };
     size_t Index(const eng::DrawItem& item) const;

@@ -440,12 +440,15 @@ constexpr size_t kTintedBytesPerPicture = size_t(512) << 10;
 
 namespace {
 
+// Returns the bytes it freed.
 template <class Copy>
-void KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double now, double unused, size_t& textureBytes,
-              size_t capBytes = SIZE_MAX) {
+size_t KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double now, double unused,
+                size_t& textureBytes, size_t capBytes = SIZE_MAX) {
+    size_t freed = 0;
     auto drop = [&](size_t i) {
         SDL_DestroyTexture(copies[i].tex);
         textureBytes -= size_t(copies[i].w) * copies[i].h * 4;
+        freed += size_t(copies[i].w) * copies[i].h * 4;
         copies.erase(copies.begin() + std::ptrdiff_t(i));
     };
     for (size_t i = copies.size(); i-- > 0;)
@@ -469,18 +472,22 @@ void KeepCopy(std::vector<Copy>& copies, size_t cap, const Copy& copy, double no
             if (copies[i].lastUsed < copies[oldest].lastUsed) oldest = i;
         drop(oldest);
     }
+    return freed;
 }
 
 }  // namespace
 
 void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
-    KeepCopy(e->sized, kSizedPerPicture, Entry::Sized{w, h, t, now_}, now_, options_.unusedSeconds, stats_.textureBytes);
+    // What it frees is worth handing back once still.
+    paintedBytes_ +=
+        KeepCopy(e->sized, kSizedPerPicture, Entry::Sized{w, h, t, now_}, now_, options_.unusedSeconds, stats_.textureBytes);
 }
 
 // `from` (the picture of `e` at w x h) tinted and faded by `tint` once, so that drawing it is
 // a plain blend, upright, turned or scaled. Upright where it is opaque it is exactly what
 // tinting it at each draw makes; at its soft edges and turned the two round apart, by at most
-// 2 in 255. A picture fading gets a copy a frame, which costs what tinting it as drawn did.
+// 2 in 255. A picture fading is tinted as drawn until it holds its tint: a copy a frame
+// would be made and thrown away at the allocator's cost (its heap grew 2 MB over a minute).
 SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, uint32_t tint) {
     for (auto& c : e->tinted)
         if (c.w == w && c.h == h && c.tint == tint) {
@@ -498,8 +505,8 @@ SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, 
         SDL_RenderCopy(renderer_, from, nullptr, nullptr);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    KeepCopy(e->tinted, kTintedPerPicture, Entry::Sized{w, h, t, now_, tint}, now_, options_.unusedSeconds,
-             stats_.textureBytes, kTintedBytesPerPicture);
+    paintedBytes_ += KeepCopy(e->tinted, kTintedPerPicture, Entry::Sized{w, h, t, now_, tint}, now_,
+                              options_.unusedSeconds, stats_.textureBytes, kTintedBytesPerPicture);
     return t;
 }
 
@@ -615,7 +622,8 @@ void Renderer::DropTurned(Entry* e, size_t i) {
     e->turned.erase(e->turned.begin() + std::ptrdiff_t(i));
 }
 
-void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning) {
+void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning,
+                          bool fading) {
     const SpriteRequest r = RequestSprite(item, m);
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
@@ -644,7 +652,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         if (!tex) return;
         SDL_Color mod = col;
         if (const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
-            tint != 0xFFFFFFFF) {
+            tint != 0xFFFFFFFF && !fading) {
             if (SDL_Texture* t = TintedTexture(e, tex, w, h, tint)) {
                 tex = t;
                 mod = {255, 255, 255, 255};
@@ -673,7 +681,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
     SDL_Texture* from = e->tex;
     SDL_Color mod = col;
     const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
-    if (snap_ && tint != 0xFFFFFFFF)
+    if (snap_ && tint != 0xFFFFFFFF && !fading)
         if (SDL_Texture* t = TintedTexture(e, e->tex, e->w, e->h, tint)) {
             from = t;
             mod = {255, 255, 255, 255};
@@ -882,7 +890,7 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry
 // What `item` draws this frame: its texture (painted if need be) and the blit that says
 // where, for telling what changed since the last frame. False when it draws nothing.
 bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& b) {
-    op = {&item, nullptr, false, false};
+    op = {&item, nullptr, false, false, false};
     b = {};
     const SDL_Color col{To8(item.color.r), To8(item.color.g), To8(item.color.b), To8(item.color.a)};
     b.tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
@@ -894,6 +902,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
         if (!r.visible) return false;
         op.moving = motion_.Moving(item);
         op.turning = motion_.Turning(item);
+        op.fading = motion_.Fading(item);
         Entry* e = FindSprite(item.sprite, r, op.moving);
         if (!e)
             e = AddSprite(item.sprite, r,
@@ -915,6 +924,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
             b.blit.quadH = r.dstH;
         }
         b.blit.sx = op.moving ? 1.0f : 0.0f;  // drawn another way in motion (a turn looks the same either way)
+        b.blit.sw = op.fading ? 1.0f : 0.0f;  // and while fading: its tinted copy comes once it holds its tint
         return true;
     }
     if (item.text.empty() || item.color.a <= 0.0f) return false;
@@ -941,7 +951,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
 }
 
 void Renderer::DrawOp(const Op& op, const CanvasMapping& m) {
-    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving, op.turning);
+    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving, op.turning, op.fading);
     else DrawText(*op.item, m, op.entry);
 }
 
