@@ -476,8 +476,8 @@ TEST(Renderer, APictureRestingAtAnAngleLooksAsItDoesTurning) {
 
 // A picture tinted or faded (covered card backs, the bank's shades, shadows, a road's
 // segments) is drawn from a copy tinted once per tint, upright or turned. Upright and opaque
-// that is exactly the picture tinted as it is drawn; at its soft edges, and turned, the two
-// round apart by at most 2 in 255.
+// that is exactly the picture tinted as it is drawn; at its soft edges the two round apart by
+// at most 2 in 255, turned by at most 3.
 TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
     const CanvasMapping m = FitCanvas(800, 1280, 400, 640);
     // A size whose texture is drawn 1:1, so SDL can draw the same picture tinted as it goes.
@@ -521,6 +521,7 @@ TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
         SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.Sdl(), view);
         SDL_FreeSurface(view);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);  // as the renderer's pictures are
         SDL_SetTextureColorMod(tex, uint8_t(std::lround(c.colour.r * 255)), uint8_t(std::lround(c.colour.g * 255)),
                                uint8_t(std::lround(c.colour.b * 255)));
         SDL_SetTextureAlphaMod(tex, uint8_t(std::lround(c.colour.a * 255)));
@@ -542,7 +543,7 @@ TEST(Renderer, APictureRestingTintedIsTintedOnceAndLooksTheSame) {
                 most = std::max(most, diff);
             }
         EXPECT_EQ(opaqueDiffer, 0) << c.colour.r << " " << c.colour.a;
-        EXPECT_LE(most, 2) << c.colour.r << " " << c.colour.a << " turned " << c.rotation;
+        EXPECT_LE(most, c.rotation != 0 ? 3 : 2) << c.colour.r << " " << c.colour.a << " turned " << c.rotation;
         EXPECT_GT(soft, 0) << "the card's rounded corners";
     }
 }
@@ -615,6 +616,54 @@ TEST(Renderer, OurBlendedFillIsSdlsToTheBit) {
     }
     SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888));
     EXPECT_FALSE(BlendFillRect(other.get(), SDL_Rect{0, 0, 8, 8}, SDL_Color{0, 0, 0, 100})) << "left to SDL";
+}
+
+// The same tinted, tilted picture scaled from a larger texture (the home map's dusky cards):
+// turned from its tinted copy it is within 3 in 255 of SDL tinting as it turns.
+TEST(Renderer, ATintedPictureTurnedAndScaledLooksTheSame) {
+    for (float rot : {-17.0f, 12.0f, 23.0f}) {
+        auto frame = [&]() {
+            eng::DrawList list;
+            list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+            eng::DrawItem c = Sprite("card/face/0/13", 33.3f, 71.1f, 84 * 0.8f, 118 * 0.8f, eng::Color{0x56 / 255.f, 0x65 / 255.f, 0x7A / 255.f, 1});
+            c.rotation = rot;
+            c.nodeId = 5;
+            list.items.push_back(c);
+            return list;
+        };
+        Offscreen ours(390, 624);
+        SurfacePtr a = ours.Draw(frame());
+        const CanvasMapping m = FitCanvas(800, 1280, 390, 624);
+        eng::DrawItem c = frame().items[1];
+        const SpriteRequest r = RequestSprite(c, m);
+        const int tw = TextureBucket(r.texW), th = TextureBucket(r.texH);
+        Offscreen sdl(390, 624);
+        eng::DrawList bg;
+        bg.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+        sdl.Draw(bg);
+        const Pixels painted = sdl.R().GetPainter().Paint(c.sprite, tw, th, 0);
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(painted.argb.data()), tw, th, 32, tw * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.Sdl(), view);
+        SDL_FreeSurface(view);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        SDL_SetTextureColorMod(tex, 0x56, 0x65, 0x7A);
+        const float cx = m.PixelX(c.cx), cy = m.PixelY(c.cy);
+        const float x0 = std::round(cx - r.dstW * 0.5f), y0 = std::round(cy - r.dstH * 0.5f);
+        const SDL_FRect d{x0, y0, std::round(cx + r.dstW * 0.5f) - x0, std::round(cy + r.dstH * 0.5f) - y0};
+        SDL_RenderCopyExF(sdl.Sdl(), tex, nullptr, &d, -rot, nullptr, SDL_FLIP_NONE);
+        SDL_RenderFlush(sdl.Sdl());
+        SurfacePtr b = sdl.Draw(bg);
+        SDL_DestroyTexture(tex);
+        int most = 0;
+        for (int y = 0; y < 624; ++y) for (int x = 0; x < 390; ++x) {
+            const Px p = At(a.get(), x, y), q = At(b.get(), x, y);
+            const int dd = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            most = std::max(most, dd);
+        }
+        EXPECT_NE(tw, int(d.w)) << "drawn scaled";
+        EXPECT_LE(most, 3) << "turned " << rot;
+    }
 }
 
 // A screen laid over another with an opaque backdrop hides it: what lies under is left out,

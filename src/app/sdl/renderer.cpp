@@ -485,8 +485,8 @@ void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
 
 // `from` (the picture of `e` at w x h) tinted and faded by `tint` once, so that drawing it is
 // a plain blend, upright, turned or scaled. Upright where it is opaque it is exactly what
-// tinting it at each draw makes; at its soft edges and turned the two round apart, by at most
-// 2 in 255. A picture fading is tinted as drawn until it holds its tint: a copy a frame
+// tinting it at each draw makes; at its soft edges the two round apart by at most 2 in 255,
+// turned by at most 3. A picture fading is tinted as drawn until it holds its tint: a copy a frame
 // would be made and thrown away at the allocator's cost (its heap grew 2 MB over a minute).
 SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, uint32_t tint) {
     for (auto& c : e->tinted)
@@ -505,6 +505,7 @@ SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, 
         SDL_RenderCopy(renderer_, from, nullptr, nullptr);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // it is turned and scaled as the picture was
     paintedBytes_ += KeepCopy(e->tinted, kTintedPerPicture, Entry::Sized{w, h, t, now_, tint}, now_,
                               options_.unusedSeconds, stats_.textureBytes, kTintedBytesPerPicture);
     return t;
