@@ -486,8 +486,8 @@ void Renderer::KeepSized(Entry* e, int w, int h, SDL_Texture* t) {
 // `from` (the picture of `e` at w x h) tinted and faded by `tint` once, so that drawing it is
 // a plain blend, upright, turned or scaled. Upright where it is opaque it is exactly what
 // tinting it at each draw makes; at its soft edges the two round apart by at most 2 in 255,
-// turned by at most 3. A picture fading is tinted as drawn until it holds its tint: a copy a frame
-// would be made and thrown away at the allocator's cost (its heap grew 2 MB over a minute).
+// turned by at most 3. A picture fading gets a copy a frame: the chest screen's pulsing rays and
+// glow cost a third of tinting them as they blend.
 SDL_Texture* Renderer::TintedTexture(Entry* e, SDL_Texture* from, int w, int h, uint32_t tint) {
     for (auto& c : e->tinted)
         if (c.w == w && c.h == h && c.tint == tint) {
@@ -624,7 +624,7 @@ void Renderer::DropTurned(Entry* e, size_t i) {
 }
 
 void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning,
-                          bool fading) {
+                          bool /*fading*/) {
     const SpriteRequest r = RequestSprite(item, m);
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
@@ -653,7 +653,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         if (!tex) return;
         SDL_Color mod = col;
         if (const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
-            tint != 0xFFFFFFFF && !fading) {
+            tint != 0xFFFFFFFF) {
             if (SDL_Texture* t = TintedTexture(e, tex, w, h, tint)) {
                 tex = t;
                 mod = {255, 255, 255, 255};
@@ -682,7 +682,7 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
     SDL_Texture* from = e->tex;
     SDL_Color mod = col;
     const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
-    if (snap_ && tint != 0xFFFFFFFF && !fading)
+    if (snap_ && tint != 0xFFFFFFFF)
         if (SDL_Texture* t = TintedTexture(e, e->tex, e->w, e->h, tint)) {
             from = t;
             mod = {255, 255, 255, 255};
@@ -1140,7 +1140,7 @@ bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     lastH_ = outH;
     lastLetterbox_ = letterbox;
     const size_t budget = TextureBudgetFor(outW, outH, options_.textureBudgetBytes);
-    turnedBudget_ = budget / 4;
+    turnedBudget_ = budget / 2;
     Evict(budget);
     if (!toStore_.empty() && cache_ && !cacheWriter_.joinable()) {
         // Written beside the frames that follow, never in the way of this one.
