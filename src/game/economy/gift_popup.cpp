@@ -255,7 +255,19 @@ void GiftPopup::StartIdleAnim() {
     if (!s) return;
     if (completeListener_) s->RemoveCompleteListener(completeListener_);
     completeListener_ = 0;
-    if (s->HasClip("idle_chest")) s->Play("idle_chest", 1, 0);
+    if (!s->HasClip("idle_chest")) return;
+    // A few rounds, then the chest rests in its first pose: a popup waiting for its answer
+    // would otherwise redraw the chest and its light every frame (a third of a core).
+    idleRounds_ = 0;
+    completeListener_ = s->OnComplete(
+        [this, s](const std::string& clip) {
+            if (clip != "idle_chest" || ++idleRounds_ < kIdleRounds) return;
+            s->Stop();
+            s->RemoveCompleteListener(completeListener_);
+            completeListener_ = 0;
+        },
+        this);
+    s->Play("idle_chest", 1, 0);
 }
 
 }  // namespace rf

@@ -204,6 +204,23 @@ TEST_F(LooksGame, GiftsAndPurchasesShareTheBacksAndTheFaceSetRuleHolds) {
 
 // ---------------------------------------------------------------- the gift
 
+// Left waiting for its answer, the gift's chest idles a few rounds and rests: the popup asks
+// for no frames, and still opens when asked.
+TEST_F(LooksGame, AGiftLeftWaitingGoesStillAndStillOpens) {
+    Boot(9);
+    FinishDeal();
+    WinAndNext();
+    ASSERT_NE(Gift(), nullptr);
+    Advance(1);
+    EXPECT_TRUE(Gift()->view->skeleton->IsPlaying()) << "the chest idles";
+    Advance(30);
+    EXPECT_FALSE(Gift()->view->skeleton->IsPlaying());
+    EXPECT_FALSE(engine->NeedsFrames());
+    Gift()->view->btnGet.button->Click();
+    Advance(1.4);
+    EXPECT_EQ(Gift()->WonBack(), 1);
+}
+
 TEST_F(LooksGame, TheTenthLevelsNextOffersTheGiftOnceAndItsBackJoinsThePopup) {
     Boot(9);
     FinishDeal();
