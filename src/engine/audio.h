@@ -26,6 +26,9 @@ public:
     MappedSamples& operator=(const MappedSamples&) = delete;
     const int16_t* data() const { return data_; }
     size_t size() const { return count_; }
+    // Drops the pages read so far from the game's memory (they stay in the file and come
+    // back on the next read): a music loop nobody plays need not hold its megabytes.
+    void Release() const;
 
 private:
     MappedSamples() = default;

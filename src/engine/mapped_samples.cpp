@@ -33,6 +33,13 @@ std::shared_ptr<const MappedSamples> MappedSamples::Open(const std::string& path
 #endif
 }
 
+void MappedSamples::Release() const {
+#if !defined(__EMSCRIPTEN__)
+    // Read-only and never written, so every page is the file's own: nothing is lost.
+    if (base_) ::madvise(base_, length_, MADV_DONTNEED);
+#endif
+}
+
 MappedSamples::~MappedSamples() {
 #if !defined(__EMSCRIPTEN__)
     if (base_) ::munmap(base_, length_);
