@@ -3,6 +3,7 @@
 #include "game/core/game_context.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/economy/chest_game_manager.h"
+#include "game/economy/chest_game_view.h"
 #include "game/economy/fly_currency.h"
 
 namespace rf {
@@ -41,18 +42,7 @@ void ChestGameButton::PlayIdle() {
     if (completeListener_) skeleton->RemoveCompleteListener(completeListener_);
     completeListener_ = 0;
     if (!skeleton->HasClip("idle_chest2")) return;
-    // A few breaths, then the chest rests in its first pose: a screen left open redraws
-    // nothing (the loop would redraw every chest every frame for as long as it shows).
-    idleRounds_ = 0;
-    completeListener_ = skeleton->OnComplete(
-        [this](const std::string& clip) {
-            if (clip != "idle_chest2" || ++idleRounds_ < kIdleRounds) return;
-            skeleton->Stop();
-            skeleton->RemoveCompleteListener(completeListener_);
-            completeListener_ = 0;
-        },
-        this);
-    skeleton->Play("idle_chest2", 1, 0);
+    IdleThenRest(*skeleton, "idle_chest2", kIdleRounds, completeListener_, this);
 }
 
 void ChestGameButton::CheckShowNeedAKeyText() {

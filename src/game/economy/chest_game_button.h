@@ -46,7 +46,6 @@ public:
 private:
     int completeListener_ = 0;
     static constexpr int kIdleRounds = 3;  // of the idle breath, before the chest rests
-    int idleRounds_ = 0;
     eng::TweenId hintTween_ = 0;
 };
 

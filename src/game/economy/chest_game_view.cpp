@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace rf {
 namespace {
@@ -17,6 +18,20 @@ constexpr Color kGoldText = Color::Rgb(0xF6C343);
 constexpr Color kPillColour = Color::Rgb(0x0B1524, 0.72f);
 
 }  // namespace
+
+void IdleThenRest(eng::SkeletonAnimation& skeleton, const std::string& clip, int rounds, int& listener,
+                  eng::Owner owner) {
+    auto left = std::make_shared<int>(rounds);
+    listener = skeleton.OnComplete(
+        [&skeleton, clip, left, &listener](const std::string& done) {
+            if (done != clip || --*left > 0) return;
+            skeleton.Stop();
+            skeleton.RemoveCompleteListener(listener);
+            listener = 0;
+        },
+        owner);
+    skeleton.Play(clip, 1, 0);
+}
 
 eng::SkeletonData SkinnedRig(const eng::SkeletonData& rig, const std::string& skin) {
     eng::SkeletonData out = rig;

@@ -42,4 +42,10 @@ eng::Node* BuildChestNode(eng::Node* slot, const eng::SkeletonData& rig, const s
 // A rig's sprites with "{skin}" replaced.
 eng::SkeletonData SkinnedRig(const eng::SkeletonData& rig, const std::string& skin);
 
+// Plays a looping idle `rounds` times, then rests the rig in its first pose: a screen left
+// open redraws nothing (the loop would redraw the chest every frame for as long as it shows).
+// `listener` holds the completion listener's id until it is done (then 0).
+void IdleThenRest(eng::SkeletonAnimation& skeleton, const std::string& clip, int rounds, int& listener,
+                  eng::Owner owner);
+
 }  // namespace rf

@@ -4,6 +4,7 @@
 #include "game/core/ads_service.h"
 #include "game/core/game_context.h"
 #include "game/core/pref_keys.h"
+#include "game/economy/chest_game_view.h"
 #include "game/dialogs/audio_controller.h"
 #include "game/economy/chest_game_manager.h"
 #include "game/economy/fly_currency.h"
@@ -256,18 +257,8 @@ void GiftPopup::StartIdleAnim() {
     if (completeListener_) s->RemoveCompleteListener(completeListener_);
     completeListener_ = 0;
     if (!s->HasClip("idle_chest")) return;
-    // A few rounds, then the chest rests in its first pose: a popup waiting for its answer
-    // would otherwise redraw the chest and its light every frame (a third of a core).
-    idleRounds_ = 0;
-    completeListener_ = s->OnComplete(
-        [this, s](const std::string& clip) {
-            if (clip != "idle_chest" || ++idleRounds_ < kIdleRounds) return;
-            s->Stop();
-            s->RemoveCompleteListener(completeListener_);
-            completeListener_ = 0;
-        },
-        this);
-    s->Play("idle_chest", 1, 0);
+    // A popup waiting for its answer would otherwise take a third of a core.
+    IdleThenRest(*s, "idle_chest", kIdleRounds, completeListener_, this);
 }
 
 }  // namespace rf

@@ -58,7 +58,6 @@ private:
     eng::InvokeId declineDelay_ = 0;
     int completeListener_ = 0;
     static constexpr int kIdleRounds = 3;  // of the chest's idle, before it rests
-    int idleRounds_ = 0;
     int wonBack_ = -1;
     bool paidGold_ = false, opened_ = false, closing_ = false;
     std::unique_ptr<GiftPopupView> ownedView_;
