@@ -29,6 +29,8 @@ public:
     // Drops the pages read so far from the game's memory (they stay in the file and come
     // back on the next read): a music loop nobody plays need not hold its megabytes.
     void Release() const;
+    // The same for the whole pages inside samples [first, first + count).
+    void Release(size_t first, size_t count) const;
 
 private:
     MappedSamples() = default;

@@ -1,5 +1,8 @@
 #include "engine/audio.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -37,6 +40,19 @@ void MappedSamples::Release() const {
 #if !defined(__EMSCRIPTEN__)
     // Read-only and never written, so every page is the file's own: nothing is lost.
     if (base_) ::madvise(base_, length_, MADV_DONTNEED);
+#endif
+}
+
+void MappedSamples::Release(size_t first, size_t count) const {
+#if !defined(__EMSCRIPTEN__)
+    if (!base_ || first >= count_) return;
+    count = std::min(count, count_ - first);
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data_ + first) + page - 1) / page * page;
+    const uintptr_t to = reinterpret_cast<uintptr_t>(data_ + first + count) / page * page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)first, (void)count;
 #endif
 }
 

@@ -1,9 +1,16 @@
 // The mixing core, without a device: what comes out of Mix for given voices.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/sdl/mixer.h"
+#include "engine/audio.h"
+#include "support/mapped_file.h"
 
 namespace app {
 namespace {
@@ -137,6 +144,44 @@ TEST(Mixer, TwoMixersSumIntoOneBufferAndKeepTheirIdsApart) {
     Mixer::Mix(std::span<Mixer* const>(), out.data(), 2);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 0);
+}
+
+
+// Music mapped from the sound cache keeps only the pages near its place resident: a loop
+// must not hold its whole file once it has played through, nor a one-shot once over. (How
+// many pages the system maps at a time depends on how the file sits in its cache, up to
+// 2 MB at once, so the bound is loose.)
+TEST(Mixer, MappedClipsKeepOnlyThePagesNearTheirPlace) {
+    const std::string path = ::testing::TempDir() + "rankfall-mixer-" + std::to_string(::getpid()) + ".pcm";
+    std::vector<int16_t> want(2000000);  // 4 MB, 45 s
+    for (size_t i = 0; i < want.size(); ++i) want[i] = int16_t((i * 7919) % 30011);
+    testsupport::WriteSamples(path, want);
+    const long fileKb = long(want.size() * sizeof(int16_t) / 1024);
+    const auto loop = eng::MappedSamples::Open(path, sizeof(uint64_t), want.size());
+    ASSERT_TRUE(loop);
+    Mixer m;
+    m.Start(std::span<const int16_t>(loop->data(), loop->size()), true, 1.0f, loop.get());
+    long most = 0;
+    size_t at = 0;
+    for (int call = 0; call < 300; ++call) {  // 1.2 times round, in a music device's buffers
+        const auto out = Mixed(m, 8192);
+        for (size_t k = 0; k < out.size(); ++k, ++at)
+            ASSERT_EQ(out[k], want[at % want.size()]) << "sample " << at;
+        // From 90 % of the way round: all of that would be resident if nothing went back.
+        if (call >= 220) most = std::max(most, testsupport::MappingRssKb(loop->data()));
+    }
+    EXPECT_LT(most * 10, fileKb * 6) << most << " kB resident of the file's " << fileKb;
+
+    const auto shot = eng::MappedSamples::Open(path, sizeof(uint64_t), 100000);
+    ASSERT_TRUE(shot);
+    Mixer effects;
+    const int v = effects.Start(std::span<const int16_t>(shot->data(), shot->size()), false, 1.0f, shot.get());
+    Mixed(effects, 50000);
+    EXPECT_GT(testsupport::MappingRssKb(shot->data()), 64) << "playing: its pages are read";
+    Mixed(effects, 60000);
+    EXPECT_FALSE(effects.IsPlaying(v));
+    EXPECT_EQ(testsupport::MappingRssKb(shot->data()), 0) << "over: its pages are handed back";
+    std::remove(path.c_str());
 }
 
 }  // namespace

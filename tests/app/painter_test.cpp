@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/paint/painter.h"
+#include "app/paint/raster.h"
 #include "app/sdl/png_file.h"
 #include "pixels.h"
 
@@ -273,6 +274,21 @@ TEST(Painter, PanelShadowBleedsOutsideTheBody) {
     EXPECT_GT(below.a, 10);
     EXPECT_LT(below.a, 80);
     EXPECT_LT(At(s.get(), 0, 0).a, 5);
+}
+
+// A still screen hands back the painter's scratch (kept blanks, spare canvases); what it
+// paints next is the same to the bit, and a big picture's canvas is never kept.
+TEST(Painter, ScratchIsBoundedAndHandedBackWithoutChangingAPicture) {
+    test::SdlPainter sdl;
+    Painter& painter = sdl.painter;
+    const Pixels first = painter.Paint("card/face/0/37", 100, 140);
+    EXPECT_GT(Raster::SpareBytes(), 0u) << "the canvas is kept for the next paint";
+    painter.Paint("bg/0", 800, 1280);
+    EXPECT_LE(Raster::SpareBytes(), size_t(5) * 256 * 256 * 4 * sizeof(float));
+    painter.ReleaseScratch();
+    EXPECT_EQ(Raster::SpareBytes(), 0u);
+    const Pixels again = painter.Paint("card/face/0/37", 100, 140);
+    EXPECT_EQ(again.argb, first.argb);
 }
 
 }  // namespace

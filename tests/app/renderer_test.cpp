@@ -696,25 +696,39 @@ TEST(Renderer, NothingUnderAnOpaqueBackdropIsDrawn) {
     EXPECT_EQ(layered.R().GetStats().partFrames, 1) << "the card moved on a still backdrop";
 }
 
-// Text comes in dozens of sizes; the font cache keeps only the few used last, and a font it
-// hands out works until the next one is asked for.
-TEST(FontCache, KeepsTheFewUsedLast) {
+// Text comes in dozens of sizes; the font cache keeps one font per face, sized to each
+// call, and a font it hands out works (at its size) until the next one is asked for.
+TEST(FontCache, OneFontPerFaceAtTheSizeAskedFor) {
     FontCache fonts;
+    int lastHeight = 0;
     for (int size = 10; size < 40; ++size) {
         TTF_Font* f = fonts.Get(FontFace::Sans, size);
         ASSERT_NE(f, nullptr);
         SDL_Surface* s = RenderTextBlended(f, "00:00:35");
         ASSERT_NE(s, nullptr) << size;
         EXPECT_EQ(s->h, FontHeight(f));
+        EXPECT_GT(s->h, lastHeight) << "rendered at " << size << " px";
+        lastHeight = s->h;
         SDL_FreeSurface(s);
-        fonts.Get(FontFace::SansBold, 44);  // the one in use all along stays
-        EXPECT_LE(fonts.Open(), FontCache::kKept);
+        ASSERT_NE(fonts.Get(FontFace::SansBold, 44), nullptr);
+        EXPECT_EQ(fonts.Open(), 2u);
     }
-    TTF_Font* kept = fonts.Get(FontFace::SansBold, 44);
-    for (int size = 10; size < 15; ++size) {
-        fonts.Get(FontFace::Sans, size);
-        EXPECT_EQ(fonts.Get(FontFace::SansBold, 44), kept);
-    }
+    // Back at a size used before: as a face opened at that size draws it.
+    FontCache fresh;
+    SDL_Surface* a = RenderTextBlended(fonts.Get(FontFace::Sans, 17), "12:34");
+    SDL_Surface* b = RenderTextBlended(fresh.Get(FontFace::Sans, 17), "12:34");
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    SDL_LockSurface(a);
+    SDL_LockSurface(b);
+    int differ = 0;
+    for (int y = 0; y < a->h; ++y)
+        differ += std::memcmp(static_cast<const uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                              static_cast<const uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0;
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
 }
 
 // A veil fading over a screen (the fader between screens) is drawn over a layer kept from its

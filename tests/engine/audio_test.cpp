@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/mapped_file.h"
+
 namespace {
 
 using eng::Audio;
@@ -249,38 +251,18 @@ TEST(AudioLater, NowMakesTheClipInTheCall) {
 }  // namespace
 
 #if !defined(__EMSCRIPTEN__)
-// Resident kB of the mapping holding `p`, from /proc/self/smaps.
-static long MappingRssKb(const void* p) {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    const auto at = reinterpret_cast<uintptr_t>(p);
-    while (std::getline(smaps, line)) {
-        unsigned long lo = 0, hi = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2) inside = at >= lo && at < hi;
-        long kb = 0;
-        if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1) return kb;
-    }
-    return -1;
-}
-
 // Music that stops hands its pages back, and plays on from the file as it was.
 TEST(MappedSamples, ReleaseDropsResidentPagesAndKeepsTheSamples) {
     const std::string path = ::testing::TempDir() + "rankfall-mapped-" + std::to_string(::getpid()) + ".pcm";
     std::vector<int16_t> want(400000);
     for (size_t i = 0; i < want.size(); ++i) want[i] = int16_t(i * 7919);
-    {
-        std::ofstream out(path, std::ios::binary);
-        const uint64_t header = want.size();
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(want.data()), std::streamsize(want.size() * sizeof(int16_t)));
-    }
+    testsupport::WriteSamples(path, want);
     auto m = eng::MappedSamples::Open(path, sizeof(uint64_t), want.size());
     ASSERT_TRUE(m);
     EXPECT_TRUE(std::equal(m->data(), m->data() + m->size(), want.begin(), want.end()));
-    EXPECT_GT(MappingRssKb(m->data()), 700) << "every page was read";
+    EXPECT_GT(testsupport::MappingRssKb(m->data()), 700) << "every page was read";
     m->Release();
-    EXPECT_EQ(MappingRssKb(m->data()), 0);
+    EXPECT_EQ(testsupport::MappingRssKb(m->data()), 0);
     EXPECT_TRUE(std::equal(m->data(), m->data() + m->size(), want.begin(), want.end())) << "read back from the file";
     std::remove(path.c_str());
 }

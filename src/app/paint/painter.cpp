@@ -312,6 +312,16 @@ void Painter::KeepLayer(const std::string& key, const Raster& r) {
     layers_[key] = std::move(copy);
 }
 
+void Painter::ReleaseScratch() {
+    std::map<std::string, std::shared_ptr<const Raster>> gone;
+    {
+        std::lock_guard lock(layerMutex_);
+        gone.swap(layers_);
+    }
+    gone.clear();
+    Raster::ReleaseSpares();
+}
+
 const AlphaMask* Painter::Glyphs(FontFace face, const std::string& text) {
     std::lock_guard lock(glyphMutex_);
     auto key = std::make_pair(int(face), text);

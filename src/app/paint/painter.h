@@ -105,6 +105,8 @@ public:
     // Layers shared by many sprites (the blank card of a size), kept between paints.
     std::shared_ptr<const Raster> Layer(const std::string& key) const;
     void KeepLayer(const std::string& key, const Raster& r);
+    // Hands back what only speeds up the next paints (kept layers, spare canvases).
+    void ReleaseScratch();
 
 private:
     void Report(const std::string& line) const;

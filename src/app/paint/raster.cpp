@@ -1,6 +1,7 @@
 #include "app/paint/raster.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace app {
 
@@ -231,39 +232,91 @@ void BoxPass(const float* src, float* dst, int n, int stride, int r) {
     }
 }
 
+// Canvas and blur buffers handed back for the next paint, shared by the painting threads:
+// fresh large allocations are fresh pages, and page faults serialise threads painting side
+// by side. A few for each thread that paints at once; a still screen hands them all back.
+struct Spares {
+    std::mutex mutex;
+    std::vector<std::vector<float>> buffers;
+};
+Spares& TheSpares() {
+    static Spares spares;
+    return spares;
+}
+constexpr size_t kSparesKept = 8;
+// Up to a card-sized canvas (four floats a pixel): a popup's panel painted once must not
+// stay for good.
+constexpr size_t kSpareFloats = size_t(256) * 256 * 4;
+
+// The kept buffer that fits `floats` best (the smallest that fits, else the largest, which
+// grows the least); empty when none is kept. Its contents are stale.
+std::vector<float> TakeSpare(size_t floats) {
+    std::vector<float> out;
+    Spares& s = TheSpares();
+    std::lock_guard lock(s.mutex);
+    auto best = s.buffers.end();
+    for (auto it = s.buffers.begin(); it != s.buffers.end(); ++it) {
+        if (best == s.buffers.end()) best = it;
+        const bool fits = it->capacity() >= floats, bestFits = best->capacity() >= floats;
+        if (fits ? (!bestFits || it->capacity() < best->capacity()) : (!bestFits && it->capacity() > best->capacity()))
+            best = it;
+    }
+    if (best != s.buffers.end()) {
+        out.swap(*best);
+        s.buffers.erase(best);
+    }
+    return out;
+}
+
+void KeepSpare(std::vector<float>& buffer) {
+    if (buffer.capacity() == 0 || buffer.capacity() > kSpareFloats) return;
+    Spares& s = TheSpares();
+    std::lock_guard lock(s.mutex);
+    if (s.buffers.size() < kSparesKept) {
+        s.buffers.push_back(std::move(buffer));
+        return;
+    }
+    auto smallest = std::min_element(s.buffers.begin(), s.buffers.end(),
+                                     [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < buffer.capacity()) smallest->swap(buffer);
+}
+
 }  // namespace
 
 void BlurMask(AlphaMask& m, float radius) {
     if (radius < 0.5f || m.w == 0 || m.h == 0) return;
     // Three box passes of radius r have sigma sqrt(r(r+1)).
     const int r = std::max(1, int(std::lround((-1.0f + std::sqrt(1.0f + 4.0f * radius * radius)) * 0.5f)));
-    thread_local std::vector<float> tmp;
+    std::vector<float> tmp = TakeSpare(m.a.size());
     tmp.resize(m.a.size());
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < m.h; ++y) BoxPass(&m.a[size_t(y) * m.w], &tmp[size_t(y) * m.w], m.w, 1, r);
         for (int x = 0; x < m.w; ++x) BoxPass(&tmp[x], &m.a[x], m.h, m.w, r);
     }
-    if (tmp.capacity() > size_t(256) * 256) std::vector<float>().swap(tmp);  // a big shadow's scratch goes
+    KeepSpare(tmp);
 }
-
-namespace {
-
-// Each painting thread keeps its largest canvas buffer for the next paint: fresh large
-// allocations are fresh pages, and page faults serialise threads painting side by side.
-thread_local std::vector<float> tSpare;
-
-}  // namespace
 
 Raster::Raster(int w, int h) : w_(std::max(w, 0)), h_(std::max(h, 0)) {
-    px_.swap(tSpare);
-    px_.assign(size_t(w_) * h_ * 4, 0.0f);
+    const size_t need = size_t(w_) * h_ * 4;
+    px_ = TakeSpare(need);
+    px_.assign(need, 0.0f);
 }
 
-Raster::~Raster() {
-    // Up to a card-sized canvas (four floats a pixel): a popup's panel painted once must not
-    // stay in every painting thread for good.
-    constexpr size_t kKeep = size_t(256) * 256 * 4;
-    if (px_.capacity() > tSpare.capacity() && px_.capacity() <= kKeep) px_.swap(tSpare);
+Raster::~Raster() { KeepSpare(px_); }
+
+void Raster::ReleaseSpares() {
+    std::vector<std::vector<float>> gone;
+    Spares& s = TheSpares();
+    std::lock_guard lock(s.mutex);
+    gone.swap(s.buffers);
+}
+
+size_t Raster::SpareBytes() {
+    Spares& s = TheSpares();
+    std::lock_guard lock(s.mutex);
+    size_t bytes = 0;
+    for (const auto& b : s.buffers) bytes += b.capacity() * sizeof(float);
+    return bytes;
 }
 
 bool Raster::PixelRect(Box b, float pad, int& x0, int& y0, int& x1, int& y1, bool clip) const {

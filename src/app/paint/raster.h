@@ -203,6 +203,10 @@ public:
     Raster(const Raster&) = default;
     Raster& operator=(const Raster&) = delete;
 
+    // Canvas buffers kept between paints go back to the allocator (a still screen's trim).
+    static void ReleaseSpares();
+    static size_t SpareBytes();
+
     int Width() const { return w_; }
     int Height() const { return h_; }
 

@@ -32,6 +32,7 @@ struct Ttf {
     decltype(&::TTF_OpenFontRW) openRW;
     decltype(&::TTF_CloseFont) close;
     decltype(&::TTF_SetFontHinting) hinting;
+    decltype(&::TTF_SetFontSize) setSize;  // optional: without it a face is reopened
     decltype(&::TTF_RenderUTF8_Blended) render;
     decltype(&::TTF_FontLineSkip) lineSkip;
     decltype(&::TTF_FontHeight) height;
@@ -62,6 +63,7 @@ const Ttf* LoadTtf() {
         get(t.render, "TTF_RenderUTF8_Blended");
         get(t.lineSkip, "TTF_FontLineSkip");
         get(t.height, "TTF_FontHeight");
+        t.setSize = reinterpret_cast<decltype(t.setSize)>(dlsym(lib, "TTF_SetFontSize"));
         return all ? &t : nullptr;
     }();
     return loaded;
@@ -110,24 +112,24 @@ FontCache::~FontCache() {
 
 TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 2048);
-    const auto key = std::make_pair(int(face), pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) {
-        it->second.used = ++uses_;
-        return it->second.font;
-    }
+    auto it = fonts_.find(int(face));
+    if (it != fonts_.end() && it->second.size == pixelSize) return it->second.font;
     if (missing_.count(int(face))) return nullptr;
     const Ttf* ttf = LoadTtf();
     if (!ttf) return nullptr;
+    // Another size of an open face: the face is resized, its glyph cache starts afresh.
+    if (it != fonts_.end() && ttf->setSize && ttf->setSize(it->second.font, pixelSize) == 0) {
+        it->second.size = pixelSize;
+        return it->second.font;
+    }
     TTF_Font* font = nullptr;
     {
         std::lock_guard lock(FaceLock());
         // TTF_Init counts its callers, so every cache pairs its own Init and Quit.
         if (!ttfOwned_) ttfOwned_ = ttf->init() == 0;
-        if (ttfOwned_ && fonts_.size() >= kKept) {
-            auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
-                                           [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-            ttf->close(oldest->second.font);
-            fonts_.erase(oldest);
+        if (it != fonts_.end()) {
+            ttf->close(it->second.font);
+            fonts_.erase(it);
         }
         if (ttfOwned_) {
             const std::string path = FontPath(face);
@@ -142,7 +144,7 @@ TTF_Font* FontCache::Get(FontFace face, int pixelSize) {
         return nullptr;
     }
     ttf->hinting(font, TTF_HINTING_LIGHT);
-    fonts_[key] = {font, ++uses_};
+    fonts_[int(face)] = {font, pixelSize};
     return font;
 }
 

@@ -18,12 +18,12 @@ struct SDL_Surface;
 
 namespace app {
 
-// Opens DejaVu faces on demand and keeps the few used last: a face at one size holds about
-// 250 kB, and text comes in dozens of sizes over a session. One thread at a time per cache;
-// separate caches may be used at once. A font from Get is good until the next Get.
+// Opens DejaVu faces on demand, one font per face resized to each size asked for: an open
+// face holds about 150-250 kB, and text comes in dozens of sizes over a session. One thread
+// at a time per cache; separate caches may be used at once. A font from Get is good until
+// the next Get.
 class FontCache {
 public:
-    static constexpr size_t kKept = 8;
 
     FontCache();
     ~FontCache();
@@ -37,11 +37,10 @@ public:
 private:
     struct Kept {
         TTF_Font* font;
-        uint64_t used;
+        int size;
     };
     bool ttfOwned_ = false;
-    uint64_t uses_ = 0;
-    std::map<std::pair<int, int>, Kept> fonts_;
+    std::map<int, Kept> fonts_;  // by face
     std::set<int> missing_;
 };
 

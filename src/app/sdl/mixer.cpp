@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio.h"
+
 namespace app {
 
 namespace {
@@ -11,7 +13,7 @@ int32_t Gain(float v) { return int32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * f
 
 }  // namespace
 
-int Mixer::Start(std::span<const int16_t> samples, bool loop, float volume) {
+int Mixer::Start(std::span<const int16_t> samples, bool loop, float volume, const eng::MappedSamples* pages) {
     // An id is its voice's slot plus a serial, so an old id never speaks for a voice that
     // took its slot later.
     serial_ = serial_ >= kMaxSerial ? 1 : serial_ + 1;
@@ -20,7 +22,7 @@ int Mixer::Start(std::span<const int16_t> samples, bool loop, float volume) {
     int slot = 0;
     while (voices_[size_t(slot)].id != 0) ++slot;  // a voice is reused only once free
     const int id = family_ | serial_ << 6 | slot;
-    voices_[size_t(slot)] = Voice{samples.data(), uint32_t(samples.size()), 0, Gain(volume), id, loop};
+    voices_[size_t(slot)] = Voice{samples.data(), uint32_t(samples.size()), 0, Gain(volume), id, loop, pages, 0};
     active_[size_t(activeCount_++)] = uint8_t(slot);
     return id;
 }
@@ -88,7 +90,12 @@ void Mixer::Accumulate(int32_t* acc, int n) {
                 }
                 v.pos = 0;
             }
+            if (v.pages && v.pos / kPageChunk != v.chunk) {
+                v.pages->Release(size_t(v.chunk) * kPageChunk, kPageChunk);
+                v.chunk = v.pos / kPageChunk;
+            }
         }
+        if (ended && v.pages) v.pages->Release();
         if (ended) Free(i);  // the last playing voice moves into slot i: look at it next
         else ++i;
     }

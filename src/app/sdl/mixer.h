@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <span>
 
+namespace eng {
+class MappedSamples;
+}
+
 namespace app {
 
 class Mixer {
@@ -19,8 +23,10 @@ public:
 
     // Plays `samples` (which must outlive the voice) at `volume` (clamped to 0..1), applied
     // from its first sample. Returns the voice's id; an empty clip or no free voice gives an
-    // id that never plays.
-    int Start(std::span<const int16_t> samples, bool loop, float volume);
+    // id that never plays. When the samples are `pages` (mapped from a file), only those near
+    // the voice's place stay in memory: a loop's pages behind it go back as it plays, a
+    // one-shot's when it ends; they are read again from the file when next played.
+    int Start(std::span<const int16_t> samples, bool loop, float volume, const eng::MappedSamples* pages = nullptr);
     void Stop(int id);  // a stale or unknown id is ignored
     bool IsPlaying(int id) const;
 
@@ -50,8 +56,11 @@ private:
         int32_t gain = 0;
         int id = 0;  // 0 while free
         bool loop = false;
+        const eng::MappedSamples* pages = nullptr;
+        uint32_t chunk = 0;  // of kPageChunk samples, the one being played
     };
     static constexpr int kBlock = 512;
+    static constexpr uint32_t kPageChunk = 1 << 16;  // 128 kB, 1.5 s at 44.1 kHz
     static constexpr int kMaxSerial = (1 << 23) - 1;  // below the family bit
     void Accumulate(int32_t* acc, int n);  // adds one block of the playing voices
     bool Audible(bool loopsOnly) const;

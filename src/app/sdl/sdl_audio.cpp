@@ -207,7 +207,8 @@ int SdlAudioBackend::Start(int clip, bool loop, float volume) {
     int voice = 0;
     {
         Guard g(d.id);
-        voice = mixer.Start(samples, loop, volume);
+        const Clip& c = *clips_[size_t(clip)];
+        voice = mixer.Start(samples, loop, volume, c.resampled.empty() ? c.clip.mapped.get() : nullptr);
     }
     // A one-shot is heard until it ends (a buffer later at most), a loop while it plays.
     uint64_t heard = now_();

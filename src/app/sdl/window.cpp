@@ -170,6 +170,7 @@ private:
     // every arena, over half of a whole tick's cost. A screen change paints far more.
     static constexpr size_t kTrimWhenStillBytes = size_t(1) << 20;
     void ReturnFreeMemory() {
+        renderer_.GetPainter().ReleaseScratch();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
