@@ -29,11 +29,14 @@ public:
     // Drops the pages read so far from the game's memory (they stay in the file and come
     // back on the next read): a music loop nobody plays need not hold its megabytes.
     void Release() const;
-    // The same for the whole pages inside samples [first, first + count).
-    void Release(size_t first, size_t count) const;
+    // Copies samples [first, first + count) from the file into `out` without mapping them
+    // (music streams so); returns how many it copied, fewer when the file fell short.
+    size_t Read(size_t first, int16_t* out, size_t count) const;
 
 private:
     MappedSamples() = default;
+    int fd_ = -1;
+    size_t offset_ = 0;  // of the first sample in the file
     void* base_ = nullptr;
     size_t length_ = 0;
     const int16_t* data_ = nullptr;

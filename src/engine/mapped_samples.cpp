@@ -25,9 +25,13 @@ std::shared_ptr<const MappedSamples> MappedSamples::Open(const std::string& path
     void* base = MAP_FAILED;
     if (::fstat(fd, &st) == 0 && size_t(st.st_size) >= need && need > 0)
         base = ::mmap(nullptr, need, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);  // the mapping keeps the file
-    if (base == MAP_FAILED) return nullptr;
+    if (base == MAP_FAILED) {
+        ::close(fd);
+        return nullptr;
+    }
     std::shared_ptr<MappedSamples> m(new MappedSamples());
+    m->fd_ = fd;  // for Read
+    m->offset_ = offset;
     m->base_ = base;
     m->length_ = need;
     m->data_ = reinterpret_cast<const int16_t*>(static_cast<const char*>(base) + offset);
@@ -43,22 +47,29 @@ void MappedSamples::Release() const {
 #endif
 }
 
-void MappedSamples::Release(size_t first, size_t count) const {
+size_t MappedSamples::Read(size_t first, int16_t* out, size_t count) const {
 #if !defined(__EMSCRIPTEN__)
-    if (!base_ || first >= count_) return;
+    if (fd_ < 0 || first >= count_) return 0;
     count = std::min(count, count_ - first);
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(data_ + first) + page - 1) / page * page;
-    const uintptr_t to = reinterpret_cast<uintptr_t>(data_ + first + count) / page * page;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, reinterpret_cast<char*>(out + done), (count - done) * sizeof(int16_t),
+                                    off_t(offset_ + (first + done) * sizeof(int16_t)));
+        if (got <= 0) break;  // the file shrank or failed: the caller plays silence
+        done += size_t(got) / sizeof(int16_t);
+        if (size_t(got) % sizeof(int16_t)) break;
+    }
+    return done;
 #else
-    (void)first, (void)count;
+    (void)first, (void)out, (void)count;
+    return 0;
 #endif
 }
 
 MappedSamples::~MappedSamples() {
 #if !defined(__EMSCRIPTEN__)
     if (base_) ::munmap(base_, length_);
+    if (fd_ >= 0) ::close(fd_);
 #endif
 }
 

@@ -147,30 +147,32 @@ TEST(Mixer, TwoMixersSumIntoOneBufferAndKeepTheirIdsApart) {
 }
 
 
-// Music mapped from the sound cache keeps only the pages near its place resident: a loop
-// must not hold its whole file once it has played through, nor a one-shot once over. (How
-// many pages the system maps at a time depends on how the file sits in its cache, up to
-// 2 MB at once, so the bound is loose.)
-TEST(Mixer, MappedClipsKeepOnlyThePagesNearTheirPlace) {
+// Music from the sound cache streams from its file: a loop plays every sample, round and
+// round, without the file's pages in the game's memory, and a file cut short plays silence
+// where it fell short. A one-shot's pages go back when it ends.
+TEST(Mixer, MappedClipsDoNotStayInMemory) {
     const std::string path = ::testing::TempDir() + "rankfall-mixer-" + std::to_string(::getpid()) + ".pcm";
-    std::vector<int16_t> want(2000000);  // 4 MB, 45 s
-    for (size_t i = 0; i < want.size(); ++i) want[i] = int16_t((i * 7919) % 30011);
+    std::vector<int16_t> want(400000);  // 9 s, many stream windows
+    for (size_t i = 0; i < want.size(); ++i) want[i] = int16_t((i * 7919) % 30011 + 1);
     testsupport::WriteSamples(path, want);
-    const long fileKb = long(want.size() * sizeof(int16_t) / 1024);
     const auto loop = eng::MappedSamples::Open(path, sizeof(uint64_t), want.size());
     ASSERT_TRUE(loop);
     Mixer m;
-    m.Start(std::span<const int16_t>(loop->data(), loop->size()), true, 1.0f, loop.get());
-    long most = 0;
+    const int music = m.Start(std::span<const int16_t>(loop->data(), loop->size()), true, 1.0f, loop.get());
     size_t at = 0;
-    for (int call = 0; call < 300; ++call) {  // 1.2 times round, in a music device's buffers
+    for (int call = 0; call < 120; ++call) {  // 2.5 times round, in a music device's buffers
         const auto out = Mixed(m, 8192);
-        for (size_t k = 0; k < out.size(); ++k, ++at)
-            ASSERT_EQ(out[k], want[at % want.size()]) << "sample " << at;
-        // From 90 % of the way round: all of that would be resident if nothing went back.
-        if (call >= 220) most = std::max(most, testsupport::MappingRssKb(loop->data()));
+        for (size_t k = 0; k < out.size(); ++k, ++at) ASSERT_EQ(out[k], want[at % want.size()]) << "sample " << at;
     }
-    EXPECT_LT(most * 10, fileKb * 6) << most << " kB resident of the file's " << fileKb;
+    EXPECT_EQ(testsupport::MappingRssKb(loop->data()), 0);
+
+    ASSERT_EQ(::truncate(path.c_str(), long(sizeof(uint64_t) + 1000 * sizeof(int16_t))), 0);
+    const auto out = Mixed(m, 400000);  // through its end once more, from wherever it is
+    size_t heard = 0;
+    for (int16_t v : out) heard += v != 0;
+    EXPECT_LT(heard, 60000u) << "silence where the file fell short";
+    EXPECT_TRUE(m.IsPlaying(music));
+    testsupport::WriteSamples(path, want);
 
     const auto shot = eng::MappedSamples::Open(path, sizeof(uint64_t), 100000);
     ASSERT_TRUE(shot);

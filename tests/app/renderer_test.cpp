@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/sdl/png_file.h"
 #include "app/sdl/renderer.h"
 #include "pixels.h"
+#include "support/mapped_file.h"
 
 namespace app {
 namespace {
@@ -729,6 +731,29 @@ TEST(FontCache, OneFontPerFaceAtTheSizeAskedFor) {
     EXPECT_EQ(differ, 0);
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
+}
+
+// A still screen's trim hands the font files' pages back; text drawn after it is the same.
+TEST(FontCache, FontPagesGoBackAndTextIsTheSame) {
+    FontCache fonts;
+    auto render = [&](int size) {
+        SDL_Surface* s = RenderTextBlended(fonts.Get(FontFace::Sans, size), "Rankfall 0123456789");
+        EXPECT_NE(s, nullptr);
+        SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        return std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>(out, &SDL_FreeSurface);
+    };
+    const auto before = render(30);
+    const std::string file = FontFileName(FontFace::Sans);
+    ASSERT_GT(testsupport::FileMappingRssKb(file), 0) << file << " is read from its mapping";
+    ReleaseFontPages();
+    EXPECT_EQ(testsupport::FileMappingRssKb(file), 0);
+    render(31);  // a size afresh: its glyphs are read from the file again
+    const auto after = render(30);
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(before->w, after->w);
+    ASSERT_EQ(before->h, after->h);
+    EXPECT_EQ(std::memcmp(before->pixels, after->pixels, size_t(before->pitch) * before->h), 0);
 }
 
 // A veil fading over a screen (the fader between screens) is drawn over a layer kept from its

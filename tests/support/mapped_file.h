@@ -32,4 +32,22 @@ inline long MappingRssKb(const void* p) {
     return -1;
 }
 
+// Resident kB of the mappings of files whose path ends with `name`.
+inline long FileMappingRssKb(const std::string& name) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long total = 0;
+    while (std::getline(smaps, line)) {
+        unsigned long lo = 0, hi = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2) {
+            inside = line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0;
+            continue;
+        }
+        long kb = 0;
+        if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1) total += kb;
+    }
+    return total;
+}
+
 }  // namespace testsupport

@@ -69,15 +69,23 @@ const Ttf* LoadTtf() {
     return loaded;
 }
 
-// A font file mapped once for the whole process (every cache, every size): FreeType then
+// Font files mapped once for the whole process (every cache, every size): FreeType then
 // reads glyphs from memory, where through the file each one took a seek and a read (a
-// dozen system calls for a clock tick's digits). Empty when it cannot be mapped; the face
-// is then opened from its file.
+// dozen system calls for a clock tick's digits). Kept for good.
+struct MappedFonts {
+    std::mutex mutex;
+    std::map<std::string, std::span<const uint8_t>> files;
+};
+MappedFonts& TheMappedFonts() {
+    static MappedFonts m;
+    return m;
+}
+
+// Empty when the file cannot be mapped; the face is then opened from its file.
 std::span<const uint8_t> MappedFontFile(const std::string& path) {
-    static std::mutex mutex;
-    static std::map<std::string, std::span<const uint8_t>> mapped;  // kept for good
-    std::lock_guard lock(mutex);
-    if (auto it = mapped.find(path); it != mapped.end()) return it->second;
+    MappedFonts& m = TheMappedFonts();
+    std::lock_guard lock(m.mutex);
+    if (auto it = m.files.find(path); it != m.files.end()) return it->second;
     std::span<const uint8_t> bytes;
     if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         struct stat st {};
@@ -87,7 +95,7 @@ std::span<const uint8_t> MappedFontFile(const std::string& path) {
         }
         close(fd);
     }
-    mapped.emplace(path, bytes);
+    m.files.emplace(path, bytes);
     return bytes;
 }
 
@@ -181,6 +189,14 @@ int FontLineSkip(TTF_Font* font) {
 int FontHeight(TTF_Font* font) {
     const Ttf* ttf = LoadTtf();
     return ttf && font ? ttf->height(font) : 0;
+}
+
+void ReleaseFontPages() {
+    MappedFonts& m = TheMappedFonts();
+    std::lock_guard lock(m.mutex);
+    // Read-only and never written: every page is the file's own, read again when needed.
+    for (const auto& [path, bytes] : m.files)
+        if (!bytes.empty()) madvise(const_cast<uint8_t*>(bytes.data()), bytes.size(), MADV_DONTNEED);
 }
 
 void SdlPaintLog(const std::string& line) { SDL_Log("%s", line.c_str()); }

@@ -60,6 +60,10 @@ private:
     FontCache& fonts_;
 };
 
+// The font files' pages read so far leave the process's memory (they stay in the files and
+// come back when a glyph is next read): a still screen's trim.
+void ReleaseFontPages();
+
 // The painter's reports on SDL's log, as the window and the driver show them.
 void SdlPaintLog(const std::string& line);
 

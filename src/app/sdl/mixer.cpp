@@ -22,7 +22,17 @@ int Mixer::Start(std::span<const int16_t> samples, bool loop, float volume, cons
     int slot = 0;
     while (voices_[size_t(slot)].id != 0) ++slot;  // a voice is reused only once free
     const int id = family_ | serial_ << 6 | slot;
-    voices_[size_t(slot)] = Voice{samples.data(), uint32_t(samples.size()), 0, Gain(volume), id, loop, pages, 0};
+    Voice& v = voices_[size_t(slot)];
+    v.data = samples.data();
+    v.length = uint32_t(samples.size());
+    v.pos = 0;
+    v.gain = Gain(volume);
+    v.id = id;
+    v.loop = loop;
+    v.pages = pages;
+    v.windowAt = v.windowLength = 0;
+    if (loop && pages) v.window.resize(kWindow);
+    else std::vector<int16_t>().swap(v.window);
     active_[size_t(activeCount_++)] = uint8_t(slot);
     return id;
 }
@@ -42,7 +52,10 @@ void Mixer::Free(int activeIndex) {
 }
 
 void Mixer::Stop(int id) {
-    if (const int i = FindActive(id); i >= 0) Free(i);
+    const int i = FindActive(id);
+    if (i < 0) return;
+    std::vector<int16_t>().swap(voices_[active_[size_t(i)]].window);
+    Free(i);
 }
 
 bool Mixer::IsPlaying(int id) const { return FindActive(id) >= 0; }
@@ -74,8 +87,14 @@ void Mixer::Accumulate(int32_t* acc, int n) {
         int at = 0;
         bool ended = false;
         while (at < n) {
-            const int take = int(std::min<uint32_t>(uint32_t(n - at), v.length - v.pos));
+            uint32_t ahead = v.length - v.pos;
             const int16_t* s = v.data + v.pos;
+            if (!v.window.empty()) {
+                if (v.pos < v.windowAt || v.pos >= v.windowAt + v.windowLength) Refill(v);
+                ahead = std::min(ahead, v.windowAt + v.windowLength - v.pos);
+                s = v.window.data() + (v.pos - v.windowAt);
+            }
+            const int take = int(std::min<uint32_t>(uint32_t(n - at), ahead));
             if (g == kUnity) {
                 for (int k = 0; k < take; ++k) acc[at + k] += s[k];
             } else if (g > 0) {
@@ -90,15 +109,19 @@ void Mixer::Accumulate(int32_t* acc, int n) {
                 }
                 v.pos = 0;
             }
-            if (v.pages && v.pos / kPageChunk != v.chunk) {
-                v.pages->Release(size_t(v.chunk) * kPageChunk, kPageChunk);
-                v.chunk = v.pos / kPageChunk;
-            }
         }
         if (ended && v.pages) v.pages->Release();
         if (ended) Free(i);  // the last playing voice moves into slot i: look at it next
         else ++i;
     }
+}
+
+void Mixer::Refill(Voice& v) {
+    const size_t want = std::min<size_t>(v.window.size(), v.length - v.pos);
+    const size_t got = v.pages->Read(v.pos, v.window.data(), want);
+    std::fill(v.window.begin() + std::ptrdiff_t(got), v.window.begin() + std::ptrdiff_t(want), int16_t(0));
+    v.windowAt = v.pos;
+    v.windowLength = uint32_t(want);
 }
 
 void Mixer::Mix(int16_t* out, int frames) {

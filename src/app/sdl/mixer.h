@@ -1,11 +1,13 @@
 // The desktop's mixing core: voices that play mono int16 clips from their own samples (no
-// copy), summed into one mono int16 buffer. It knows no device and takes no lock: its owner
-// calls it from the device's callback and, under the device's lock, from the main thread.
+// copy; a loop from the sound cache streams from its file), summed into one mono int16
+// buffer. It knows no device and takes no lock: its owner calls it from the device's
+// callback and, under the device's lock, from the main thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace eng {
 class MappedSamples;
@@ -23,9 +25,9 @@ public:
 
     // Plays `samples` (which must outlive the voice) at `volume` (clamped to 0..1), applied
     // from its first sample. Returns the voice's id; an empty clip or no free voice gives an
-    // id that never plays. When the samples are `pages` (mapped from a file), only those near
-    // the voice's place stay in memory: a loop's pages behind it go back as it plays, a
-    // one-shot's when it ends; they are read again from the file when next played.
+    // id that never plays. When the samples are `pages` (mapped from a file), a loop streams
+    // from the file through a small window of its own instead of reading the mapping, and a
+    // one-shot's pages go back when it ends: neither holds its file in memory.
     int Start(std::span<const int16_t> samples, bool loop, float volume, const eng::MappedSamples* pages = nullptr);
     void Stop(int id);  // a stale or unknown id is ignored
     bool IsPlaying(int id) const;
@@ -57,10 +59,12 @@ private:
         int id = 0;  // 0 while free
         bool loop = false;
         const eng::MappedSamples* pages = nullptr;
-        uint32_t chunk = 0;  // of kPageChunk samples, the one being played
+        std::vector<int16_t> window;  // a streamed loop's samples [windowAt, + windowLength)
+        uint32_t windowAt = 0, windowLength = 0;
     };
     static constexpr int kBlock = 512;
-    static constexpr uint32_t kPageChunk = 1 << 16;  // 128 kB, 1.5 s at 44.1 kHz
+    static constexpr uint32_t kWindow = 16384;  // 32 kB, 0.37 s at 44.1 kHz
+    static void Refill(Voice& v);  // the window from the voice's place on
     static constexpr int kMaxSerial = (1 << 23) - 1;  // below the family bit
     void Accumulate(int32_t* acc, int n);  // adds one block of the playing voices
     bool Audible(bool loopsOnly) const;

@@ -24,6 +24,7 @@
 #include "app/runtime/startup.h"
 #include "app/sdl/bench_play.h"
 #include "app/sdl/deferred_audio.h"
+#include "app/sdl/fonts.h"
 #include "app/sdl/renderer.h"
 #include "app/sdl/renderer_choice.h"
 #include "app/sdl/sdl_audio.h"
@@ -171,6 +172,7 @@ private:
     static constexpr size_t kTrimWhenStillBytes = size_t(1) << 20;
     void ReturnFreeMemory() {
         renderer_.GetPainter().ReleaseScratch();
+        ReleaseFontPages();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
