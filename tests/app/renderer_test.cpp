@@ -429,6 +429,28 @@ TEST(Renderer, EvictsBeyondItsBudgetButKeepsWhatTheFrameUses) {
     EXPECT_TRUE(test::Near(At(img.get(), 200, 320), 0xD3, 0x2F, 0x2F, 8)) << "the heart in the middle";
 }
 
+// A screen gone still keeps only the pictures its frame uses; the gone ones are painted
+// again if they come back.
+TEST(Renderer, ReleasingWhatTheLastFrameDidNotUseKeepsTheScreen) {
+    Offscreen out(400, 640);
+    eng::DrawList both, one;
+    both.items.push_back(Sprite("card/back/3", -80, 0, 150, 210));
+    both.items.push_back(Sprite("card/face/0/7", 80, 0, 150, 210));
+    one.items.push_back(both.items[1]);
+    out.Draw(both);
+    const SurfacePtr shown = out.Draw(one);
+    EXPECT_EQ(out.R().GetStats().cachedTextures, 2);
+    out.R().ReleaseUnused();
+    EXPECT_EQ(out.R().GetStats().cachedTextures, 1);
+    const int paints = out.R().GetStats().spritePaints;
+    out.R().Invalidate();
+    const SurfacePtr again = out.Draw(one);
+    EXPECT_EQ(out.R().GetStats().spritePaints, paints) << "what the screen shows was kept";
+    EXPECT_EQ(test::MeanDiff(shown.get(), again.get()), 0.0);
+    out.Draw(both);
+    EXPECT_EQ(out.R().GetStats().spritePaints, paints + 1) << "the back comes back painted";
+}
+
 // A picture at rest at an angle is turned once and then copied; it must look as the same
 // picture turned afresh each frame does (in flight), wherever it lands, tinted or faded,
 // flipped or not.

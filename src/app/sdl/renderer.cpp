@@ -198,6 +198,10 @@ void Renderer::Evict(size_t budget) {
     }
 }
 
+void Renderer::ReleaseUnused() {
+    while (!lru_.empty() && lru_.back()->lastFrame != frame_) Destroy(lru_.back());
+}
+
 Renderer::Entry* Renderer::FindSprite(const std::string& name, const SpriteRequest& r, bool moving) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;

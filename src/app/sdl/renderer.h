@@ -79,6 +79,10 @@ public:
     // Bytes of pictures painted since the last call (their scratch memory is worth handing
     // back to the system once the screen is still).
     size_t TakePaintedBytes();
+    // Drops every picture the last frame's list did not use, with its copies: a screen gone
+    // still needs none of them (one that comes back is painted again). The copies of what it
+    // shows go by the usual rule, 3 s after they were last drawn.
+    void ReleaseUnused();
     Painter& GetPainter() { return painter_; }
     // The surface a software renderer made with SDL_CreateSoftwareRenderer draws on (a
     // window's is found without it), for drawing some things on it directly.

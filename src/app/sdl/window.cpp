@@ -186,7 +186,10 @@ private:
     bool WaitForWork(SDL_Event& ev) {
         waitedMs_ = 0;
         if (engine_.NeedsFrames()) return SDL_PollEvent(&ev) != 0;  // vsync paces the loop
-        if (paintedSinceTrim_ >= kTrimWhenStillBytes) ReturnFreeMemory();
+        if (paintedSinceTrim_ >= kTrimWhenStillBytes) {
+            renderer_.ReleaseUnused();
+            ReturnFreeMemory();
+        }
         std::optional<double> due = engine_.NextDueIn();
         if (player_.Enabled()) due = std::min(due.value_or(playerDue_), playerDue_);
         waitedMs_ = StillWaitMs(due);
