@@ -318,7 +318,7 @@ void Painter::ReleaseScratch() {
         std::lock_guard lock(layerMutex_);
         gone.swap(layers_);
     }
-    gone.clear();
+    gone.clear();  // first: a layer's canvas goes to the stash as it is freed
     Raster::ReleaseSpares();
 }
 

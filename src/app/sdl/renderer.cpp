@@ -627,8 +627,7 @@ void Renderer::DropTurned(Entry* e, size_t i) {
     e->turned.erase(e->turned.begin() + std::ptrdiff_t(i));
 }
 
-void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning,
-                          bool /*fading*/) {
+void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning) {
     const SpriteRequest r = RequestSprite(item, m);
     const float tw = r.dstW, th = r.dstH;
     const float cx = m.PixelX(item.cx), cy = m.PixelY(item.cy);
@@ -895,7 +894,7 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry
 // What `item` draws this frame: its texture (painted if need be) and the blit that says
 // where, for telling what changed since the last frame. False when it draws nothing.
 bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& b) {
-    op = {&item, nullptr, false, false, false};
+    op = {&item, nullptr, false, false};
     b = {};
     const SDL_Color col{To8(item.color.r), To8(item.color.g), To8(item.color.b), To8(item.color.a)};
     b.tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
@@ -907,7 +906,6 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
         if (!r.visible) return false;
         op.moving = motion_.Moving(item);
         op.turning = motion_.Turning(item);
-        op.fading = motion_.Fading(item);
         Entry* e = FindSprite(item.sprite, r, op.moving);
         if (!e)
             e = AddSprite(item.sprite, r,
@@ -929,7 +927,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
             b.blit.quadH = r.dstH;
         }
         b.blit.sx = op.moving ? 1.0f : 0.0f;  // drawn another way in motion (a turn looks the same either way)
-        b.blit.sw = op.fading ? 1.0f : 0.0f;  // and while fading: its tinted copy comes once it holds its tint
+        b.blit.sw = motion_.Fading(item) ? 1.0f : 0.0f;  // and while fading: its tinted copy comes once it holds its tint
         return true;
     }
     if (item.text.empty() || item.color.a <= 0.0f) return false;
@@ -956,7 +954,7 @@ bool Renderer::Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& o
 }
 
 void Renderer::DrawOp(const Op& op, const CanvasMapping& m) {
-    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving, op.turning, op.fading);
+    if (op.item->kind == eng::DrawItem::Kind::Sprite) DrawSprite(*op.item, m, op.entry, op.moving, op.turning);
     else DrawText(*op.item, m, op.entry);
 }
 

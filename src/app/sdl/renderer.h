@@ -135,13 +135,12 @@ private:
         Entry* entry;
         bool moving;   // changes size from the last frame
         bool turning;  // changes its angle from the last frame
-        bool fading;   // changes its tint from the last frame
     };
 
     void PaintMissing(const eng::DrawList& list, const CanvasMapping& m, const std::function<void()>& meanwhile);
     bool Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& blit);
     void DrawOp(const Op& op, const CanvasMapping& m);
-    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning, bool fading);
+    void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
     void KeepSized(Entry* e, int w, int h, SDL_Texture* t);

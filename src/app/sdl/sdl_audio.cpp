@@ -215,7 +215,6 @@ int SdlAudioBackend::Start(int clip, bool loop, float volume) {
     if (!loop && volume > 0 && master_ > 0)
         heard += (uint64_t(samples.size()) + uint64_t(d.frames)) * 1000 / uint64_t(kRate) + 1;
     d.heardAt = std::max(d.heardAt, heard);
-    if (loop) loops_.emplace_back(voice, clip);
     SDL_PauseAudioDevice(d.id, 0);
     return voice;
 }
@@ -230,13 +229,6 @@ void SdlAudioBackend::Stop(int voice) {
             devices_[size_t(at)].heardAt = std::max(devices_[size_t(at)].heardAt, now_());
         mixers_[size_t(p)].Stop(voice);
     }
-    // Music that stops (home's gives way to the table's) leaves memory until it plays again.
-    const auto it = std::find_if(loops_.begin(), loops_.end(), [voice](auto& l) { return l.first == voice; });
-    if (it == loops_.end()) return;
-    const int clip = it->second;
-    loops_.erase(it);
-    const bool stillPlayed = std::any_of(loops_.begin(), loops_.end(), [clip](auto& l) { return l.second == clip; });
-    if (!stillPlayed && clips_[size_t(clip)]->clip.mapped) clips_[size_t(clip)]->clip.mapped->Release();
 }
 
 bool SdlAudioBackend::IsPlaying(int voice) const {

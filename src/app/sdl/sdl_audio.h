@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/sdl/mixer.h"
@@ -136,7 +135,6 @@ private:
         std::span<const int16_t> Samples() const { return resampled.empty() ? clip.Samples() : resampled; }
     };
     std::vector<std::unique_ptr<Clip>> clips_;  // voices point into them: never moved
-    std::vector<std::pair<int, int>> loops_;    // each started loop's voice and clip
     std::array<Mixer, 2> mixers_{Mixer(kMusic), Mixer(kEffects)};  // by Part
     std::array<Device, 2> devices_;                               // each Part's own
     // The device each part's mixer is played by (-1: none); changed under that device's
