@@ -95,6 +95,31 @@ void BM_WarmTableFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WarmTableFrame)->Unit(benchmark::kMillisecond);
 
+// A frame of play: one card flies over the table, turning and shrinking as it goes, and
+// the frame is drawn where it changed.
+void BM_CardInFlightFrame(benchmark::State& state) {
+    eng::DrawList list = Table();
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i].nodeId = uint32_t(i + 1);
+    Target target(720, 1280);
+    app::Renderer renderer(target.renderer);
+    renderer.DrawsOn(target.surface);
+    renderer.Draw(list, 720, 1280);
+    eng::DrawItem& card = list.items[2 * 12 + 2];  // a face mid-table
+    const eng::DrawItem rest = card;
+    int step = 0;
+    for (auto _ : state) {
+        const float t = float(step++ % 24) / 24.0f;  // about 0.4 s of flight at 60 frames a second
+        card.cx = rest.cx + 260.0f * t;
+        card.cy = rest.cy - 420.0f * t;
+        card.rotation = 35.0f * t;
+        card.w = rest.w * (1.0f - 0.2f * t);
+        card.h = rest.h * (1.0f - 0.2f * t);
+        renderer.Draw(list, 720, 1280);
+        SDL_RenderFlush(target.renderer);
+    }
+}
+BENCHMARK(BM_CardInFlightFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_PaintFace(benchmark::State& state) {
     app::FontCache fonts;
     app::TtfGlyphSource glyphs(fonts);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/sdl/png_file.h"
+#include "app/sdl/turn_blit.h"
 
 namespace app {
 
@@ -51,6 +52,24 @@ private:
 
 
 uint8_t To8(float v) { return uint8_t(std::clamp(int(std::lround(v * 255.0f)), 0, 255)); }
+
+// A texture's own pixels, for reading while this lives: those of a streaming texture on the
+// software renderer, which are the texture itself. `px` is null for any other texture.
+struct TexturePixels {
+    explicit TexturePixels(SDL_Texture* t) : tex(t) {
+        void* p = nullptr;
+        if (t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 && SDL_LockTexture(t, nullptr, &p, &pitch) == 0)
+            px = static_cast<const uint32_t*>(p);
+    }
+    ~TexturePixels() {
+        if (px) SDL_UnlockTexture(tex);
+    }
+    TexturePixels(const TexturePixels&) = delete;
+    TexturePixels& operator=(const TexturePixels&) = delete;
+    SDL_Texture* tex;
+    const uint32_t* px = nullptr;
+    int w = 0, h = 0, pitch = 0;
+};
 
 }  // namespace
 
@@ -234,9 +253,20 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     paintedBytes_ += painted.argb.size() * sizeof(uint32_t);
     const uint64_t t0 = SDL_GetPerformanceCounter();
     SDL_Texture* tex = nullptr;
+    if (snap_) {
+        // Streaming, so that DrawDirect can read its pixels (on this renderer they are the
+        // texture itself: no second copy).
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, painted.w, painted.h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, painted.argb.data(), painted.w * 4) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
     // A surface over the painted pixels (no copy) keeps the upload what it always was.
-    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(painted.argb.data()), painted.w,
-                                                               painted.h, 32, painted.w * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_Surface* view = tex ? nullptr
+                            : SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(painted.argb.data()), painted.w,
+                                                                 painted.h, 32, painted.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (view) {
         tex = SDL_CreateTextureFromSurface(renderer_, view);
         SDL_FreeSurface(view);
     }
@@ -545,15 +575,12 @@ void Renderer::AddSized(Entry* e, const Pixels& sized) {
     KeepSized(e, sized.w, sized.h, t);
 }
 
-// The picture of `e` drawn w x h, turned by `angle` (SDL's degrees) and flipped, made once
-// through SDL's own turning so that it looks as a turned copy always did; drawn 1:1 it costs
-// a blend of its pixels, where turning it again would cost scaling, turning and three
-// scratch surfaces a frame.
-// `from` is the picture of `e`, or its copy tinted by `tint`; a turn within a hundredth of a
-// degree of a kept one is the kept one (a road's segments come out a hair apart as its view
-// scrolls).
-const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, SDL_Texture* from, uint32_t tint, int w, int h,
-                                                       float angle, int flip) {
+// The picture of `e` drawn w x h, turned by `angle` (SDL's degrees), flipped and tinted by
+// `tint` (0xAARRGGBB), made once the way DrawDirect draws it turning, so that a card
+// landing at an angle does not shift; drawn 1:1 it costs a blend of its pixels. A turn
+// within a hundredth of a degree of a kept one is the kept one (a road's segments come out a
+// hair apart as its view scrolls). nullptr when it cannot be made or kept.
+const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, uint32_t tint, int w, int h, float angle, int flip) {
     constexpr float kSameTurn = 0.01f;
     for (auto& t : e->turned)
         if (t.w == w && t.h == h && std::fabs(t.angle - angle) < kSameTurn && t.flip == flip && t.tint == tint) {
@@ -573,48 +600,44 @@ const Renderer::Entry::Turned* Renderer::TurnedTexture(Entry* e, SDL_Texture* fr
     if (turnedBytes_ + size_t(tw) * th * 4 > turnedBudget_) return nullptr;
     // The first frame's turned copies are kept with its pictures (see PaintCache).
     std::string cacheKey;
-    SDL_Texture* t = nullptr;
+    Pixels px;
     if (frame_ == 1 && cache_) {
         char tinted[16];
         std::snprintf(tinted, sizeof tinted, ".%08x", unsigned(tint));
-        cacheKey = PaintCache::Key(e->key, e->w, e->h, e->ppu) + ".turned." + std::to_string(w) + "x" + std::to_string(h) +
+        cacheKey = PaintCache::Key(e->key, e->w, e->h, e->ppu) + ".turn." + std::to_string(w) + "x" + std::to_string(h) +
                    "." + std::to_string(std::lround(double(angle) * 1000)) + "." + std::to_string(flip) +
                    (tint == 0xFFFFFFFF ? "" : tinted);
-        if (Pixels px; cache_->Load(cacheKey, px) && px.w == tw && px.h == th) {
-            if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_ARGB8888)) {
-                t = SDL_CreateTextureFromSurface(renderer_, view);
-                SDL_FreeSurface(view);
-            }
-            if (t) {
-                ++stats_.cacheReads;
-                cacheKey.clear();
-            }
+        if (cache_->Load(cacheKey, px) && px.w == tw && px.h == th) {
+            ++stats_.cacheReads;
+            cacheKey.clear();
+        } else {
+            px = {};
         }
     }
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_, tint});
-        stats_.textureBytes += size_t(tw) * th * 4;
-        turnedBytes_ += size_t(tw) * th * 4;
-        return &e->turned.back();
+    if (px.Empty()) {
+        const TexturePixels from(e->tex);
+        if (!from.px) return nullptr;
+        px = Pixels(tw, th);
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!view) return nullptr;
+        const SDL_Color mod{Uint8(tint >> 16), Uint8(tint >> 8), Uint8(tint), Uint8(tint >> 24)};
+        TurnBlend(from.px, from.w, from.h, from.pitch, view, SDL_Rect{0, 0, tw, th},
+                  {SDL_FRect{float(padX), float(padY), float(w), float(h)}, angle, flip, mod});
+        SDL_FreeSurface(view);
+        Unpremultiply(px.argb.data(), px.argb.size());
+        ++stats_.turnedMade;
     }
-    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    SDL_Texture* t = nullptr;
+    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        t = SDL_CreateTextureFromSurface(renderer_, view);
+        SDL_FreeSurface(view);
+    }
     if (!t) return nullptr;
-    {
-        TargetScope into(renderer_, t, from);
-        const SDL_FRect d{float(padX), float(padY), float(w), float(h)};
-        SDL_RenderCopyExF(renderer_, from, nullptr, &d, angle, nullptr, SDL_RendererFlip(flip));
-        if (!cacheKey.empty()) {
-            Pixels px(tw, th);
-            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.argb.data(), tw * 4) == 0)
-                toStore_.emplace_back(std::move(cacheKey), std::move(px));
-        }
-    }
+    if (!cacheKey.empty()) toStore_.emplace_back(std::move(cacheKey), std::move(px));
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     e->turned.push_back({w, h, flip, angle, padX, padY, tw, th, t, now_, tint});
     stats_.textureBytes += size_t(tw) * th * 4;
     turnedBytes_ += size_t(tw) * th * 4;
-    ++stats_.turnedMade;
     return &e->turned.back();
 }
 
@@ -680,27 +703,30 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
     }
-    // Tinted or faded, the picture is tinted once and then drawn plainly, turned or scaled
-    // (see TintedTexture): the same copy at rest and in flight, so that the two look alike.
-    SDL_Texture* from = e->tex;
-    SDL_Color mod = col;
+    const bool whole = item.fill == eng::FillMethod::None || f >= 1.0f;
     const uint32_t tint = (uint32_t(col.a) << 24) | (uint32_t(col.r) << 16) | (uint32_t(col.g) << 8) | col.b;
-    if (snap_ && tint != 0xFFFFFFFF)
-        if (SDL_Texture* t = TintedTexture(e, e->tex, e->w, e->h, tint)) {
-            from = t;
-            mod = {255, 255, 255, 255};
-        }
-    if (snap_ && !moving && !turning && (item.fill == eng::FillMethod::None || f >= 1.0f)) {
+    if (snap_ && whole && !moving && !turning) {
         // At rest at an angle, or flipped: 1:1 from a copy turned once.
         const float turn = float(std::remainder(angle, 360.0));
-        if (const Entry::Turned* t = TurnedTexture(e, from, from == e->tex ? 0xFFFFFFFF : tint, int(dst.w), int(dst.h), turn, flip)) {
-            SDL_SetTextureColorMod(t->tex, mod.r, mod.g, mod.b);
-            SDL_SetTextureAlphaMod(t->tex, mod.a);
+        if (const Entry::Turned* t = TurnedTexture(e, tint, int(dst.w), int(dst.h), turn, flip)) {
+            SDL_SetTextureColorMod(t->tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t->tex, 255);
             const SDL_Rect d{int(dst.x) - t->padX, int(dst.y) - t->padY, t->texW, t->texH};
             SDL_RenderCopy(renderer_, t->tex, nullptr, &d);
             return;
         }
     }
+    // Turning, in flight, or past the turned copies' budget.
+    if (whole && DrawDirect(e, dst, angle, flip, col)) return;
+    // Elsewhere SDL turns it as it draws. Tinted or faded, the picture is tinted once and then
+    // drawn plainly (see TintedTexture).
+    SDL_Texture* from = e->tex;
+    SDL_Color mod = col;
+    if (snap_ && tint != 0xFFFFFFFF)
+        if (SDL_Texture* t = TintedTexture(e, e->tex, e->w, e->h, tint)) {
+            from = t;
+            mod = {255, 255, 255, 255};
+        }
     SDL_SetTextureColorMod(from, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(from, mod.a);
     if (item.fill == eng::FillMethod::Horizontal && f < 1.0f) {
@@ -719,6 +745,23 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
     } else {
         SDL_RenderCopyExF(renderer_, from, nullptr, &dst, angle, nullptr, SDL_RendererFlip(flip));
     }
+}
+
+// `e` turned, scaled, flipped and tinted in one pass straight onto the software renderer's
+// own surface (see TurnBlend); false when this renderer or picture does not allow it.
+bool Renderer::DrawDirect(Entry* e, const SDL_FRect& dst, double angle, int flip, SDL_Color col) {
+    // Upright and unflipped, SDL's own scaling is faster (and not turned through scratch).
+    if (angle == 0 && flip == SDL_FLIP_NONE) return false;
+    SDL_Surface* out = Output();
+    if (!out || e->text) return false;
+    SDL_Rect clip{0, 0, out->w, out->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_RenderFlush(renderer_);  // what is queued lands first
+    const TexturePixels from(e->tex);
+    if (!from.px) return false;
+    const bool drawn = TurnBlend(from.px, from.w, from.h, from.pitch, out, clip, {dst, angle, flip, col});
+    stats_.directDraws += drawn;
+    return drawn;
 }
 
 // ---- text -------------------------------------------------------------------------------------

@@ -53,6 +53,7 @@ public:
         int tintedMade = 0;                  // of those, copies tinted or faded once for drawing at rest
         int hiddenSkipped = 0;               // draws left out under an opaque cover
         int veiledFrames = 0;                // frames of a fading veil drawn over a kept layer
+        int directDraws = 0;                 // pictures turned or scaled straight onto the output
         double lastShare = 0;                // share of the output the last frame drew
     };
 
@@ -141,6 +142,7 @@ private:
     bool Describe(const eng::DrawItem& item, const CanvasMapping& m, Op& op, TintedBlit& blit);
     void DrawOp(const Op& op, const CanvasMapping& m);
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning);
+    bool DrawDirect(Entry* e, const SDL_FRect& dst, double angle, int flip, SDL_Color col);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
     void KeepSized(Entry* e, int w, int h, SDL_Texture* t);
@@ -148,7 +150,7 @@ private:
     bool RestSize(const eng::DrawItem& item, const CanvasMapping& m, const SpriteRequest& r, bool moving, int* w,
                   int* h) const;
     void AddSized(Entry* e, const Pixels& sized);
-    const Entry::Turned* TurnedTexture(Entry* e, SDL_Texture* from, uint32_t tint, int w, int h, float angle, int flip);
+    const Entry::Turned* TurnedTexture(Entry* e, uint32_t tint, int w, int h, float angle, int flip);
     void DropTurned(Entry* e, size_t i);
     bool Covers(const Op& op, const CanvasMapping& m, const SDL_Rect& r) const;
     int TopCover(const std::vector<int>& candidates, const CanvasMapping& m, const SDL_Rect& r) const;

@@ -141,9 +141,10 @@ public:
         const Renderer::Stats& s = renderer_.GetStats();
         std::fprintf(stderr,
                      "renderer: %d textures of %.1f MB kept, %d sprites painted, %d texts rendered, %d pictures turned, "
-                     "%d sized, %d draws hidden; %d frames drawn whole (%d over a kept layer), %d in part\n",
+                     "%d sized (%d tinted), %d drawn turned in one pass, %d draws hidden; %d frames drawn whole (%d over a kept "
+                     "layer), %d in part\n",
                      s.cachedTextures, double(s.textureBytes) / (1 << 20), s.spritePaints, s.textRenders, s.turnedMade,
-                     s.sizedMade, s.hiddenSkipped, s.fullFrames, s.veiledFrames, s.partFrames);
+                     s.sizedMade, s.tintedMade, s.directDraws, s.hiddenSkipped, s.fullFrames, s.veiledFrames, s.partFrames);
     }
 
 private:
