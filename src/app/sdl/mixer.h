@@ -63,7 +63,7 @@ private:
         uint32_t windowAt = 0, windowLength = 0;
     };
     static constexpr int kBlock = 512;
-    // 128 kB, 1.5 s at 44.1 kHz: a read every fourth or fifth buffer of a music device.
+    // 128 kB, 1.5 s at 44.1 kHz: a read every fourth buffer of a music device.
     static constexpr uint32_t kWindow = 65536;
     static void Refill(Voice& v);  // the window from the voice's place on
     static constexpr int kMaxSerial = (1 << 23) - 1;  // below the family bit

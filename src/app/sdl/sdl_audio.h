@@ -30,9 +30,10 @@ public:
     static constexpr int kRate = 44100;
     // One-shots: 2048 frames, 46 ms from a tap to its sound at most.
     static constexpr int kEffectFrames = 2048;
-    // Music: 8192 frames, 186 ms: a change of music or volume may lag that much, and the
-    // audio thread wakes 5 times a second while music plays instead of 22.
-    static constexpr int kMusicFrames = 8192;
+    // Music: 16384 frames, 372 ms: a change of music or volume may lag that much (a loop
+    // has no moment to meet), and the audio thread wakes under 3 times a second while music
+    // plays instead of 22.
+    static constexpr int kMusicFrames = 16384;
     static constexpr uint64_t kSilenceMs = 3000;  // nothing heard this long: a device closes
 
     // What the sounds are played as: loops are music, the rest effects.
