@@ -57,8 +57,8 @@ bool InsideTurned(const SDL_FRect& d, float degrees, int x, int y, float margin)
 // A software renderer drawing into a surface we can read back.
 class Offscreen {
 public:
-    Offscreen(int w, int h, Renderer::Options o = {})
-        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+    Offscreen(int w, int h, Renderer::Options o = {}, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)),
           sdl_(SDL_CreateSoftwareRenderer(surface_.get())),
           renderer_(sdl_, o) {
         renderer_.DrawsOn(surface_.get());
@@ -866,6 +866,40 @@ TEST(Renderer, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
     }
     partly.Draw(table(2));
     EXPECT_EQ(partly.R().GetStats().partFrames, 2) << "an unchanged frame draws nothing";
+}
+
+// A window's surface has no alpha, so opaque pictures and the veil's layer are kept in its
+// format there (a plain copy of rows, not a conversion per pixel): every frame must look as
+// it does on a surface with alpha.
+TEST(Renderer, AWindowWithoutAlphaShowsTheSameFrames) {
+    auto frame = [](int step) {
+        eng::DrawList list;
+        list.items.push_back(Sprite("bg/0", 0, 0, 800, 1280));
+        for (int i = 0; i < 4; ++i) {
+            list.items.push_back(Sprite("card/back/0", -300.0f + 150 * i, 100, 100, 140, eng::Color{0.8f, 0.8f, 0.8f, 1}));
+            list.items.back().rotation = float(i * 7);
+            list.items.back().nodeId = uint32_t(1 + i);
+        }
+        list.items.push_back(Sprite("card/face/0/9", 20.0f * step, -200, 100, 140));
+        list.items.back().rotation = 9.0f * step;  // in flight
+        list.items.back().nodeId = 9;
+        list.items.push_back(Text("Level 6", 0, 500, 400, 60, 40));
+        if (step >= 2) list.items.push_back(Sprite("ui/dim", 0, 0, 800, 1280, eng::Color{1, 1, 1, 0.2f * float(step)}));
+        return list;
+    };
+    Offscreen withAlpha(400, 640), without(400, 640, {}, SDL_PIXELFORMAT_RGB888);
+    for (int step = 0; step < 5; ++step) {
+        SurfacePtr a = withAlpha.Draw(frame(step)), b = without.Draw(frame(step));
+        int differ = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Px p = At(a.get(), x, y), q = At(b.get(), x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0) << "step " << step;
+    }
+    EXPECT_GT(without.R().GetStats().veiledFrames, 0);
+    EXPECT_GT(without.R().GetStats().directDraws, 0);
 }
 
 }  // namespace

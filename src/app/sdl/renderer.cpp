@@ -114,7 +114,8 @@ SDL_Surface* Renderer::Output() const {
 
 Renderer::Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
 
-Renderer::Renderer(SDL_Renderer* renderer, Options options) : renderer_(renderer), options_(options) {
+Renderer::Renderer(SDL_Renderer* renderer, Options options)
+    : renderer_(renderer), options_(options), opaqueFormat_(SDL_PIXELFORMAT_ARGB8888) {
     SDL_RendererInfo info{};
     snap_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -253,10 +254,12 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     paintedBytes_ += painted.argb.size() * sizeof(uint32_t);
     const uint64_t t0 = SDL_GetPerformanceCounter();
     SDL_Texture* tex = nullptr;
+    const bool opaque = std::all_of(painted.argb.begin(), painted.argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     if (snap_) {
         // Streaming, so that DrawDirect can read its pixels (on this renderer they are the
-        // texture itself: no second copy).
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, painted.w, painted.h);
+        // texture itself: no second copy). An opaque one keeps its 0xFF alpha bytes either way.
+        tex = SDL_CreateTexture(renderer_, opaque ? OpaqueFormat() : Uint32(SDL_PIXELFORMAT_ARGB8888),
+                                SDL_TEXTUREACCESS_STREAMING, painted.w, painted.h);
         if (tex && SDL_UpdateTexture(tex, nullptr, painted.argb.data(), painted.w * 4) != 0) {
             SDL_DestroyTexture(tex);
             tex = nullptr;
@@ -282,7 +285,7 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     e->ppu = r.ppu;
     e->uniform = std::adjacent_find(painted.argb.begin(), painted.argb.end(), std::not_equal_to<>()) == painted.argb.end();
     e->argb = painted.argb.front();
-    e->opaque = std::all_of(painted.argb.begin(), painted.argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+    e->opaque = opaque;
     e->tex = tex;
     return Insert(std::move(e));
 }
@@ -449,7 +452,8 @@ SDL_Texture* Renderer::SizedTexture(Entry* e, int w, int h) {
             s.lastUsed = now_;
             return s.tex;
         }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, e->opaque && !e->text ? OpaqueFormat() : Uint32(SDL_PIXELFORMAT_ARGB8888),
+                                       SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
     ++stats_.sizedMade;
     {
@@ -563,8 +567,14 @@ void Renderer::AddSized(Entry* e, const Pixels& sized) {
     for (const auto& s : e->sized)
         if (s.w == sized.w && s.h == sized.h) return;
     SDL_Texture* t = nullptr;
-    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sized.argb.data()), sized.w, sized.h,
-                                                               32, sized.w * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    if (e->opaque && OpaqueFormat() != SDL_PIXELFORMAT_ARGB8888) {
+        t = SDL_CreateTexture(renderer_, OpaqueFormat(), SDL_TEXTUREACCESS_STATIC, sized.w, sized.h);
+        if (t && SDL_UpdateTexture(t, nullptr, sized.argb.data(), sized.w * 4) != 0) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    } else if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sized.argb.data()), sized.w,
+                                                                      sized.h, 32, sized.w * 4, SDL_PIXELFORMAT_ARGB8888)) {
         t = SDL_CreateTextureFromSurface(renderer_, view);
         SDL_FreeSurface(view);
     }
@@ -752,8 +762,14 @@ void Renderer::DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Ent
 bool Renderer::DrawDirect(Entry* e, const SDL_FRect& dst, double angle, int flip, SDL_Color col) {
     // Upright and unflipped, SDL's own scaling is faster (and not turned through scratch).
     if (angle == 0 && flip == SDL_FLIP_NONE) return false;
+    return BlendDirect(e, dst, angle, flip, col);
+}
+
+// The same, upright too: scaled text, which SDL would stretch and then tint through its
+// slowest blitter.
+bool Renderer::BlendDirect(Entry* e, const SDL_FRect& dst, double angle, int flip, SDL_Color col) {
     SDL_Surface* out = Output();
-    if (!out || e->text) return false;
+    if (!out) return false;
     SDL_Rect clip{0, 0, out->w, out->h};
     if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
     SDL_RenderFlush(renderer_);  // what is queued lands first
@@ -861,7 +877,16 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize,
             std::memcpy(p.Row(y), static_cast<const uint8_t*>(out->pixels) + size_t(y) * out->pitch, size_t(out->w) * 4);
         toStore_.emplace_back(std::move(cacheKey), std::move(p));
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, out);
+    SDL_Texture* tex = nullptr;
+    if (snap_ && out->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // Streaming, so that BlendDirect can read it (see AddSprite).
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, out->w, out->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, out->pixels, out->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, out);
     const int w = out->w, h = out->h;
     SDL_FreeSurface(out);
     stats_.paintSeconds += double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
@@ -899,36 +924,51 @@ void Renderer::DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry
     const double angle = -double(item.rotation);
     const SDL_FPoint centre{cx - x, cy - y};
     const uint8_t alpha = To8(item.color.a);
+    // Text is rendered white: the colour is its tint.
+    const SDL_Color colour{To8(item.color.r), To8(item.color.g), To8(item.color.b), alpha};
+    const SDL_Color shadow{0, 0, 0, To8(0.35f * item.color.a)};
     if (snap_ && angle == 0 && s == 1.0f) {
         // Unturned on the software renderer: 1:1, from a copy of the drawn size if it shrank.
         const SDL_FRect f = Place({x, y, dw, dh});
         const int w = int(f.w), h = int(f.h);
         SDL_Texture* tex = (w == e->w && h == e->h) ? e->tex : SizedTexture(e, w, h);
         if (!tex) return;
+        // SDL's blend, so that it looks the same drawn into a layer (see DrawUnderVeil).
         if (item.shadow) {
             const SDL_FRect sf = Place({x, y + 2.0f * m.scale, dw, dh});
             const SDL_Rect sd{int(sf.x), int(sf.y), w, h};
             SDL_SetTextureColorMod(tex, 0, 0, 0);
-            SDL_SetTextureAlphaMod(tex, To8(0.35f * item.color.a));
+            SDL_SetTextureAlphaMod(tex, shadow.a);
             SDL_RenderCopy(renderer_, tex, nullptr, &sd);
         }
-        SDL_SetTextureColorMod(tex, To8(item.color.r), To8(item.color.g), To8(item.color.b));
+        SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(tex, alpha);
         const SDL_Rect d{int(f.x), int(f.y), w, h};
         SDL_RenderCopy(renderer_, tex, nullptr, &d);
         return;
     }
+    // Turned about the item's middle, which BlendDirect takes as the rectangle's own middle
+    // turned about it.
+    auto aboutItsMiddle = [&](const SDL_FRect& r) {
+        const double a = angle * M_PI / 180.0, px = r.x + centre.x, py = r.y + centre.y;
+        const double mx = r.x + r.w * 0.5 - px, my = r.y + r.h * 0.5 - py;
+        const double nx = px + mx * std::cos(a) - my * std::sin(a), ny = py + mx * std::sin(a) + my * std::cos(a);
+        return SDL_FRect{float(nx - r.w * 0.5), float(ny - r.h * 0.5), r.w, r.h};
+    };
     if (item.shadow) {
         // 2 units straight down, turned with the text.
         const float d = 2.0f * m.scale, a = float(angle * M_PI / 180.0);
         const SDL_FRect sd = Place({x - d * std::sin(a), y + d * std::cos(a), dw, dh});
-        SDL_SetTextureColorMod(e->tex, 0, 0, 0);
-        SDL_SetTextureAlphaMod(e->tex, To8(0.35f * item.color.a));
-        SDL_RenderCopyExF(renderer_, e->tex, nullptr, &sd, angle, &centre, SDL_FLIP_NONE);
+        if (!BlendDirect(e, aboutItsMiddle(sd), angle, SDL_FLIP_NONE, shadow)) {
+            SDL_SetTextureColorMod(e->tex, 0, 0, 0);
+            SDL_SetTextureAlphaMod(e->tex, shadow.a);
+            SDL_RenderCopyExF(renderer_, e->tex, nullptr, &sd, angle, &centre, SDL_FLIP_NONE);
+        }
     }
-    SDL_SetTextureColorMod(e->tex, To8(item.color.r), To8(item.color.g), To8(item.color.b));
-    SDL_SetTextureAlphaMod(e->tex, alpha);
     const SDL_FRect dst = Place({x, y, dw, dh});
+    if (BlendDirect(e, aboutItsMiddle(dst), angle, SDL_FLIP_NONE, colour)) return;
+    SDL_SetTextureColorMod(e->tex, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(e->tex, alpha);
     SDL_RenderCopyExF(renderer_, e->tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
 }
 
@@ -1044,7 +1084,11 @@ void Renderer::DrawUnderVeil(int veil, const CanvasMapping& m, const SDL_Rect& v
     const Uint8 r = (letterbox >> 16) & 0xFF, g = (letterbox >> 8) & 0xFF, b = letterbox & 0xFF;
     if (under_ && (underW_ != outW || underH_ != outH)) DropUnder();
     if (!under_) {
-        under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        // In the output's own format, so that copying it out is a plain copy of rows, not a
+        // conversion of every pixel (a window's surface has no alpha).
+        const SDL_Surface* out = Output();
+        const Uint32 format = out && out->format ? out->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        under_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, outW, outH);
         underW_ = outW;
         underH_ = outH;
         underFrame_ = 0;
@@ -1128,6 +1172,8 @@ void Renderer::DropUnder() {
 
 bool Renderer::Draw(const eng::DrawList& list, int outW, int outH) {
     ++frame_;
+    if (const SDL_Surface* out = Output(); out && out->format && out->format->format == SDL_PIXELFORMAT_RGB888)
+        opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
     now_ = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     const CanvasMapping m = FitCanvas(list.canvasW, list.canvasH, outW, outH);
     motion_.Next(list);

@@ -143,6 +143,7 @@ private:
     void DrawOp(const Op& op, const CanvasMapping& m);
     void DrawSprite(const eng::DrawItem& item, const CanvasMapping& m, Entry* e, bool moving, bool turning);
     bool DrawDirect(Entry* e, const SDL_FRect& dst, double angle, int flip, SDL_Color col);
+    bool BlendDirect(Entry* e, const SDL_FRect& dst, double angle, int flip, SDL_Color col);
     void DrawText(const eng::DrawItem& item, const CanvasMapping& m, Entry* e);
     SDL_Texture* SizedTexture(Entry* e, int w, int h);
     void KeepSized(Entry* e, int w, int h, SDL_Texture* t);
@@ -190,6 +191,10 @@ private:
     double now_ = 0, lastSweep_ = 0;
     SizeMotion motion_;
     std::vector<Op> ops_;
+    // The pixel format an opaque picture's textures take: the output's when it has no alpha
+    // (a window's surface), so that drawing one is a plain copy of rows.
+    uint32_t OpaqueFormat() const { return opaqueFormat_; }
+    uint32_t opaqueFormat_ = 0;  // set when made
     SDL_Texture* under_ = nullptr;  // what lies under a fading veil, kept while it fades
     int underW_ = 0, underH_ = 0;
     uint64_t underFrame_ = 0;  // the last frame that drew it
