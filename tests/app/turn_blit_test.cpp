@@ -133,6 +133,18 @@ TEST(TurnBlend, KeepsInsideTheClipAndTheTurnedBounds) {
     EXPECT_GT(changed, 4000);
 }
 
+// A picture blown up far and turned a hair off a right angle steps through its texels so
+// slowly that rounding decides which are read: the sanitizers catch any read outside it.
+TEST(TurnBlend, ReadsOnlyThePicturesOwnTexels) {
+    for (const double degrees : {90.0005, -0.0003, 179.9996, 45.0}) {
+        const std::vector<uint32_t> pic = Gradient(4, 3, 180);
+        SurfacePtr out = Backdrop(400, 400, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(TurnBlend(pic.data(), 4, 3, 4 * 4, out.get(), SDL_Rect{0, 0, 400, 400},
+                              {{20, 40, 360, 300}, degrees, SDL_FLIP_NONE, {255, 255, 255, 255}}));
+        EXPECT_NE(Get(out.get(), 200, 190), Get(Backdrop(400, 400, SDL_PIXELFORMAT_ARGB8888).get(), 200, 190));
+    }
+}
+
 TEST(TurnBlend, UprightAndUnscaledItIsThePictureItself) {
     std::vector<uint32_t> pic = Gradient(30, 20);
     pic[5] = 0x00FFFFFF;  // a clear texel shows what is under it

@@ -12,6 +12,7 @@ namespace app {
 namespace {
 
 constexpr int kFrac = 16;  // source positions in 16.16 fixed point
+constexpr double kSafe = 0.25;  // texels kept from the picture's edge in the untested run
 
 // The first and one-past-last k in [0, n) where lo < p + dp * k < hi, with a pixel of slack
 // each side: the per-pixel test decides, this only skips what cannot show.
@@ -27,6 +28,19 @@ void Span(double p, double dp, double lo, double hi, int n, int& first, int& end
     end = std::min(end, int(std::clamp(std::ceil(b) + 1, 0.0, double(n))));
 }
 
+
+// Narrows [first, end) to the k where lo <= p + dp * k < hi holds with a pixel to spare:
+// the inverse of Span's slack.
+void Inside(double p, double dp, double lo, double hi, int& first, int& end) {
+    if (std::fabs(dp) < 1e-12) {
+        if (!(p >= lo + 0.01 && p < hi - 0.01)) first = end;
+        return;
+    }
+    double a = (lo - p) / dp, b = (hi - p) / dp;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, int(std::clamp(std::ceil(a) + 1, -1.0, 1e9)));
+    end = std::min(end, int(std::clamp(std::floor(b) - 1, -1.0, 1e9)));
+}
 
 // A texel pair's four channels each in 0..256 steps: tint and fade, as SDL's colour and
 // alpha mods scale them.
@@ -188,20 +202,28 @@ bool TurnBlend(const uint32_t* src, int w, int h, int pitch, SDL_Surface* out, c
         int32_t u = int32_t(std::lround((u0 + dudx * first) * (1 << kFrac)));
         int32_t v = int32_t(std::lround((v0 + dvdx * first) * (1 << kFrac)));
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch)) + area.x;
-        for (int k = first; k < end; ++k, u += du, v += dv) {
+        // Where all four texels lie inside the picture, with room for the fixed point's
+        // drift along a row (under 0.07 texel over 8192 pixels): no edge tests there.
+        int inFirst = first, inEnd = end;
+        Inside(u0, dudx, kSafe, double(w - 1) - kSafe, inFirst, inEnd);
+        Inside(v0, dvdx, kSafe, double(h - 1) - kSafe, inFirst, inEnd);
+        if (inFirst >= inEnd) inFirst = inEnd = end;
+        auto edge = [&](int k) {
             const int ui = u >> kFrac, vi = v >> kFrac;  // floor, also below zero
-            if (ui < -1 || vi < -1 || ui >= w || vi >= h) continue;
+            if (ui < -1 || vi < -1 || ui >= w || vi >= h) return;
+            const uint32_t r0[2] = {texel(ui, vi), texel(ui + 1, vi)}, r1[2] = {texel(ui, vi + 1), texel(ui + 1, vi + 1)};
+            row[k] = pixel.Over(row[k], r0, r1, uint32_t(u >> 8) & 0xFF, uint32_t(v >> 8) & 0xFF);
+        };
+        int k = first;
+        for (; k < inFirst; ++k, u += du, v += dv) edge(k);
+        for (; k < inEnd; ++k, u += du, v += dv) {
+            const auto* r0 = reinterpret_cast<const uint32_t*>(base + size_t(v >> kFrac) * size_t(pitch)) + (u >> kFrac);
+            const auto* r1 = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(r0) + pitch);
             const uint32_t su = uint32_t(u >> 8) & 0xFF, sv = uint32_t(v >> 8) & 0xFF;
-            if (ui >= 0 && vi >= 0 && ui + 1 < w && vi + 1 < h) {
-                const auto* r0 = reinterpret_cast<const uint32_t*>(base + size_t(vi) * size_t(pitch)) + ui;
-                const auto* r1 = reinterpret_cast<const uint32_t*>(base + size_t(vi + 1) * size_t(pitch)) + ui;
-                if (plain && (r0[0] & r0[1] & r1[0] & r1[1]) >= 0xFF000000u) row[k] = pixel.Opaque(r0, r1, su, sv);
-                else row[k] = pixel.Over(row[k], r0, r1, su, sv);
-            } else {
-                const uint32_t r0[2] = {texel(ui, vi), texel(ui + 1, vi)}, r1[2] = {texel(ui, vi + 1), texel(ui + 1, vi + 1)};
-                row[k] = pixel.Over(row[k], r0, r1, su, sv);
-            }
+            if (plain && (r0[0] & r0[1] & r1[0] & r1[1]) >= 0xFF000000u) row[k] = pixel.Opaque(r0, r1, su, sv);
+            else row[k] = pixel.Over(row[k], r0, r1, su, sv);
         }
+        for (; k < end; ++k, u += du, v += dv) edge(k);
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     return true;
