@@ -53,6 +53,17 @@ private:
 
 uint8_t To8(float v) { return uint8_t(std::clamp(int(std::lround(v * 255.0f)), 0, 255)); }
 
+// A texture of `format` holding ARGB pixels as they are: an opaque picture's alpha bytes are
+// 0xFF, so an XRGB texture of it still reads as ARGB. nullptr when it cannot be made.
+SDL_Texture* Upload(SDL_Renderer* r, const void* pixels, int w, int h, int pitch, Uint32 format, int access) {
+    SDL_Texture* t = SDL_CreateTexture(r, format, access, w, h);
+    if (t && SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    return t;
+}
+
 // A texture's own pixels, for reading while this lives: those of a streaming texture on the
 // software renderer, which are the texture itself. `px` is null for any other texture.
 struct TexturePixels {
@@ -258,12 +269,8 @@ Renderer::Entry* Renderer::AddSprite(const std::string& name, const SpriteReques
     if (snap_) {
         // Streaming, so that DrawDirect can read its pixels (on this renderer they are the
         // texture itself: no second copy). An opaque one keeps its 0xFF alpha bytes either way.
-        tex = SDL_CreateTexture(renderer_, opaque ? OpaqueFormat() : Uint32(SDL_PIXELFORMAT_ARGB8888),
-                                SDL_TEXTUREACCESS_STREAMING, painted.w, painted.h);
-        if (tex && SDL_UpdateTexture(tex, nullptr, painted.argb.data(), painted.w * 4) != 0) {
-            SDL_DestroyTexture(tex);
-            tex = nullptr;
-        }
+        tex = Upload(renderer_, painted.argb.data(), painted.w, painted.h, painted.w * 4,
+                     opaque ? OpaqueFormat() : Uint32(SDL_PIXELFORMAT_ARGB8888), SDL_TEXTUREACCESS_STREAMING);
     }
     // A surface over the painted pixels (no copy) keeps the upload what it always was.
     SDL_Surface* view = tex ? nullptr
@@ -568,11 +575,7 @@ void Renderer::AddSized(Entry* e, const Pixels& sized) {
         if (s.w == sized.w && s.h == sized.h) return;
     SDL_Texture* t = nullptr;
     if (e->opaque && OpaqueFormat() != SDL_PIXELFORMAT_ARGB8888) {
-        t = SDL_CreateTexture(renderer_, OpaqueFormat(), SDL_TEXTUREACCESS_STATIC, sized.w, sized.h);
-        if (t && SDL_UpdateTexture(t, nullptr, sized.argb.data(), sized.w * 4) != 0) {
-            SDL_DestroyTexture(t);
-            t = nullptr;
-        }
+        t = Upload(renderer_, sized.argb.data(), sized.w, sized.h, sized.w * 4, OpaqueFormat(), SDL_TEXTUREACCESS_STATIC);
     } else if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sized.argb.data()), sized.w,
                                                                       sized.h, 32, sized.w * 4, SDL_PIXELFORMAT_ARGB8888)) {
         t = SDL_CreateTextureFromSurface(renderer_, view);
@@ -880,11 +883,7 @@ Renderer::Entry* Renderer::TextTexture(const eng::DrawItem& item, int pixelSize,
     SDL_Texture* tex = nullptr;
     if (snap_ && out->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // Streaming, so that BlendDirect can read it (see AddSprite).
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, out->w, out->h);
-        if (tex && SDL_UpdateTexture(tex, nullptr, out->pixels, out->pitch) != 0) {
-            SDL_DestroyTexture(tex);
-            tex = nullptr;
-        }
+        tex = Upload(renderer_, out->pixels, out->w, out->h, out->pitch, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING);
     }
     if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, out);
     const int w = out->w, h = out->h;
